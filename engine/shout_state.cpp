@@ -1,0 +1,20 @@
+#include "engine/shout_state.h"
+
+#include <utility>
+
+namespace ulmora {
+
+bool ShoutState::AppendLine(Text line) {
+    if (Full()) return false;
+    ++LineCount;
+    ShoutLines.resize(static_cast<std::size_t>(LineCount) + 1);
+    ShoutLines[static_cast<std::size_t>(LineCount)] = std::move(line);
+    return true;
+}
+
+void ResetAtWindowLoad(ShoutState& state) {
+    state.SendPosition = 0;
+    state.ContentLoaded = false;
+}
+
+}  // namespace ulmora

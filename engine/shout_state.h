@@ -1,0 +1,43 @@
+#pragma once
+// The data the sending works on: the loaded lines and where the sequential mode stands
+// (ShoutState, owned by the main window), and the picked target (ScanWindow).
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/text.h"
+
+namespace ulmora {
+
+// 16-bit counters: a line count above this cannot be held.
+inline constexpr int kMaxLines = 32767;
+
+struct ShoutState {
+    // Element 0 is never used; the lines sit at 1..LineCount. No elements at all until the first
+    // line arrives, then exactly LineCount + 1.
+    std::vector<Text> ShoutLines;
+    std::int16_t LineCount = 0;
+    // The line the sequential mode sent last; 0 means the next sequential tick sends line 1.
+    std::int16_t SendPosition = 0;
+    bool ContentLoaded = false;
+
+    // Appends one line at LineCount + 1. Returns false, changing nothing, when the 16-bit count is
+    // full.
+    bool AppendLine(Text line);
+    // Line i for 1 <= i <= LineCount.
+    const Text& Line(int i) const { return ShoutLines.at(static_cast<std::size_t>(i)); }
+    bool Full() const { return LineCount >= kMaxLines; }
+};
+
+struct ScanWindow {
+    // No value until the first pick, which differs from the empty title that a pick of a window
+    // without text gives: only a picked title may be looked up.
+    std::optional<Text> TargetTitle;
+    // The handle the pick found; kept only to read that window's text.
+    std::uintptr_t TargetWindow = 0;
+};
+
+// Reset when the main window loads: only these two fields.
+void ResetAtWindowLoad(ShoutState& state);
+
+}  // namespace ulmora

@@ -1,0 +1,61 @@
+#include "engine/shout_tick.h"
+
+#include <cmath>
+
+namespace ulmora {
+namespace {
+
+const Text kEnter = u"{Enter}";
+
+// Activation first, then the line and Enter as two separate sends. Nothing is typed unless the
+// picked window is really in front, and a line that did not go out whole gets no Enter, so a
+// broken message is never submitted.
+void SendLine(const ScanWindow& target, const Text& line, TickPlatform& platform) {
+    if (!platform.AppActivate(*target.TargetTitle)) return;
+    if (!platform.SendKeys(line)) return;
+    platform.SendKeys(kEnter);
+}
+
+}  // namespace
+
+int RandomPick(int lineCount, float r) {
+    // Both factors are single precision; their product needs at most 48 bits of mantissa, so in
+    // double it is exact and the floor sees the true value.
+    const double product = static_cast<double>(static_cast<float>(lineCount)) * static_cast<double>(r);
+    return static_cast<int>(std::floor(product)) + 1;
+}
+
+void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& platform) {
+    // Before the first pick there is no target at all; a lookup without a name would match any
+    // window, so that counts as a missing target.
+    const bool found = target.TargetTitle.has_value() && platform.FindTopLevelWindow(*target.TargetTitle);
+    if (!found) {
+        platform.UntickCheck1();
+        platform.DisableTimer1();
+        return;
+    }
+
+    if (platform.OptionSelected(1)) {
+        // Computed in int: at 32767 lines neither the position nor LineCount + 1 may wrap.
+        const int next = state.SendPosition + 1;
+        if (next == state.LineCount + 1) {
+            state.SendPosition = 0;  // the empty tick that ends each round
+        } else {
+            state.SendPosition = static_cast<std::int16_t>(next);
+            SendLine(target, state.Line(next), platform);
+        }
+    }
+
+    if (platform.OptionSelected(2)) {
+        platform.Randomize();
+        const float r = platform.Rnd();
+        const int pick = RandomPick(state.LineCount, r);
+        if (pick >= 1 && pick <= state.LineCount) SendLine(target, state.Line(pick), platform);
+    }
+
+    if (platform.OptionSelected(3)) {
+        if (state.LineCount >= 1) SendLine(target, state.Line(1), platform);
+    }
+}
+
+}  // namespace ulmora
