@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/shout_tick.h"
+
+namespace ulmora {
+namespace {
+
+std::string Utf8(const Text& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += "<" + std::to_string(static_cast<int>(c)) + ">";
+        }
+    }
+    return out;
+}
+
+// Records every platform call of a tick, in order; each operation can be told to fail.
+class RecordingPlatform : public TickPlatform {
+public:
+    std::set<Text> existingTitles;
+    int selectedOption = 1;
+    bool activationWorks = true;
+    bool sendingWorks = true;
+    std::deque<float> randomValues;
+    std::vector<std::string> calls;
+
+    bool FindTopLevelWindow(const Text& title) override {
+        calls.push_back("find " + Utf8(title));
+        return existingTitles.count(title) > 0;
+    }
+    void UntickCheck1() override { calls.push_back("untick"); }
+    void DisableTimer1() override { calls.push_back("disable"); }
+    bool OptionSelected(int option) override { return option == selectedOption; }
+    bool AppActivate(const Text& title) override {
+        calls.push_back("activate " + Utf8(title));
+        return activationWorks;
+    }
+    bool SendKeys(const Text& keys) override {
+        calls.push_back("send " + Utf8(keys));
+        return sendingWorks;
+    }
+    void Randomize() override { calls.push_back("randomize"); }
+    float Rnd() override {
+        calls.push_back("rnd");
+        float r = randomValues.front();
+        randomValues.pop_front();
+        return r;
+    }
+
+    // Only the lines typed, with the Enter that followed each.
+    std::vector<std::string> Sends() const {
+        std::vector<std::string> out;
+        for (const auto& call : calls)
+            if (call.rfind("send ", 0) == 0) out.push_back(call.substr(5));
+        return out;
+    }
+};
+
+class ShoutTick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target.TargetTitle = u"Chat";
+        platform.existingTitles = {u"Chat"};
+    }
+    void Load(std::initializer_list<const char16_t*> lines) {
+        for (const char16_t* line : lines) state.AppendLine(line);
+        state.ContentLoaded = true;
+    }
+    void Tick() { Timer1_Timer(state, target, platform); }
+
+    ShoutState state;
+    ScanWindow target;
+    RecordingPlatform platform;
+};
+
+TEST_F(ShoutTick, SequentialActivatesThenSendsTheLineAndEnterSeparately) {
+    Load({u"hello", u"world"});
+    Tick();
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"find Chat", "activate Chat", "send hello", "send {Enter}"}));
+    EXPECT_EQ(state.SendPosition, 1);
+}
+
+TEST_F(ShoutTick, SequentialRoundHasOneEmptyTickAfterTheLastLine) {
+    Load({u"1", u"2", u"3"});
+    for (int i = 0; i < 6; ++i) Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"1", "{Enter}", "2", "{Enter}", "3", "{Enter}",
+                                                         "1", "{Enter}", "2", "{Enter}"}));
+    EXPECT_EQ(state.SendPosition, 2);
+}
+
+TEST_F(ShoutTick, SequentialWithNoLinesNeverSendsAndNeverStops) {
+    Load({});
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        EXPECT_EQ(state.SendPosition, 0);
+    }
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "find Chat", "find Chat"}));
+}
+
+TEST_F(ShoutTick, SequentialContinuesAfterTicksInOtherModes) {
+    Load({u"1", u"2", u"3"});
+    Tick();
+    Tick();
+    platform.selectedOption = 2;
+    platform.randomValues = {0.0f, 0.5f};
+    Tick();
+    Tick();
+    platform.selectedOption = 3;
+    Tick();
+    platform.selectedOption = 1;
+    platform.calls.clear();
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"3", "{Enter}"}));
+}
+
+TEST_F(ShoutTick, SequentialAtTheLargestCountGoesRoundWithoutOverflow) {
+    for (int i = 1; i <= kMaxLines; ++i) state.AppendLine(i == kMaxLines ? u"last" : u"x");
+    state.SendPosition = kMaxLines - 1;
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"last", "{Enter}"}));
+    EXPECT_EQ(state.SendPosition, kMaxLines);
+    platform.calls.clear();
+    Tick();
+    EXPECT_TRUE(platform.Sends().empty());
+    EXPECT_EQ(state.SendPosition, 0);
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"x", "{Enter}"}));
+}
+
+TEST_F(ShoutTick, RandomReseedsOnEveryTickBeforeItDraws) {
+    Load({u"a", u"b", u"c", u"d"});
+    platform.selectedOption = 2;
+    platform.randomValues = {0.5f};
+    Tick();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "randomize", "rnd", "activate Chat",
+                                                       "send c", "send {Enter}"}));
+    EXPECT_EQ(state.SendPosition, 0);
+}
+
+TEST(RandomPick, UsesTheExactProductOfTheSinglePrecisionFactors) {
+    struct Case {
+        int lineCount;
+        float r;
+        int pick;
+    };
+    const float justBelowOne = 0.99999994f;  // the largest float below 1
+    for (const Case& c : std::vector<Case>{
+             {1, 0.0f, 1},
+             {1, justBelowOne, 1},
+             {3, justBelowOne, 3},
+             {kMaxLines, justBelowOne, kMaxLines},
+             {kMaxLines, 0.0f, 1},
+             // 0.1f is slightly above 0.1, so 10 x 0.1f is slightly above 1.
+             {10, 0.1f, 2},
+             // 0.7f is slightly below 0.7: 10 x 0.7f stays below 7, though it rounds to 7 in float.
+             {10, 0.7f, 7},
+         }) {
+        EXPECT_EQ(RandomPick(c.lineCount, c.r), c.pick) << c.lineCount << " x " << c.r;
+    }
+}
+
+TEST_F(ShoutTick, SingleLineAlwaysSendsTheFirstLine) {
+    Load({u"first", u"second"});
+    platform.selectedOption = 3;
+    Tick();
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"first", "{Enter}", "first", "{Enter}"}));
+    EXPECT_EQ(state.SendPosition, 0);
+}
+
+TEST_F(ShoutTick, MissingTargetStopsWithTheNestedUntickFirst) {
+    Load({u"a"});
+    state.SendPosition = 1;
+    platform.existingTitles.clear();
+    Tick();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "untick", "disable"}));
+    EXPECT_EQ(state.SendPosition, 1);
+}
+
+TEST_F(ShoutTick, NoTargetPickedYetStopsWithoutLookingUpAnyWindow) {
+    Load({u"a"});
+    target.TargetTitle.reset();
+    Tick();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable"}));
+}
+
+TEST_F(ShoutTick, EmptyPickedTitleIsLookedUpLikeAnyOther) {
+    Load({u"a"});
+    target.TargetTitle = u"";
+    Tick();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find ", "untick", "disable"}));
+}
+
+TEST_F(ShoutTick, FailedActivationTypesNothingAndKeepsSending) {
+    Load({u"a", u"b"});
+    for (int mode : {1, 2, 3}) {
+        platform.selectedOption = mode;
+        platform.activationWorks = false;
+        platform.randomValues = {0.0f};
+        platform.calls.clear();
+        Tick();
+        EXPECT_TRUE(platform.Sends().empty()) << "mode " << mode;
+        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
+    }
+    platform.activationWorks = true;
+    platform.selectedOption = 1;
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"b", "{Enter}"}));
+}
+
+TEST_F(ShoutTick, LineThatDidNotGoOutWholeGetsNoEnter) {
+    Load({u"a"});
+    platform.sendingWorks = false;
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(ShoutTick, RandomAndSingleLineWithNothingLoadedTouchNoWindow) {
+    Load({});
+    for (int mode : {2, 3}) {
+        platform.selectedOption = mode;
+        platform.randomValues = {0.5f};
+        platform.calls.clear();
+        Tick();
+        for (const auto& call : platform.calls) {
+            EXPECT_EQ(call.rfind("activate", 0), std::string::npos) << "mode " << mode;
+            EXPECT_EQ(call.rfind("send", 0), std::string::npos) << "mode " << mode;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ulmora
