@@ -92,7 +92,7 @@ void Check1_Click(const ShoutState& state, ControllerPlatform& platform) {
         if (!interval.milliseconds) {
             platform.SetTimer1Enabled(false);
             platform.SetCheck1Value(0);
-            platform.MessageBox(interval.problem, kIconExclamation, u"Ulmora");
+            platform.ShowMessage(interval.problem, kIconExclamation, u"Ulmora");
             return;
         }
         platform.SetTimer1Enabled(true);
@@ -103,7 +103,7 @@ void Check1_Click(const ShoutState& state, ControllerPlatform& platform) {
 }
 
 void Option3_Click(ControllerPlatform& platform) {
-    platform.MessageBox(u"单句模式：只喊第一行文本!", kIconInformation, u"提示");
+    platform.ShowMessage(u"单句模式：只喊第一行文本!", kIconInformation, u"提示");
 }
 
 }  // namespace ulmora

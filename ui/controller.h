@@ -21,7 +21,7 @@ public:
     virtual void SetTimer1Enabled(bool enabled) = 0;
     virtual void SetTimer1Interval(std::int64_t milliseconds) = 0;
     // Modal to the main window, OK only.
-    virtual void MessageBox(const Text& text, unsigned style, const Text& title) = 0;
+    virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
 };
 
 inline constexpr unsigned kIconExclamation = 48;
