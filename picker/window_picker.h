@@ -1,0 +1,69 @@
+#pragma once
+// Picking the target: press on the magnifier (Picture1), drag, release over any window. The
+// release records the window under the pointer and its text in ScanWindow and confirms it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/shout_state.h"
+
+namespace ulmora {
+
+// Main window pointer shapes, numbered as the window's pointer setting numbers them.
+inline constexpr int kDefaultPointer = 0;
+inline constexpr int kSizeAllPointer = 5;  // four-headed arrow, shown while dragging
+
+// An image held by a picture box; kNoPicture blanks the box.
+using PictureHandle = std::uintptr_t;
+inline constexpr PictureHandle kNoPicture = 0;
+
+// Screen position in pixels, as the system's point structure holds it.
+struct PickerPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// The window text is read into a buffer of this many bytes, so at most 259 bytes of it count.
+inline constexpr std::size_t kTitleBufferSize = 260;
+
+// Message box style with an OK button and no icon.
+inline constexpr unsigned kMessageBoxOk = 0;
+
+inline constexpr char16_t kApplicationTitle[] = u"Ulmora";
+inline constexpr char16_t kPickConfirmation[] = u"获取成功,目标窗口是:";
+
+// What the picker needs from the window and the system, in the order the handlers use it. The
+// Win32 main window provides it; tests use a recording fake. The names are not the system's own
+// (GetCursorPos, WindowFromPoint, GetWindowTextA), so that they do not hide those functions inside
+// the class that implements them.
+class PickerPlatform {
+public:
+    virtual ~PickerPlatform() = default;
+    // The main window's pointer shape: kDefaultPointer or kSizeAllPointer.
+    virtual void SetPointerShape(int shape) = 0;
+    virtual void SetPicture1Image(PictureHandle image) = 0;
+    virtual PictureHandle Picture2Image() = 0;
+    // Sends every mouse event to Picture1 until the capture ends, wherever the pointer is.
+    virtual void BeginMouseCapture() = 0;
+    virtual void EndMouseCapture() = 0;
+    // GetCursorPos: the pointer in screen coordinates.
+    virtual PickerPoint CursorPosition() = 0;
+    // WindowFromPoint: the window the system reports there, child controls included; 0 for none.
+    virtual std::uintptr_t WindowAt(PickerPoint point) = 0;
+    // GetWindowTextA into kTitleBufferSize bytes: the bytes before the first NUL, in the ANSI code
+    // page, at most kTitleBufferSize - 1. Empty for window 0 or a window without text.
+    virtual std::string WindowTextAnsi(std::uintptr_t window) = 0;
+    virtual Text DecodeAnsi(std::string_view bytes) = 0;
+    // Modal, OK button; returns when the user closes it. Same shape as the controller's, so one
+    // window can serve both.
+    virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
+};
+
+// Mouse press on Picture1, any button: the drag starts.
+void Picture1_MouseDown(PickerPlatform& platform);
+
+// Mouse release after that press, wherever the pointer is: replaces the target and confirms it.
+void Picture1_MouseUp(ScanWindow& target, PickerPlatform& platform);
+
+}  // namespace ulmora

@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picker/window_picker.h"
+
+namespace ulmora {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr PictureHandle kMagnifier = 0x3f1;
+
+struct MessageBoxCall {
+    Text text;
+    unsigned style;
+    Text title;
+};
+
+// Records every call in order; answers from what the test set up. It also notes what the target
+// held at the moments that matter, to show when each part of it was stored.
+class RecordingPicker : public PickerPlatform {
+public:
+    explicit RecordingPicker(const ScanWindow& target) : target_(target) {}
+
+    PickerPoint cursor{640, 480};
+    std::map<std::pair<int, int>, std::uintptr_t> windowsAt;  // no entry: no window there
+    std::map<std::uintptr_t, std::string> windowTexts;         // no entry: no text
+
+    std::vector<std::string> calls;
+    std::vector<MessageBoxCall> boxes;
+    std::optional<ScanWindow> targetWhenTextRead;
+    std::optional<ScanWindow> targetWhenBoxShown;
+    std::string decodedBytes;
+
+    void SetPointerShape(int shape) override { calls.push_back("SetPointerShape " + std::to_string(shape)); }
+    void SetPicture1Image(PictureHandle image) override {
+        calls.push_back("SetPicture1Image " + std::to_string(image));
+    }
+    PictureHandle Picture2Image() override {
+        calls.push_back("Picture2Image");
+        return kMagnifier;
+    }
+    void BeginMouseCapture() override { calls.push_back("BeginMouseCapture"); }
+    void EndMouseCapture() override { calls.push_back("EndMouseCapture"); }
+    PickerPoint CursorPosition() override {
+        calls.push_back("CursorPosition");
+        return cursor;
+    }
+    std::uintptr_t WindowAt(PickerPoint point) override {
+        calls.push_back("WindowAt " + std::to_string(point.x) + "," + std::to_string(point.y));
+        const auto found = windowsAt.find({point.x, point.y});
+        return found == windowsAt.end() ? 0 : found->second;
+    }
+    std::string WindowTextAnsi(std::uintptr_t window) override {
+        calls.push_back("WindowTextAnsi " + std::to_string(window));
+        targetWhenTextRead = target_;
+        const auto found = windowTexts.find(window);
+        return found == windowTexts.end() ? std::string() : found->second;
+    }
+    // Stands in for code page 936 with the two characters the tests use; every other byte is
+    // taken as Latin-1.
+    Text DecodeAnsi(std::string_view bytes) override {
+        calls.push_back("DecodeAnsi");
+        decodedBytes = std::string(bytes);
+        Text out;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::string_view pair = bytes.substr(i, 2);
+            if (pair == "\xC4\xE3") {
+                out += u'你';
+                ++i;
+            } else if (pair == "\xBA\xC3") {
+                out += u'好';
+                ++i;
+            } else {
+                out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+            }
+        }
+        return out;
+    }
+    void ShowMessage(const Text& text, unsigned style, const Text& title) override {
+        calls.push_back("ShowMessage");
+        boxes.push_back({text, style, title});
+        targetWhenBoxShown = target_;
+    }
+
+private:
+    const ScanWindow& target_;
+};
+
+TEST(WindowPicker, MouseDown_ShouldShowTheArrowBlankThePictureAndCapture) {
+    ScanWindow target;
+    RecordingPicker platform(target);
+
+    Picture1_MouseDown(platform);
+
+    EXPECT_THAT(platform.calls, ElementsAre("SetPointerShape 5", "SetPicture1Image 0", "BeginMouseCapture"));
+}
+
+TEST(WindowPicker, MouseUp_ShouldRestoreThenReadTheWindowUnderThePointerThenConfirm) {
+    ScanWindow target;
+    RecordingPicker platform(target);
+    // A child control off the primary monitor: its own handle and text, nothing climbed to.
+    platform.cursor = {-1200, 35};
+    platform.windowsAt[{-1200, 35}] = 0x5012e;
+    platform.windowTexts[0x5012e] = "\xC4\xE3\xBA\xC3 QQ";
+
+    Picture1_MouseUp(target, platform);
+
+    EXPECT_THAT(platform.calls,
+                ElementsAre("SetPointerShape 0", "Picture2Image",
+                            "SetPicture1Image " + std::to_string(kMagnifier), "EndMouseCapture",
+                            "CursorPosition", "WindowAt -1200,35",
+                            "WindowTextAnsi " + std::to_string(0x5012e), "DecodeAnsi", "ShowMessage"));
+    EXPECT_EQ(target.TargetWindow, 0x5012eu);
+    EXPECT_EQ(target.TargetTitle, Text(u"你好 QQ"));
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, u"获取成功,目标窗口是:你好 QQ");
+    EXPECT_EQ(platform.boxes[0].style, 0u);
+    EXPECT_EQ(platform.boxes[0].title, u"Ulmora");
+}
+
+TEST(WindowPicker, MouseUp_ShouldStoreTheWindowThenTheTitle_BeforeTheBoxOpens) {
+    ScanWindow target;
+    target.TargetTitle = u"old";
+    target.TargetWindow = 0x77;
+    RecordingPicker platform(target);
+    platform.windowsAt[{640, 480}] = 0x1234;
+    platform.windowTexts[0x1234] = "Target";
+
+    Picture1_MouseUp(target, platform);
+
+    ASSERT_TRUE(platform.targetWhenTextRead);
+    EXPECT_EQ(platform.targetWhenTextRead->TargetWindow, 0x1234u);
+    EXPECT_EQ(platform.targetWhenTextRead->TargetTitle, Text(u"old"));
+    ASSERT_TRUE(platform.targetWhenBoxShown);
+    EXPECT_EQ(platform.targetWhenBoxShown->TargetWindow, 0x1234u);
+    EXPECT_EQ(platform.targetWhenBoxShown->TargetTitle, Text(u"Target"));
+}
+
+TEST(WindowPicker, MouseUp_ShouldTakeTheTextBeforeTheFirstNulAndAtMost259Bytes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string title;
+    };
+    const std::string long259(259, 'x');
+    const Case cases[] = {
+        {"plain", "Notepad", "Notepad"},
+        {"cut at NUL", std::string("abc\0def", 7), "abc"},
+        {"NUL first", std::string("\0abc", 4), ""},
+        {"no text", "", ""},
+        {"exactly 259", long259, long259},
+        {"past the buffer", std::string(300, 'x'), long259},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanWindow target;
+        RecordingPicker platform(target);
+        platform.windowsAt[{640, 480}] = 0x42;
+        platform.windowTexts[0x42] = c.text;
+
+        Picture1_MouseUp(target, platform);
+
+        EXPECT_EQ(platform.decodedBytes, c.title);
+        ASSERT_TRUE(target.TargetTitle.has_value());
+        EXPECT_EQ(target.TargetTitle->size(), c.title.size());
+        EXPECT_EQ(target.TargetTitle, Text(c.title.begin(), c.title.end()));
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        EXPECT_EQ(platform.boxes[0].text, u"获取成功,目标窗口是:" + *target.TargetTitle);
+    }
+}
+
+TEST(WindowPicker, MouseUp_ShouldStoreWindowZeroAndAnEmptyTitle_WhenNoWindowIsThere) {
+    ScanWindow target;
+    target.TargetTitle = u"previous";
+    target.TargetWindow = 0x99;
+    RecordingPicker platform(target);
+
+    Picture1_MouseUp(target, platform);
+
+    EXPECT_EQ(target.TargetWindow, 0u);
+    ASSERT_TRUE(target.TargetTitle.has_value());
+    EXPECT_EQ(*target.TargetTitle, u"");
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, u"获取成功,目标窗口是:");
+}
+
+TEST(WindowPicker, EachRelease_ShouldReplaceThePreviousTarget_AlsoWithAnEmptyTitle) {
+    ScanWindow target;
+    RecordingPicker platform(target);
+    platform.windowsAt[{10, 10}] = 0x10;
+    platform.windowTexts[0x10] = "First";
+    platform.windowsAt[{20, 20}] = 0x20;  // a window without text
+
+    platform.cursor = {10, 10};
+    Picture1_MouseDown(platform);
+    Picture1_MouseUp(target, platform);
+    EXPECT_EQ(target.TargetWindow, 0x10u);
+    EXPECT_EQ(target.TargetTitle, Text(u"First"));
+
+    platform.cursor = {20, 20};
+    Picture1_MouseDown(platform);
+    Picture1_MouseUp(target, platform);
+    EXPECT_EQ(target.TargetWindow, 0x20u);
+    EXPECT_EQ(target.TargetTitle, Text(u""));
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[1].text, u"获取成功,目标窗口是:");
+}
+
+}  // namespace
+}  // namespace ulmora
