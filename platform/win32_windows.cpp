@@ -1,0 +1,98 @@
+#include "platform/win32_windows.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32_text.h"
+
+namespace ulmora::win32 {
+namespace {
+
+Text BeforeNul(const Text& title) {
+    return title.substr(0, title.find(u'\0'));
+}
+
+// The window's own title, read without sending it a message: a hung target cannot block the tick,
+// and the text is the one FindWindow compares, whatever the window's style.
+bool TitleIs(HWND window, const Text& title) {
+    // One spare character tells a longer title from an exact match.
+    std::vector<wchar_t> buffer(title.size() + 2);
+    const int n = InternalGetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
+    return n >= 0 && static_cast<std::size_t>(n) == title.size() &&
+           Text(reinterpret_cast<const char16_t*>(buffer.data()), title.size()) == title;
+}
+
+struct Search {
+    const Text* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    if (IsWindowVisible(window) && TitleIs(window, *search->title)) {
+        search->found = window;  // the first in z-order, as FindWindow would return
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindVisibleTopLevel(const Text& title) {
+    Search search{&title, nullptr};
+    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool TitledWindowInFront(const Text& title) {
+    const HWND front = GetForegroundWindow();
+    return front != nullptr && !IsIconic(front) && TitleIs(front, title);
+}
+
+// SetForegroundWindow while this thread shares the foreground thread's input state, which lifts the
+// foreground lock the way established automation tools do it.
+void ForceForeground(HWND window) {
+    const HWND front = GetForegroundWindow();
+    const DWORD self = GetCurrentThreadId();
+    const DWORD frontThread = front != nullptr ? GetWindowThreadProcessId(front, nullptr) : 0;
+    const bool attached = frontThread != 0 && frontThread != self &&
+                          AttachThreadInput(self, frontThread, TRUE) != FALSE;
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    if (attached) AttachThreadInput(self, frontThread, FALSE);
+}
+
+}  // namespace
+
+bool FindTopLevelWindowAnsi(const Text& title) {
+    const std::string ansi = ToAnsi(BeforeNul(title));
+    return FindWindowA(nullptr, ansi.c_str()) != nullptr;
+}
+
+bool ActivateWindowByTitle(const Text& rawTitle) {
+    const Text title = BeforeNul(rawTitle);
+    const HWND window = FindVisibleTopLevel(title);
+    if (window == nullptr) return false;
+
+    if (IsIconic(window)) {
+        // Restored before it is activated, as a click on its taskbar button does: a window
+        // activated while still minimised cannot give its focus to a child, and the keys would
+        // reach the frame instead of its edit. Posted, not sent, so a target that has stopped
+        // pumping messages cannot stall the tick.
+        ShowWindowAsync(window, SW_RESTORE);
+        for (int i = 0; i < 40 && IsIconic(window); ++i) Sleep(5);
+        if (IsIconic(window)) return false;
+    }
+    if (SetForegroundWindow(window) && TitledWindowInFront(title)) return true;
+
+    // A few tries with short waits: a foreground change made from another process can take a
+    // moment to land. About 150 ms at most.
+    constexpr DWORD kWaits[] = {5, 10, 20, 40, 75};
+    for (const DWORD wait : kWaits) {
+        ForceForeground(window);
+        Sleep(wait);
+        if (TitledWindowInFront(title)) return true;
+    }
+    return false;
+}
+
+}  // namespace ulmora::win32

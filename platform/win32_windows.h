@@ -1,0 +1,16 @@
+#pragma once
+// Finding and activating top-level windows by title: the lookup and AppActivate of the tick.
+#include "engine/text.h"
+
+namespace ulmora::win32 {
+
+// FindWindowA with no class name: is there a top-level window (visible or not) whose title, in the
+// ANSI code page, is exactly this one? Only the text before a NUL counts.
+bool FindTopLevelWindowAnsi(const Text& title);
+
+// Brings the visible top-level window whose title is exactly `title` to the foreground, restoring it
+// if it is minimised. True only when a window with that title is then in front and not minimised,
+// so nothing is ever typed into a window the user did not pick.
+bool ActivateWindowByTitle(const Text& title);
+
+}  // namespace ulmora::win32

@@ -1,0 +1,246 @@
+// e2e_target.exe: the window that end-to-end tests type into. It records every line it receives, so
+// the test checks what really arrived instead of what the sender believes it sent.
+//
+//   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
+//                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
+//                  [--pos X Y]
+//
+// The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
+// edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
+// keys typed without their Enter show up too. --title-file reads the title as UTF-8 (no trailing
+// newline), which works whatever the ANSI code page; without any title option the title is empty.
+// --hang-after-first stops pumping messages for that long after the first line. The ready file is
+// written once the window is shown and its message loop runs; it holds the window handle and the
+// process id.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kReadyMessage = WM_APP + 1;
+
+struct Options {
+    std::wstring title;
+    std::wstring log;
+    std::wstring ready;
+    std::wstring childText;
+    bool hasChild = false;
+    bool minimized = false;
+    bool hidden = false;
+    int hangSeconds = 0;
+    int x = 100;
+    int y = 100;
+};
+
+Options g_options;
+HWND g_main = nullptr;
+HWND g_edit = nullptr;
+WNDPROC g_editProc = nullptr;
+int g_linesLogged = 0;
+
+std::string ToUtf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::wstring ReadUtf8File(const std::wstring& path) {
+    std::string bytes;
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (f == nullptr) {
+        fwprintf(stderr, L"e2e_target: cannot read %ls\n", path.c_str());
+        std::exit(2);
+    }
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    fclose(f);
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+    return FromUtf8(bytes);
+}
+
+// One write per line, straight to the file: nothing sits in a buffer if the process is killed.
+void AppendLog(const std::wstring& line) {
+    const HANDLE file = CreateFileW(g_options.log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::string bytes = ToUtf8(line) + "\n";
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::wstring EditText() {
+    const int length = GetWindowTextLengthW(g_edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int n = GetWindowTextW(g_edit, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return text;
+}
+
+void WriteReady() {
+    if (g_options.ready.empty()) return;
+    FILE* f = _wfopen(g_options.ready.c_str(), L"wb");
+    if (f == nullptr) return;
+    fprintf(f, "hwnd=%llu pid=%lu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(g_main)),
+            GetCurrentProcessId());
+    fclose(f);
+}
+
+// Enter reaches the edit as WM_CHAR '\r' whether it came as the Enter key or as a typed carriage
+// return; a single-line edit would only beep at it.
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR && wParam == L'\r') {
+        AppendLog(EditText());
+        SetWindowTextW(g_edit, L"");
+        ++g_linesLogged;
+        if (g_linesLogged == 1 && g_options.hangSeconds > 0) Sleep(static_cast<DWORD>(g_options.hangSeconds) * 1000);
+        return 0;
+    }
+    return CallWindowProcW(g_editProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETFOCUS:
+        // Wherever activation comes from, typing lands in the edit.
+        if (g_edit != nullptr) SetFocus(g_edit);
+        return 0;
+    case WM_ACTIVATE:
+        // Like most programs, give the focus back to the edit whenever the window becomes active.
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && g_edit != nullptr) {
+            SetFocus(g_edit);
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (g_edit != nullptr && wParam != SIZE_MINIMIZED) {
+            MoveWindow(g_edit, 10, 10, LOWORD(lParam) - 20, 24, TRUE);
+            // Wine leaves the focus on the frame of a window activated while minimised; the edit
+            // takes it back once the window is restored.
+            if (GetFocus() == window) SetFocus(g_edit);
+        }
+        return 0;
+    case kReadyMessage:
+        WriteReady();
+        return 0;
+    case WM_CLOSE: {
+        const std::wstring pending = EditText();
+        if (!pending.empty()) AppendLog(L"PENDING:" + pending);
+        DestroyWindow(window);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+Options ParseArguments() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    Options options;
+    auto value = [&](int& i) -> std::wstring {
+        if (i + 1 >= argc) {
+            fwprintf(stderr, L"e2e_target: %ls needs a value\n", argv[i]);
+            std::exit(2);
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--title") {
+            options.title = value(i);
+        } else if (arg == L"--title-file") {
+            options.title = ReadUtf8File(value(i));
+        } else if (arg == L"--log") {
+            options.log = value(i);
+        } else if (arg == L"--ready") {
+            options.ready = value(i);
+        } else if (arg == L"--minimized") {
+            options.minimized = true;
+        } else if (arg == L"--hidden") {
+            options.hidden = true;
+        } else if (arg == L"--hang-after-first") {
+            options.hangSeconds = _wtoi(value(i).c_str());
+        } else if (arg == L"--child-text") {
+            options.childText = value(i);
+            options.hasChild = true;
+        } else if (arg == L"--child-text-file") {
+            options.childText = ReadUtf8File(value(i));
+            options.hasChild = true;
+        } else if (arg == L"--pos") {
+            options.x = _wtoi(value(i).c_str());
+            options.y = _wtoi(value(i).c_str());
+        } else {
+            fwprintf(stderr, L"e2e_target: unknown option %ls\n", arg.c_str());
+            std::exit(2);
+        }
+    }
+    LocalFree(argv);
+    if (options.log.empty()) {
+        fwprintf(stderr, L"e2e_target: --log is required\n");
+        std::exit(2);
+    }
+    return options;
+}
+
+}  // namespace
+
+int main() {
+    g_options = ParseArguments();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = MainProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"UlmoraE2ETarget";
+    RegisterClassW(&windowClass);
+
+    g_main = CreateWindowExW(0, windowClass.lpszClassName, g_options.title.c_str(), WS_OVERLAPPEDWINDOW,
+                             g_options.x, g_options.y, 420, 120, nullptr, nullptr, instance, nullptr);
+    // ES_AUTOHSCROLL: without it a single-line edit stops taking text at its width.
+    g_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                             10, 10, 380, 24, g_main, reinterpret_cast<HMENU>(100), instance, nullptr);
+    g_editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+    if (g_options.hasChild) {
+        CreateWindowExW(0, L"STATIC", g_options.childText.c_str(), WS_CHILD | WS_VISIBLE, 10, 44, 380, 20,
+                        g_main, reinterpret_cast<HMENU>(101), instance, nullptr);
+    }
+
+    if (!g_options.hidden) {
+        ShowWindow(g_main, g_options.minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+        UpdateWindow(g_main);
+        if (!g_options.minimized) SetForegroundWindow(g_main);
+    }
+    SetFocus(g_edit);
+    PostMessageW(g_main, kReadyMessage, 0, 0);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
