@@ -1,0 +1,189 @@
+#include "engine/key_events.h"
+
+#include <iterator>
+#include <utility>
+
+namespace ulmora {
+namespace {
+
+struct ModifierKey {
+    Modifiers bit;
+    std::uint8_t virtualKey;
+};
+
+// Pressed in this order, released in the reverse one.
+constexpr ModifierKey kModifierKeys[] = {{kShift, vk::Shift}, {kCtrl, vk::Control}, {kAlt, vk::Menu}};
+
+class Planner {
+public:
+    explicit Planner(const KeyboardLayout& layout) : layout_(layout), capsLockOn_(layout.CapsLockOn()) {}
+
+    void Plan(std::span<const KeyAction> actions) {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            const KeyAction& action = actions[i];
+            if (action.kind == KeyAction::Kind::Named) {
+                PlanNamed(action);
+            } else {
+                PlanCharacter(action);
+            }
+            // A group keeps its modifiers down until its last key; the next key's own state is
+            // adjusted from there.
+            const bool groupGoesOn = action.group != 0 && i + 1 < actions.size() && actions[i + 1].group == action.group;
+            if (!groupGoesOn) Hold(0);
+        }
+        Hold(0);
+        // Leave the lock keys as they were found.
+        if (capsToggles_ % 2 != 0) Tap(vk::Capital, 1);
+        if (numToggles_ % 2 != 0) Tap(vk::NumLock, 1);
+        if (scrollToggles_ % 2 != 0) Tap(vk::Scroll, 1);
+    }
+
+    std::vector<KeyEvent> Take() { return std::move(events_); }
+
+private:
+    void PlanNamed(const KeyAction& action) {
+        Hold(action.modifiers);
+        const std::uint8_t key = VirtualKeyOf(action.key);
+        Tap(key, action.repeat);
+        if (key == vk::Capital) {
+            capsToggles_ += action.repeat;
+            if (action.repeat % 2 != 0) capsLockOn_ = !capsLockOn_;
+        } else if (key == vk::NumLock) {
+            numToggles_ += action.repeat;
+        } else if (key == vk::Scroll) {
+            scrollToggles_ += action.repeat;
+        }
+    }
+
+    void PlanCharacter(const KeyAction& action) {
+        const char32_t c = action.character;
+        const bool singleUnit = c < 0x10000;
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (singleUnit && !surrogate) {
+            if (const std::optional<KeyStroke> stroke = layout_.StrokeFor(static_cast<char16_t>(c))) {
+                Modifiers needed = stroke->modifiers;
+                if (capsLockOn_ && stroke->capsLockInverts) needed ^= kShift;
+                Hold(static_cast<Modifiers>(action.modifiers | needed));
+                Tap(stroke->virtualKey, action.repeat);
+                return;
+            }
+        }
+        // Not on the layout (Chinese, full-width punctuation, emoji, a lone surrogate): the
+        // character itself, unit by unit.
+        Hold(action.modifiers);
+        for (int r = 0; r < action.repeat; ++r) {
+            if (singleUnit) {
+                TypeUnit(static_cast<char16_t>(c));
+            } else {
+                const char32_t v = c - 0x10000;
+                TypeUnit(static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF)));
+                TypeUnit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+            }
+        }
+    }
+
+    // Moves the modifiers that are down to exactly `wanted`.
+    void Hold(Modifiers wanted) {
+        for (auto it = std::rbegin(kModifierKeys); it != std::rend(kModifierKeys); ++it) {
+            if ((held_ & it->bit) && !(wanted & it->bit)) Push(KeyEvent::Kind::VirtualKey, it->virtualKey, true);
+        }
+        for (const ModifierKey& m : kModifierKeys) {
+            if (!(held_ & m.bit) && (wanted & m.bit)) Push(KeyEvent::Kind::VirtualKey, m.virtualKey, false);
+        }
+        held_ = wanted;
+    }
+
+    void Tap(std::uint8_t key, int times) {
+        for (int r = 0; r < times; ++r) {
+            Push(KeyEvent::Kind::VirtualKey, key, false);
+            Push(KeyEvent::Kind::VirtualKey, key, true);
+        }
+    }
+
+    void TypeUnit(char16_t unit) {
+        Push(KeyEvent::Kind::Unicode, unit, false);
+        Push(KeyEvent::Kind::Unicode, unit, true);
+    }
+
+    void Push(KeyEvent::Kind kind, std::uint16_t code, bool keyUp) {
+        KeyEvent e;
+        e.kind = kind;
+        e.code = code;
+        e.keyUp = keyUp;
+        e.extended = kind == KeyEvent::Kind::VirtualKey && IsExtendedKey(static_cast<std::uint8_t>(code));
+        events_.push_back(e);
+    }
+
+    const KeyboardLayout& layout_;
+    bool capsLockOn_;
+    Modifiers held_ = 0;
+    long long capsToggles_ = 0;
+    long long numToggles_ = 0;
+    long long scrollToggles_ = 0;
+    std::vector<KeyEvent> events_;
+};
+
+}  // namespace
+
+std::uint8_t VirtualKeyOf(NamedKey key) {
+    switch (key) {
+    case NamedKey::Backspace: return vk::Back;
+    case NamedKey::Break: return vk::Cancel;
+    case NamedKey::CapsLock: return vk::Capital;
+    case NamedKey::Clear: return vk::Clear;
+    case NamedKey::Delete: return vk::Delete;
+    case NamedKey::Down: return vk::Down;
+    case NamedKey::End: return vk::End;
+    case NamedKey::Enter: return vk::Return;
+    case NamedKey::Escape: return vk::Escape;
+    case NamedKey::Help: return vk::Help;
+    case NamedKey::Home: return vk::Home;
+    case NamedKey::Insert: return vk::Insert;
+    case NamedKey::Left: return vk::Left;
+    case NamedKey::NumLock: return vk::NumLock;
+    case NamedKey::PageDown: return vk::Next;
+    case NamedKey::PageUp: return vk::Prior;
+    case NamedKey::PrintScreen: return vk::Snapshot;
+    case NamedKey::Right: return vk::Right;
+    case NamedKey::ScrollLock: return vk::Scroll;
+    case NamedKey::Tab: return vk::Tab;
+    case NamedKey::Up: return vk::Up;
+    case NamedKey::Add: return vk::Add;
+    case NamedKey::Subtract: return vk::Subtract;
+    case NamedKey::Multiply: return vk::Multiply;
+    case NamedKey::Divide: return vk::Divide;
+    default: break;
+    }
+    // F1..F16 are consecutive in both numberings.
+    return static_cast<std::uint8_t>(vk::F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1)));
+}
+
+bool IsExtendedKey(std::uint8_t virtualKey) {
+    switch (virtualKey) {
+    case vk::Cancel:
+    case vk::Prior:
+    case vk::Next:
+    case vk::End:
+    case vk::Home:
+    case vk::Left:
+    case vk::Up:
+    case vk::Right:
+    case vk::Down:
+    case vk::Snapshot:
+    case vk::Insert:
+    case vk::Delete:
+    case vk::Divide:
+    case vk::NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout) {
+    Planner planner(layout);
+    planner.Plan(actions);
+    return planner.Take();
+}
+
+}  // namespace ulmora

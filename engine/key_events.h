@@ -1,0 +1,86 @@
+#pragma once
+// Turns key actions into the key presses and releases that type them, for a given keyboard layout.
+// The result maps one to one onto an INPUT array for SendInput.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/key_string.h"
+
+namespace ulmora {
+
+// The standard Windows virtual-key codes the planner uses (kept here: no Windows header).
+namespace vk {
+inline constexpr std::uint8_t Cancel = 0x03;  // Break
+inline constexpr std::uint8_t Back = 0x08;
+inline constexpr std::uint8_t Tab = 0x09;
+inline constexpr std::uint8_t Clear = 0x0C;
+inline constexpr std::uint8_t Return = 0x0D;
+inline constexpr std::uint8_t Shift = 0x10;
+inline constexpr std::uint8_t Control = 0x11;
+inline constexpr std::uint8_t Menu = 0x12;  // Alt
+inline constexpr std::uint8_t Capital = 0x14;
+inline constexpr std::uint8_t Escape = 0x1B;
+inline constexpr std::uint8_t Prior = 0x21;
+inline constexpr std::uint8_t Next = 0x22;
+inline constexpr std::uint8_t End = 0x23;
+inline constexpr std::uint8_t Home = 0x24;
+inline constexpr std::uint8_t Left = 0x25;
+inline constexpr std::uint8_t Up = 0x26;
+inline constexpr std::uint8_t Right = 0x27;
+inline constexpr std::uint8_t Down = 0x28;
+inline constexpr std::uint8_t Snapshot = 0x2C;
+inline constexpr std::uint8_t Insert = 0x2D;
+inline constexpr std::uint8_t Delete = 0x2E;
+inline constexpr std::uint8_t Help = 0x2F;
+inline constexpr std::uint8_t Multiply = 0x6A;
+inline constexpr std::uint8_t Add = 0x6B;
+inline constexpr std::uint8_t Subtract = 0x6D;
+inline constexpr std::uint8_t Divide = 0x6F;
+inline constexpr std::uint8_t F1 = 0x70;
+inline constexpr std::uint8_t NumLock = 0x90;
+inline constexpr std::uint8_t Scroll = 0x91;
+}  // namespace vk
+
+std::uint8_t VirtualKeyOf(NamedKey key);
+
+// Keys whose scan code carries the E0 prefix; SendInput needs KEYEVENTF_EXTENDEDKEY for them, or
+// the arrows arrive as keypad digits.
+bool IsExtendedKey(std::uint8_t virtualKey);
+
+// How the current layout types one character.
+struct KeyStroke {
+    std::uint8_t virtualKey = 0;
+    Modifiers modifiers = 0;       // Shift/Ctrl/Alt the character needs (Caps Lock off)
+    bool capsLockInverts = false;  // a letter: with Caps Lock on it needs the opposite Shift
+};
+
+// The keyboard layout of the window that receives the keys.
+class KeyboardLayout {
+public:
+    virtual ~KeyboardLayout() = default;
+    // The key for a UTF-16 unit, or no value when the layout has no key that types it.
+    virtual std::optional<KeyStroke> StrokeFor(char16_t unit) const = 0;
+    virtual bool CapsLockOn() const = 0;
+};
+
+struct KeyEvent {
+    enum class Kind : std::uint8_t { VirtualKey, Unicode };
+
+    Kind kind = Kind::VirtualKey;
+    // VirtualKey: the virtual-key code. Unicode: one UTF-16 unit (KEYEVENTF_UNICODE).
+    std::uint16_t code = 0;
+    bool keyUp = false;
+    bool extended = false;
+
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// The presses and releases for the actions, in order. A character the layout has goes out as its
+// key with the Shift state it needs; any other character as Unicode units. Modifiers are released
+// after their key or group, and a lock key the actions toggled an odd number of times is toggled
+// back at the end, so the keyboard is left as it was found.
+std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout);
+
+}  // namespace ulmora

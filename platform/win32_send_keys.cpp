@@ -1,0 +1,87 @@
+#include "platform/win32_send_keys.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "engine/key_events.h"
+#include "engine/key_string.h"
+
+namespace ulmora::win32 {
+namespace {
+
+// The layout of the thread that will read the keys: the foreground window's, not ours.
+class ForegroundLayout : public KeyboardLayout {
+public:
+    ForegroundLayout() {
+        DWORD thread = 0;
+        if (HWND foreground = GetForegroundWindow()) thread = GetWindowThreadProcessId(foreground, nullptr);
+        layout_ = GetKeyboardLayout(thread);
+    }
+
+    std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
+        const WCHAR c = static_cast<WCHAR>(unit);
+        const SHORT scan = VkKeyScanExW(c, layout_);
+        const BYTE key = LOBYTE(scan);
+        const BYTE state = HIBYTE(scan);
+        // 0xFF: no key; the states above Alt (Hankaku, reserved) cannot be pressed by us.
+        if (key == 0xFF || key == 0 || (state & ~0x07) != 0) return std::nullopt;
+        KeyStroke stroke;
+        stroke.virtualKey = key;
+        stroke.modifiers = static_cast<Modifiers>(((state & 1) ? kShift : 0) | ((state & 2) ? kCtrl : 0) |
+                                                  ((state & 4) ? kAlt : 0));
+        // Caps Lock works on the cased letters only.
+        stroke.capsLockInverts = IsCharUpperW(c) || IsCharLowerW(c);
+        return stroke;
+    }
+
+    bool CapsLockOn() const override { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
+
+    HKL Handle() const { return layout_; }
+
+private:
+    HKL layout_ = nullptr;
+};
+
+INPUT ToInput(const KeyEvent& event, HKL layout) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    if (event.kind == KeyEvent::Kind::Unicode) {
+        input.ki.wVk = 0;
+        input.ki.wScan = event.code;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+    } else {
+        input.ki.wVk = event.code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyExW(event.code, MAPVK_VK_TO_VSC, layout));
+        input.ki.dwFlags = event.extended ? KEYEVENTF_EXTENDEDKEY : 0;
+    }
+    if (event.keyUp) input.ki.dwFlags |= KEYEVENTF_KEYUP;
+    return input;
+}
+
+}  // namespace
+
+bool SendKeyString(const ulmora::Text& keys) {
+    try {
+        const ForegroundLayout layout;
+        const std::vector<KeyAction> actions = KeyActionsFor(keys);
+        const std::vector<KeyEvent> events = PlanKeyEvents(actions, layout);
+        if (events.empty()) return true;
+        if (events.size() > static_cast<std::size_t>(INT_MAX)) return false;
+
+        std::vector<INPUT> inputs;
+        inputs.reserve(events.size());
+        for (const KeyEvent& event : events) inputs.push_back(ToInput(event, layout.Handle()));
+
+        const UINT count = static_cast<UINT>(inputs.size());
+        return SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT))) == count;
+    } catch (const std::bad_alloc&) {
+        // A line with more keys than memory holds: nothing was sent.
+        return false;
+    }
+}
+
+}  // namespace ulmora::win32

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "engine/key_events.h"
+
+namespace ulmora {
+
+void PrintTo(const KeyEvent& e, std::ostream* os) {
+    *os << (e.kind == KeyEvent::Kind::Unicode ? "unicode " : "vk ") << std::hex << e.code << std::dec
+        << (e.keyUp ? " up" : " down") << (e.extended ? " ext" : "");
+}
+
+namespace {
+
+// A US-like layout: letters, digits, "!", space, and "€" on AltGr (Ctrl+Alt+E).
+class FakeLayout : public KeyboardLayout {
+public:
+    bool capsLockOn = false;
+
+    FakeLayout() {
+        for (char16_t c = u'a'; c <= u'z'; ++c) strokes_[c] = {static_cast<std::uint8_t>(c - 32), 0, true};
+        for (char16_t c = u'A'; c <= u'Z'; ++c) strokes_[c] = {static_cast<std::uint8_t>(c), kShift, true};
+        for (char16_t c = u'0'; c <= u'9'; ++c) strokes_[c] = {static_cast<std::uint8_t>(c), 0, false};
+        strokes_[u'!'] = {'1', kShift, false};
+        strokes_[u' '] = {0x20, 0, false};
+        strokes_[u'€'] = {'E', kCtrl | kAlt, false};
+    }
+
+    std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
+        const auto it = strokes_.find(unit);
+        if (it == strokes_.end()) return std::nullopt;
+        return it->second;
+    }
+    bool CapsLockOn() const override { return capsLockOn; }
+
+private:
+    std::map<char16_t, KeyStroke> strokes_;
+};
+
+KeyEvent Event(KeyEvent::Kind kind, std::uint16_t code, bool up, bool extended = false) {
+    KeyEvent e;
+    e.kind = kind;
+    e.code = code;
+    e.keyUp = up;
+    e.extended = extended;
+    return e;
+}
+KeyEvent Down(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, false); }
+KeyEvent Up(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, true); }
+KeyEvent ExtDown(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, false, true); }
+KeyEvent ExtUp(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, true, true); }
+KeyEvent UniDown(char16_t unit) { return Event(KeyEvent::Kind::Unicode, unit, false); }
+KeyEvent UniUp(char16_t unit) { return Event(KeyEvent::Kind::Unicode, unit, true); }
+
+using Events = std::vector<KeyEvent>;
+
+Events Plan(TextView keys, const FakeLayout& layout) { return PlanKeyEvents(KeyActionsFor(keys), layout); }
+
+TEST(PlanKeyEvents, ShouldPressTheShiftStateTheLayoutNeeds) {
+    const FakeLayout layout;
+    EXPECT_EQ(Plan(u"aA!", layout), (Events{
+        Down('A'), Up('A'),
+        Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift),
+        Down(vk::Shift), Down('1'), Up('1'), Up(vk::Shift),
+    }));
+    // AltGr characters: Ctrl and Alt together.
+    EXPECT_EQ(Plan(u"€", layout), (Events{
+        Down(vk::Control), Down(vk::Menu), Down('E'), Up('E'), Up(vk::Menu), Up(vk::Control),
+    }));
+    EXPECT_TRUE(Plan(u"", layout).empty());
+}
+
+TEST(PlanKeyEvents, ShouldInvertShiftForLettersOnly_WhenCapsLockIsOn) {
+    FakeLayout layout;
+    layout.capsLockOn = true;
+    EXPECT_EQ(Plan(u"aA1!", layout), (Events{
+        Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift),
+        Down('A'), Up('A'),
+        Down('1'), Up('1'),
+        Down(vk::Shift), Down('1'), Up('1'), Up(vk::Shift),
+    }));
+}
+
+TEST(PlanKeyEvents, ShouldTypeCharactersTheLayoutLacks_AsUnicodeUnits) {
+    const FakeLayout layout;
+    EXPECT_EQ(Plan(u"中，", layout), (Events{UniDown(u'中'), UniUp(u'中'), UniDown(u'，'), UniUp(u'，')}));
+    // An emoji is a surrogate pair; both units go out, high first.
+    EXPECT_EQ(Plan(u"😀", layout), (Events{UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00)}));
+    EXPECT_EQ(Plan(u"{😀 2}", layout), (Events{
+        UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00),
+        UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00),
+    }));
+    EXPECT_EQ(Plan(Text{char16_t(0xDC00)}, layout), (Events{UniDown(0xDC00), UniUp(0xDC00)}));
+}
+
+TEST(PlanKeyEvents, ShouldReleaseModifiersAfterTheirKeyOrGroup) {
+    const FakeLayout layout;
+    EXPECT_EQ(Plan(u"^ca", layout), (Events{
+        Down(vk::Control), Down('C'), Up('C'), Up(vk::Control),
+        Down('A'), Up('A'),
+    }));
+    // The group holds Shift across both keys.
+    EXPECT_EQ(Plan(u"+(ec)x", layout), (Events{
+        Down(vk::Shift), Down('E'), Up('E'), Down('C'), Up('C'), Up(vk::Shift),
+        Down('X'), Up('X'),
+    }));
+    // Inside a Ctrl group a capital adds Shift for itself only.
+    EXPECT_EQ(Plan(u"^(aBc)", layout), (Events{
+        Down(vk::Control), Down('A'), Up('A'),
+        Down(vk::Shift), Down('B'), Up('B'), Up(vk::Shift),
+        Down('C'), Up('C'), Up(vk::Control),
+    }));
+    // Adjacent groups are separate presses of their modifier.
+    EXPECT_EQ(Plan(u"%(a)%(b)", layout), (Events{
+        Down(vk::Menu), Down('A'), Up('A'), Up(vk::Menu),
+        Down(vk::Menu), Down('B'), Up('B'), Up(vk::Menu),
+    }));
+    // A modifier on a character outside the layout is still pressed and released.
+    EXPECT_EQ(Plan(u"^中", layout), (Events{Down(vk::Control), UniDown(u'中'), UniUp(u'中'), Up(vk::Control)}));
+}
+
+TEST(PlanKeyEvents, ShouldRepeatTheKeyUnderOnePressOfItsModifiers) {
+    const FakeLayout layout;
+    EXPECT_EQ(Plan(u"+{LEFT 2}{a 3}", layout), (Events{
+        Down(vk::Shift), ExtDown(vk::Left), ExtUp(vk::Left), ExtDown(vk::Left), ExtUp(vk::Left), Up(vk::Shift),
+        Down('A'), Up('A'), Down('A'), Up('A'), Down('A'), Up('A'),
+    }));
+}
+
+TEST(PlanKeyEvents, ShouldPutTheLockKeysBack_WhenTheStringToggledThem) {
+    FakeLayout layout;
+    // After {CAPSLOCK} the letter still comes out lower case, and the lock goes back off at the end.
+    EXPECT_EQ(Plan(u"{CAPSLOCK}a", layout), (Events{
+        Down(vk::Capital), Up(vk::Capital),
+        Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift),
+        Down(vk::Capital), Up(vk::Capital),
+    }));
+    EXPECT_EQ(Plan(u"{CAPSLOCK 2}", layout), (Events{
+        Down(vk::Capital), Up(vk::Capital), Down(vk::Capital), Up(vk::Capital),
+    }));
+    layout.capsLockOn = true;
+    EXPECT_EQ(Plan(u"{CAPSLOCK}a", layout), (Events{
+        Down(vk::Capital), Up(vk::Capital), Down('A'), Up('A'), Down(vk::Capital), Up(vk::Capital),
+    }));
+    EXPECT_EQ(Plan(u"{NUMLOCK}{SCROLLLOCK 3}", layout), (Events{
+        ExtDown(vk::NumLock), ExtUp(vk::NumLock),
+        Down(vk::Scroll), Up(vk::Scroll), Down(vk::Scroll), Up(vk::Scroll), Down(vk::Scroll), Up(vk::Scroll),
+        ExtDown(vk::NumLock), ExtUp(vk::NumLock), Down(vk::Scroll), Up(vk::Scroll),
+    }));
+}
+
+TEST(PlanKeyEvents, ShouldSendEnter_ForTheEnterString) {
+    const FakeLayout layout;
+    EXPECT_EQ(Plan(u"{Enter}", layout), (Events{Down(vk::Return), Up(vk::Return)}));
+    EXPECT_EQ(Plan(u"~", layout), (Events{Down(vk::Return), Up(vk::Return)}));
+}
+
+// The virtual-key codes and E0 flags of the Windows keyboard, written out once more from the
+// Windows key-code table so that a slip in either place shows.
+TEST(VirtualKeyOf, ShouldGiveTheStandardCodeAndExtendedFlag_ForEveryNamedKey) {
+    struct Row {
+        NamedKey key;
+        int code;
+        bool extended;
+    };
+    const std::vector<Row> rows = {
+        {NamedKey::Backspace, 0x08, false}, {NamedKey::Break, 0x03, true}, {NamedKey::CapsLock, 0x14, false},
+        {NamedKey::Clear, 0x0C, false}, {NamedKey::Delete, 0x2E, true}, {NamedKey::Down, 0x28, true},
+        {NamedKey::End, 0x23, true}, {NamedKey::Enter, 0x0D, false}, {NamedKey::Escape, 0x1B, false},
+        {NamedKey::Help, 0x2F, false}, {NamedKey::Home, 0x24, true}, {NamedKey::Insert, 0x2D, true},
+        {NamedKey::Left, 0x25, true}, {NamedKey::NumLock, 0x90, true}, {NamedKey::PageDown, 0x22, true},
+        {NamedKey::PageUp, 0x21, true}, {NamedKey::PrintScreen, 0x2C, true}, {NamedKey::Right, 0x27, true},
+        {NamedKey::ScrollLock, 0x91, false}, {NamedKey::Tab, 0x09, false}, {NamedKey::Up, 0x26, true},
+        {NamedKey::F1, 0x70, false}, {NamedKey::F2, 0x71, false}, {NamedKey::F3, 0x72, false},
+        {NamedKey::F4, 0x73, false}, {NamedKey::F5, 0x74, false}, {NamedKey::F6, 0x75, false},
+        {NamedKey::F7, 0x76, false}, {NamedKey::F8, 0x77, false}, {NamedKey::F9, 0x78, false},
+        {NamedKey::F10, 0x79, false}, {NamedKey::F11, 0x7A, false}, {NamedKey::F12, 0x7B, false},
+        {NamedKey::F13, 0x7C, false}, {NamedKey::F14, 0x7D, false}, {NamedKey::F15, 0x7E, false},
+        {NamedKey::F16, 0x7F, false}, {NamedKey::Add, 0x6B, false}, {NamedKey::Subtract, 0x6D, false},
+        {NamedKey::Multiply, 0x6A, false}, {NamedKey::Divide, 0x6F, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(VirtualKeyOf(row.key), row.code) << "key " << static_cast<int>(row.key);
+        EXPECT_EQ(IsExtendedKey(VirtualKeyOf(row.key)), row.extended) << "key " << static_cast<int>(row.key);
+    }
+    // Modifiers and letters are not extended keys.
+    EXPECT_FALSE(IsExtendedKey(vk::Shift));
+    EXPECT_FALSE(IsExtendedKey('A'));
+}
+
+}  // namespace
+}  // namespace ulmora
