@@ -26,9 +26,11 @@ int RandomPick(int lineCount, float r) {
 }
 
 void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& platform) {
-    // Before the first pick there is no target at all; a lookup without a name would match any
-    // window, so that counts as a missing target.
-    const bool found = target.TargetTitle.has_value() && platform.FindTopLevelWindow(*target.TargetTitle);
+    // Before the first pick there is no target at all, and a lookup without a name would match any
+    // window. An empty title (a pick of a window without text) names no window either: many
+    // hidden and unrelated windows have none. Both count as a missing target.
+    const bool found = target.TargetTitle.has_value() && !target.TargetTitle->empty() &&
+                       platform.FindTopLevelWindow(*target.TargetTitle);
     if (!found) {
         platform.UntickCheck1();
         platform.DisableTimer1();

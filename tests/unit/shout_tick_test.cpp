@@ -194,11 +194,12 @@ TEST_F(ShoutTick, NoTargetPickedYetStopsWithoutLookingUpAnyWindow) {
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable"}));
 }
 
-TEST_F(ShoutTick, EmptyPickedTitleIsLookedUpLikeAnyOther) {
+TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
     Load({u"a"});
     target.TargetTitle = u"";
+    platform.existingTitles.insert(u"");
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find ", "untick", "disable"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable"}));
 }
 
 TEST_F(ShoutTick, FailedActivationTypesNothingAndKeepsSending) {
