@@ -262,6 +262,8 @@ bool SpeakFormWindow::Create(int showCommand) {
                               nullptr, nullptr, instance_, this);
     if (!window_) return false;
 
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     CreateControls();
     Layout(DpiOf(window_));
 
@@ -318,7 +320,9 @@ void SpeakFormWindow::CreateControls() {
                 break;
             case ControlKind::OptionButton:
                 windowClass = WC_BUTTONW;
-                style |= BS_AUTORADIOBUTTON | WS_TABSTOP | (control->name == "Option1" ? WS_GROUP : 0);
+                // The group is one tab stop, at its selected button; the button control moves the stop
+                // along when the selection changes.
+                style |= BS_AUTORADIOBUTTON | (control->name == "Option1" ? WS_GROUP | WS_TABSTOP : 0);
                 break;
             case ControlKind::TextBox:
                 windowClass = WC_EDITW;
