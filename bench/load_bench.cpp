@@ -1,0 +1,168 @@
+// How long loading a content file takes, into the shout state and a real list box, next to the
+// floor of only reading and decoding the same file. Run under Wine with code page 936 (see the
+// Wine notes); prints the median of several runs for 1,000, 10,000 and 32,767 lines.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/line_reader.h"
+#include "content/load_txt.h"
+#include "platform/win32_content.h"
+
+namespace {
+
+using ulmora::Text;
+
+constexpr int kRuns = 7;
+
+double Milliseconds(const std::function<void()>& work) {
+    LARGE_INTEGER frequency, start, stop;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    work();
+    QueryPerformanceCounter(&stop);
+    return 1000.0 * static_cast<double>(stop.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Text Number(int n) {
+    const std::string digits = std::to_string(n);
+    return Text(digits.begin(), digits.end());
+}
+
+// Lines of mixed Chinese and ASCII, about 90 bytes each in code page 936.
+std::string MakeContent(int lines) {
+    static const char16_t* const kPhrases[] = {
+        u"欢迎光临本店，新品上架全场八折", u"Welcome, all items 20% off today", u"组队刷副本，来人！",
+        u"收购材料 gold ore x100 高价", u"每天晚上八点准时开团，不见不散",
+    };
+    std::string bytes;
+    for (int i = 1; i <= lines; ++i) {
+        Text line = u"【喊话】 Ulmora 第" + Number(i) + u"条：" + kPhrases[i % 5] + u" | " + kPhrases[(i * 7 + 2) % 5] +
+                    u" #" + Number(i * 31 % 1000);
+        const int n = WideCharToMultiByte(936, 0, reinterpret_cast<const wchar_t*>(line.data()),
+                                          static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+        const std::size_t at = bytes.size();
+        bytes.resize(at + static_cast<std::size_t>(n));
+        WideCharToMultiByte(936, 0, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()),
+                            bytes.data() + at, n, nullptr, nullptr);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+Text WriteTempFile(const std::string& bytes, int lines) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + L"ulmora_load_bench_" + std::to_wstring(lines) + L".txt";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return Text(reinterpret_cast<const char16_t*>(path.c_str()));
+}
+
+// The real load, with the dialog answered by the prepared path.
+class BenchPlatform : public ulmora::win32::Win32LoadPlatform {
+public:
+    BenchPlatform(HWND owner, HWND list, Text path) : Win32LoadPlatform(owner, list), path_(std::move(path)) {}
+    int ShowOpenDialog(ulmora::OpenFileRecord& record) override {
+        const std::string name = ToAnsi(path_);
+        std::memcpy(record.lpstrFile, name.c_str(), std::min<std::size_t>(name.size() + 1, record.nMaxFile));
+        return 1;
+    }
+    void ShowMessage(const Text&, unsigned, const Text&) override { std::printf("unexpected message box\n"); }
+
+private:
+    Text path_;
+};
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+int main() {
+    std::printf("code page %u; median of %d runs, milliseconds\n", GetACP(), kRuns);
+    std::printf("%8s %10s %14s %14s %14s %16s\n", "lines", "bytes", "read+decode", "full load", "list batch",
+                "list per item");
+    HWND window = CreateWindowExW(0, L"STATIC", L"Ulmora load bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                  480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, 10, 10, 440,
+                                340, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    PumpMessages();
+
+    for (const int lines : {1000, 10000, ulmora::kMaxLines}) {
+        const std::string content = MakeContent(lines);
+        const Text path = WriteTempFile(content, lines);
+        std::vector<double> floor, load, batch, perItem;
+        for (int run = 0; run < kRuns; ++run) {
+            floor.push_back(Milliseconds([&] {
+                ulmora::FileBytes file = ulmora::win32::ReadWholeFile(path);
+                std::vector<Text> decoded;
+                ulmora::LineReader reader(file.bytes);
+                ulmora::LineRead line;
+                while (reader.Next(line)) decoded.push_back(ulmora::win32::TextFromAnsi(line.text));
+                if (decoded.size() != static_cast<std::size_t>(lines)) std::printf("wrong line count\n");
+            }));
+
+            SendMessageW(list, LB_RESETCONTENT, 0, 0);
+            PumpMessages();
+            ulmora::ShoutState state;
+            BenchPlatform platform(window, list, path);
+            load.push_back(Milliseconds([&] {
+                ulmora::LoadTxt_Click(state, platform);
+                UpdateWindow(list);
+            }));
+            if (state.LineCount != lines || SendMessageW(list, LB_GETCOUNT, 0, 0) != lines) {
+                std::printf("load lost lines\n");
+            }
+
+            // The list's share of the load: the same lines in one batch.
+            const std::vector<Text> items(state.ShoutLines.begin() + 1, state.ShoutLines.end());
+            SendMessageW(list, LB_RESETCONTENT, 0, 0);
+            PumpMessages();
+            batch.push_back(Milliseconds([&] {
+                ulmora::win32::AppendToListBox(list, items);
+                UpdateWindow(list);
+            }));
+
+            // For comparison, once and on the smallest file only (it takes seconds under Wine):
+            // the same lines added one by one while the list redraws after each.
+            if (run == 0 && lines <= 1000) {
+                SendMessageW(list, LB_RESETCONTENT, 0, 0);
+                PumpMessages();
+                perItem.push_back(Milliseconds([&] {
+                    for (const Text& item : items) {
+                        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+                        UpdateWindow(list);
+                    }
+                }));
+            }
+            PumpMessages();
+        }
+        std::printf("%8d %10zu %14.1f %14.1f %14.1f", lines, content.size(), Median(floor), Median(load),
+                    Median(batch));
+        if (perItem.empty()) {
+            std::printf(" %16s\n", "-");
+        } else {
+            std::printf(" %16.1f\n", Median(perItem));
+        }
+        std::fflush(stdout);
+        DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    }
+    DestroyWindow(window);
+    return 0;
+}

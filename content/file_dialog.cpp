@@ -1,0 +1,81 @@
+#include "content/file_dialog.h"
+
+#include <algorithm>
+
+namespace ulmora {
+
+namespace {
+
+// A dialog that comes back this fast was never seen by the user; it is asked once more.
+constexpr std::int32_t kUnseenDialogMs = 20;
+
+int Show(FileDialogPlatform& platform, bool save, OpenFileRecord& record) {
+    return save ? platform.ShowSaveDialog(record) : platform.ShowOpenDialog(record);
+}
+
+}  // namespace
+
+Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTitle, TextView Filter,
+                TextView InitialFile, TextView DefaultExt, TextView InitialDir) {
+    if (InitialFile.size() > kFileNameRoom) {
+        platform.ShowMessage(u"Filename Length Overflow", kMbIconExclamation,
+                             platform.AppTitle() + u" - FileDialog Function");
+        return {};
+    }
+
+    // Every "|" becomes the NUL separator; one more NUL closes the list (the string's own
+    // terminator makes the second one the dialog needs).
+    Text filter(Filter);
+    std::replace(filter.begin(), filter.end(), u'|', u'\0');
+    filter.push_back(u'\0');
+    const std::string filterAnsi = platform.ToAnsi(filter);
+
+    Text name(InitialFile);
+    name.resize(kFileNameRoom, u'\0');
+    std::string nameBuffer = platform.ToAnsi(name);
+    nameBuffer.push_back('\0');
+    // Double-byte characters only lengthen the buffer; never let it be shorter than the room the
+    // dialog is told it has.
+    if (nameBuffer.size() < kFileNameRoom + 1) nameBuffer.resize(kFileNameRoom + 1, '\0');
+
+    std::string titleBuffer(kFileNameRoom - 1, ' ');
+    titleBuffer.push_back('\0');
+
+    const std::string initialDir = platform.ToAnsi(InitialDir);
+    const std::string dialogTitle = platform.ToAnsi(DialogTitle);
+    const std::string defaultExt = platform.ToAnsi(DefaultExt);
+
+    OpenFileRecord record;
+    record.hwndOwner = 0;
+    record.hInstance = platform.AppInstance();
+    record.lpstrFilter = filterAnsi.c_str();
+    record.lpstrCustomFilter = nullptr;
+    record.nMaxCustFilter = 0;
+    record.nFilterIndex = 0;
+    record.lpstrFile = nameBuffer.data();
+    record.nMaxFile = kFileNameRoom;
+    record.lpstrFileTitle = titleBuffer.data();
+    record.nMaxFileTitle = kFileNameRoom;
+    record.lpstrInitialDir = initialDir.c_str();
+    record.lpstrTitle = dialogTitle.c_str();
+    record.Flags = kFileDialogFlags;
+    record.nFileOffset = 0;
+    record.nFileExtension = 0;
+    record.lpstrDefExt = defaultExt.c_str();
+    record.lCustData = 0;
+    record.lpfnHook = 0;
+    record.lpTemplateName = nullptr;
+
+    const std::uint32_t t0 = platform.TickCount();
+    int r = Show(platform, SaveDialog, record);
+    const std::uint32_t t1 = platform.TickCount();
+    // The counter wraps at 2^32; the modular difference is the time the call took.
+    if (static_cast<std::int32_t>(t1 - t0) < kUnseenDialogMs) {
+        std::fill(nameBuffer.begin(), nameBuffer.end(), '\0');
+        r = Show(platform, SaveDialog, record);
+    }
+    if (r != 1) return {};
+    return platform.FromAnsi(std::string_view(nameBuffer.c_str()));
+}
+
+}  // namespace ulmora

@@ -1,0 +1,48 @@
+#pragma once
+// LoadTxt_Click: the user picks a text file and its lines are appended to the shout state and to
+// List1.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/file_dialog.h"
+#include "engine/shout_state.h"
+#include "engine/text.h"
+
+namespace ulmora {
+
+enum class ReadFailure {
+    None,
+    NotFound,
+    IsFolder,
+    AccessDenied,
+    InUse,
+    TooLarge,
+    ReadError,
+};
+
+struct FileBytes {
+    ReadFailure failure = ReadFailure::None;
+    // The system's own error number, shown with ReadError.
+    std::uint32_t systemCode = 0;
+    std::string bytes;
+};
+
+// What the load needs from the window and the system, besides the file dialog.
+class LoadPlatform : public FileDialogPlatform {
+public:
+    // The whole file in one go, or why it could not be read.
+    virtual FileBytes ReadWholeFile(const Text& path) = 0;
+    // Appends the items at the end of List1 in this order, as one batch.
+    virtual void AppendToList1(const std::vector<Text>& items) = 0;
+    // The wait cursor while a file is read and the lines are added.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
+// Why a file could not be read, in the words the user sees.
+Text ReadFailureReason(ReadFailure failure, std::uint32_t systemCode);
+
+void LoadTxt_Click(ShoutState& state, LoadPlatform& platform);
+
+}  // namespace ulmora

@@ -1,0 +1,176 @@
+// FileDialog: the record the dialog gets, the length check, the second call after a dialog that came
+// back too fast, and the result.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/file_dialog.h"
+#include "tests/unit/content_fakes.h"
+
+namespace ulmora {
+namespace {
+
+using testing::FakeLoadPlatform;
+using namespace std::string_literals;
+
+TEST(FileDialog, FillsEveryFieldOfTheRecord) {
+    FakeLoadPlatform platform;
+    platform.WillCancel();
+    FileDialog(platform, false, u"选择文件", u"文本|*.txt|All|*.*", u"a.txt", u"txt", u"C:\\数据");
+
+    ASSERT_EQ(platform.dialogCalls.size(), 1u);
+    const testing::DialogCall& call = platform.dialogCalls[0];
+    const OpenFileRecord& r = call.record;
+    EXPECT_FALSE(call.save);
+    EXPECT_EQ(r.hwndOwner, 0u);
+    EXPECT_EQ(r.hInstance, platform.instance);
+    EXPECT_EQ(call.filter, testing::ToGbk(u"文本") + "\0*.txt\0All\0*.*\0\0"s);
+    EXPECT_EQ(r.lpstrCustomFilter, nullptr);
+    EXPECT_EQ(r.nMaxCustFilter, 0u);
+    EXPECT_EQ(r.nFilterIndex, 0u);
+    EXPECT_EQ(call.nameBuffer, "a.txt" + std::string(255, '\0') + '\0');
+    EXPECT_EQ(r.nMaxFile, 260u);
+    EXPECT_EQ(call.fileTitle, std::string(259, ' ') + '\0');
+    EXPECT_EQ(r.nMaxFileTitle, 260u);
+    EXPECT_EQ(call.initialDir, testing::ToGbk(u"C:\\数据"));
+    EXPECT_EQ(call.title, testing::ToGbk(u"选择文件"));
+    EXPECT_EQ(r.Flags, 0x2006u);
+    EXPECT_EQ(r.nFileOffset, 0u);
+    EXPECT_EQ(r.nFileExtension, 0u);
+    EXPECT_EQ(call.defaultExt, "txt");
+    EXPECT_EQ(r.lCustData, 0);
+    EXPECT_EQ(r.lpfnHook, 0u);
+    EXPECT_EQ(r.lpTemplateName, nullptr);
+}
+
+TEST(FileDialog, PassesEmptyTextsAsALoneNulAndTheSaveFlagToTheSaveDialog) {
+    FakeLoadPlatform platform;
+    platform.WillCancel();
+    FileDialog(platform, true, u"", u"*.txt|*.txt", u"", u"", u"");
+
+    ASSERT_EQ(platform.dialogCalls.size(), 1u);
+    const testing::DialogCall& call = platform.dialogCalls[0];
+    EXPECT_TRUE(call.save);
+    ASSERT_NE(call.record.lpstrInitialDir, nullptr);
+    ASSERT_NE(call.record.lpstrTitle, nullptr);
+    ASSERT_NE(call.record.lpstrDefExt, nullptr);
+    EXPECT_EQ(call.initialDir, "");
+    EXPECT_EQ(call.title, "");
+    EXPECT_EQ(call.defaultExt, "");
+    EXPECT_EQ(call.filter, "*.txt\0*.txt\0\0"s);
+    EXPECT_EQ(call.nameBuffer, std::string(261, '\0'));
+}
+
+TEST(FileDialog, ConvertsAChineseInitialNameWholeWithItsPadding) {
+    FakeLoadPlatform platform;
+    platform.WillCancel();
+    FileDialog(platform, false, u"", u"", u"中文.txt", u"", u"");
+
+    ASSERT_EQ(platform.dialogCalls.size(), 1u);
+    // Two bytes for each Chinese character, then the padding NULs; the dialog sees its 260 bytes
+    // of room and a NUL after them.
+    EXPECT_EQ(platform.dialogCalls[0].nameBuffer, "\xD6\xD0\xCE\xC4.txt" + std::string(253, '\0'));
+}
+
+TEST(FileDialog, RefusesAnInitialNameLongerThanTheBuffer) {
+    struct Case {
+        std::size_t length;
+        bool refused;
+    };
+    for (const Case c : {Case{260, false}, Case{261, true}, Case{5000, true}}) {
+        SCOPED_TRACE(c.length);
+        FakeLoadPlatform platform;
+        platform.WillPick(u"C:\\x.txt");
+        const Text result = FileDialog(platform, false, u"", u"*.txt|*.txt", Text(c.length, u'n'), u"", u"");
+        if (c.refused) {
+            EXPECT_TRUE(platform.dialogCalls.empty());
+            EXPECT_EQ(result, u"");
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_EQ(platform.messages[0].text, u"Filename Length Overflow");
+            EXPECT_EQ(platform.messages[0].style, 48u);
+            EXPECT_EQ(platform.messages[0].title, u"Ulmora - FileDialog Function");
+        } else {
+            EXPECT_TRUE(platform.messages.empty());
+            ASSERT_EQ(platform.dialogCalls.size(), 1u);
+            EXPECT_EQ(platform.dialogCalls[0].nameBuffer, std::string(260, 'n') + '\0');
+            EXPECT_EQ(result, u"C:\\x.txt");
+        }
+    }
+}
+
+TEST(FileDialog, AsksAgainWithAClearedNameOnlyWhenTheFirstCallTookUnder20Ms) {
+    struct Case {
+        const char* name;
+        std::uint32_t t0, t1;
+        int firstResult;
+        bool secondCall;
+        Text expected;
+    };
+    const Case cases[] = {
+        {"slow cancel", 1000, 1020, 0, false, u""},
+        {"slow confirm", 1000, 9000, 1, false, u"C:\\first.txt"},
+        {"fast cancel", 1000, 1000, 0, true, u"C:\\second.txt"},
+        {"fast confirm counts only the second call", 1000, 1019, 1, true, u"C:\\second.txt"},
+        {"counter wraps at 2^32, 20 ms", 0xFFFFFFF0u, 0x00000004u, 0, false, u""},
+        {"counter wraps at 2^32, 9 ms", 0xFFFFFFFBu, 0x00000004u, 0, true, u"C:\\second.txt"},
+        {"counter crosses 2^31, 32 ms", 0x7FFFFFF0u, 0x80000010u, 0, false, u""},
+        {"counter crosses 2^31, 10 ms", 0x7FFFFFF8u, 0x80000002u, 0, true, u"C:\\second.txt"},
+        {"counter runs backwards", 5000, 4000, 0, true, u"C:\\second.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLoadPlatform platform;
+        platform.ticks = {c.t0, c.t1};
+        platform.dialogAnswers.push_back(
+            {"C:\\first.txt", c.firstResult, [](OpenFileRecord& r) {
+                 r.nFileOffset = 3;
+                 r.nFilterIndex = 1;
+             }});
+        platform.dialogAnswers.push_back({"C:\\second.txt", 1, {}});
+
+        const Text result = FileDialog(platform, false, u"T", u"*.txt|*.txt", u"init.txt", u"", u"");
+
+        EXPECT_EQ(result, c.expected);
+        ASSERT_EQ(platform.dialogCalls.size(), c.secondCall ? 2u : 1u);
+        if (c.secondCall) {
+            const testing::DialogCall& second = platform.dialogCalls[1];
+            EXPECT_FALSE(second.save);
+            EXPECT_EQ(second.nameBuffer, std::string(261, '\0'));
+            EXPECT_EQ(second.record.nMaxFile, 260u);
+            // Everything else as the first call left it.
+            EXPECT_EQ(second.record.nFileOffset, 3u);
+            EXPECT_EQ(second.record.nFilterIndex, 1u);
+            EXPECT_EQ(second.record.lpstrFile, platform.dialogCalls[0].record.lpstrFile);
+            EXPECT_EQ(second.title, "T");
+        }
+    }
+}
+
+TEST(FileDialog, ReturnsTheNameOnlyWhenTheDialogReturnedOne) {
+    struct Case {
+        const char* name;
+        std::string written;
+        int result;
+        Text expected;
+    };
+    const std::string fullBuffer(260, 'z');
+    const Case cases[] = {
+        {"confirmed", "C:\\a\\b.txt", 1, u"C:\\a\\b.txt"},
+        {"confirmed, decoded from GBK", "C:\\\xD6\xD0\xCE\xC4.txt", 1, u"C:\\中文.txt"},
+        {"a name that fills the buffer without a NUL", fullBuffer, 1, Text(260, u'z')},
+        {"cancelled with text in the buffer", "C:\\a.txt", 0, u""},
+        {"an error code", "C:\\a.txt", 2, u""},
+        {"a negative result", "C:\\a.txt", -1, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLoadPlatform platform;
+        platform.dialogAnswers.push_back({c.written, c.result, {}});
+        EXPECT_EQ(FileDialog(platform, false, u"", u"*.txt|*.txt", u"", u"", u""), c.expected);
+        EXPECT_EQ(platform.dialogCalls.size(), 1u);
+        EXPECT_TRUE(platform.messages.empty());
+    }
+}
+
+}  // namespace
+}  // namespace ulmora
