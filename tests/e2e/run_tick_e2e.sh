@@ -17,7 +17,7 @@ shift
 build=$(cd "$build" && pwd) || exit 2
 bin="$build/tests/e2e"
 [ -f "$bin/e2e_target.exe" ] || bin=$(dirname "$(find "$build" -name e2e_target.exe -print -quit 2>/dev/null || echo "$bin/x")")
-for exe in e2e_target.exe e2e_tick_driver.exe; do
+for exe in e2e_target.exe e2e_tick_driver.exe e2e_text_check.exe; do
     [ -f "$bin/$exe" ] || { echo "run_tick_e2e: $bin/$exe is missing; build the e2e targets first" >&2; exit 2; }
 done
 
@@ -264,19 +264,33 @@ scenario_child_text() {
     scenario_end
 }
 
-# A window without a title, picked: its empty title is looked up and activated like any other.
+# A window without a title, picked: an empty title names no window (many unrelated windows have
+# none), so the first tick stops and neither the untitled window nor the one in front gets a key.
 scenario_empty_title() {
     scenario_begin "empty-title-cp936"
     start_target 936 target ""
     start_target 936 other "$OTHER_TITLE" --pos 300 400
     drive 936 --lines-file "$(lines_file "$MIXED")" --title-file "$(title_file "")" \
         --front-file "$(bed_winpath "$work/other.title")" --mode 3 --ticks 2
-    settle target 4
+    settle other 0
     close_target 936 target
     close_target 936 other
-    expect_log target "${MIXED_LOG[@]}" "${MIXED_LOG[@]}"
+    expect_log target
     expect_log other
+    expect_report '^tick 1: untick disable$'
+    expect_report '^final: ticks=1 check1=0 timer=0 '
     scenario_end
+}
+
+# ToAnsi/FromAnsi in the code page Wine runs with.
+scenario_text_conversions() {
+    local cp
+    for cp in 936 1252; do
+        scenario_begin "text-conversions-cp$cp"
+        "bed_wine$cp" "$bin/e2e_text_check.exe" >"$work/check.out" 2>&1 ||
+            problem "$(grep -v '^code page\|^invalid byte' "$work/check.out" | tr '\n' '|')"
+        scenario_end
+    done
 }
 
 # Code page 1252: FindWindowA cannot express a Chinese title, so the lookup fails and the first tick
@@ -304,6 +318,7 @@ all_scenarios=(
     "child_text"
     "empty_title"
     "chinese_title_cp1252"
+    "text_conversions"
 )
 
 started=$(date +%s.%N)

@@ -1,0 +1,217 @@
+// tick_bench.exe: how long one tick takes to deliver a line, from the start of Timer1_Timer to the
+// moment the target window receives the Enter that ends the line. Lines of 10, 100 and 500 mixed
+// characters (Chinese, full-width and ASCII), median of several runs, next to the same line typed
+// the way older senders do it: one key per call with a 10 ms pause between keys.
+//
+// Run by hand on Linux, under Wine on a virtual display (takes about a minute):
+//   cmake --build build/win --target tick_bench
+//   tests/e2e/run_in_bed.sh build/win build/win/bench/tick_bench.exe [RUNS]
+// On Windows, run tick_bench.exe on a desktop you are not using: it types into its own window.
+//
+// The target is a window of this process on a thread of its own, so its receipt time comes from the
+// same clock as the start of the tick. Another window is brought to the front before every run, so
+// each tick really has to activate the target.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/clock_random.h"
+#include "engine/shout_state.h"
+#include "engine/shout_tick.h"
+#include "platform/win32_send_keys.h"
+#include "platform/win32_windows.h"
+
+namespace {
+
+using ulmora::Text;
+
+const wchar_t kTargetTitle[] = L"Ulmora tick bench";
+const wchar_t kOtherTitle[] = L"Ulmora tick bench (other)";
+
+HANDLE g_enter = nullptr;       // set when the target receives Enter
+LARGE_INTEGER g_receivedAt{};   // when it did
+std::wstring g_receivedText;    // the edit's text at that moment
+HWND g_edit = nullptr;
+HWND g_target = nullptr;
+HWND g_other = nullptr;
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR && wParam == L'\r') {
+        QueryPerformanceCounter(&g_receivedAt);
+        const int length = GetWindowTextLengthW(window);
+        g_receivedText.assign(static_cast<std::size_t>(length) + 1, L'\0');
+        g_receivedText.resize(static_cast<std::size_t>(GetWindowTextW(window, g_receivedText.data(), length + 1)));
+        SetWindowTextW(window, L"");
+        SetEvent(g_enter);
+        return 0;
+    }
+    return CallWindowProcW(g_editProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && window == g_target) {
+        SetFocus(g_edit);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD WINAPI WindowThread(LPVOID ready) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = FrameProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"UlmoraTickBench";
+    RegisterClassW(&windowClass);
+    g_other = CreateWindowExW(0, windowClass.lpszClassName, kOtherTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300,
+                              400, 100, nullptr, nullptr, instance, nullptr);
+    g_target = CreateWindowExW(0, windowClass.lpszClassName, kTargetTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                               600, 100, nullptr, nullptr, instance, nullptr);
+    g_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 560, 24, g_target,
+                             nullptr, instance, nullptr);
+    g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+    SetEvent(static_cast<HANDLE>(ready));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+// The tick's platform with the real Win32 operations; the single-line option is selected.
+class BenchPlatform : public ulmora::TickPlatform {
+public:
+    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindowAnsi(title); }
+    void UntickCheck1() override { stopped = true; }
+    void DisableTimer1() override { stopped = true; }
+    bool OptionSelected(int option) override { return option == 3; }
+    bool AppActivate(const Text& title) override { return ulmora::win32::ActivateWindowByTitle(title); }
+    bool SendKeys(const Text& keys) override { return ulmora::win32::SendKeyString(keys); }
+    void Randomize() override { random_.Randomize(); }
+    float Rnd() override { return random_.Rnd(); }
+
+    bool stopped = false;
+
+private:
+    ulmora::ClockRandom random_;
+};
+
+// Chinese, full-width punctuation, ASCII letters, digits and spaces; nothing the key-string syntax
+// treats as special, so the line is typed exactly as written.
+Text MixedLine(int length) {
+    const Text pool = u"你好世界，自动喊话测试。Hello World 2024！abcXYZ";
+    Text line;
+    for (int i = 0; i < length; ++i) line += pool[static_cast<std::size_t>(i) % pool.size()];
+    return line;
+}
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Waits for the Enter and checks the line arrived whole. Negative when it did not.
+double Receipt(LARGE_INTEGER start, const Text& expected) {
+    if (WaitForSingleObject(g_enter, 20000) != WAIT_OBJECT_0) return -1.0;
+    const std::wstring want(expected.begin(), expected.end());
+    if (g_receivedText != want) {
+        std::size_t at = 0;
+        while (at < want.size() && at < g_receivedText.size() && want[at] == g_receivedText[at]) ++at;
+        printf("  a line of %zu characters arrived as %zu, first difference at %zu: ", want.size(),
+               g_receivedText.size(), at);
+        const int n = WideCharToMultiByte(CP_UTF8, 0, g_receivedText.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, g_receivedText.c_str(), -1, utf8.data(), n, nullptr, nullptr);
+        printf("%s\n", utf8.c_str());
+        return -2.0;
+    }
+    return Milliseconds(start, g_receivedAt);
+}
+
+void PutOtherInFront() {
+    ulmora::win32::ActivateWindowByTitle(Text(reinterpret_cast<const char16_t*>(kOtherTitle)));
+    Sleep(50);
+}
+
+double TimeTick(const Text& line) {
+    ulmora::ShoutState state;
+    state.AppendLine(line);
+    ulmora::ScanWindow target;
+    target.TargetTitle = Text(reinterpret_cast<const char16_t*>(kTargetTitle));
+    BenchPlatform platform;
+    PutOtherInFront();
+    ResetEvent(g_enter);
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    ulmora::Timer1_Timer(state, target, platform);
+    return platform.stopped ? -3.0 : Receipt(start, line);
+}
+
+double TimeKeyByKey(const Text& line) {
+    PutOtherInFront();
+    ResetEvent(g_enter);
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (!ulmora::win32::ActivateWindowByTitle(Text(reinterpret_cast<const char16_t*>(kTargetTitle)))) return -3.0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const std::size_t units = (i + 1 < line.size() && line[i] >= 0xD800 && line[i] < 0xDC00) ? 2 : 1;
+        ulmora::win32::SendKeyString(line.substr(i, units));
+        i += units - 1;
+        Sleep(10);
+    }
+    ulmora::win32::SendKeyString(u"{Enter}");
+    return Receipt(start, line);
+}
+
+void Report(const char* what, const std::vector<double>& runs) {
+    for (double run : runs) {
+        if (run < 0) {
+            printf("  %-22s failed (%s)\n", what,
+                   run == -1.0 ? "no Enter arrived" : run == -2.0 ? "the line arrived changed" : "the tick did not type");
+            return;
+        }
+    }
+    printf("  %-22s median %8.1f ms   (min %.1f, max %.1f)\n", what, Median(runs),
+           *std::min_element(runs.begin(), runs.end()), *std::max_element(runs.begin(), runs.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    g_enter = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CreateThread(nullptr, 0, WindowThread, ready, 0, nullptr);
+    WaitForSingleObject(ready, INFINITE);
+    Sleep(200);
+
+    printf("tick_bench: start of the tick to the target's receipt of Enter, %d runs each (code page %u)\n", runs,
+           GetACP());
+    for (const int length : {10, 100, 500}) {
+        const Text line = MixedLine(length);
+        std::vector<double> tick;
+        std::vector<double> keyByKey;
+        for (int i = 0; i < runs; ++i) tick.push_back(TimeTick(line));
+        for (int i = 0; i < runs; ++i) keyByKey.push_back(TimeKeyByKey(line));
+        printf("%d characters:\n", length);
+        Report("one tick", tick);
+        Report("one key per call", keyByKey);
+    }
+    PostMessageW(g_target, WM_CLOSE, 0, 0);
+    PostMessageW(g_other, WM_CLOSE, 0, 0);
+    return 0;
+}
