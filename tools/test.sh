@@ -52,7 +52,7 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DULMORA_SANITIZE=ON >/dev
 
 if [ -f tests/fuzz/run_fuzzers.sh ]; then
     echo "== short fuzzing runs"
-    run_e2e bash tests/fuzz/run_fuzzers.sh build/fuzz "${ULMORA_FUZZ_SECONDS:-45}"
+    run_e2e bash tests/fuzz/run_fuzzers.sh build/fuzz "${ULMORA_FUZZ_SECONDS:-60}"
 fi
 
 echo "== Windows build"
