@@ -26,6 +26,14 @@ bed_init() {
     local build=${1:?bed_init needs the build directory}
     mkdir -p "$build/wine-bed" || return 1
     BED_DIR=$(cd "$build/wine-bed" && pwd)
+    # One run per bed at a time: two runs would share one wineserver and its windows, type into each
+    # other's targets and stop each other's server. The lock goes with this shell; the programs it
+    # starts do not inherit it, so a leftover server cannot hold it.
+    exec {BED_LOCK_FD}>"$BED_DIR/lock"
+    if ! flock -n "$BED_LOCK_FD"; then
+        bed_log "another run uses $BED_DIR; waiting for it"
+        flock "$BED_LOCK_FD" || return 1
+    fi
     mkdir -p "$BED_DIR/home" "$BED_DIR/tmp"
     export WINEPREFIX="$BED_DIR/prefix"
     export WINEARCH=win64
@@ -56,7 +64,7 @@ bed_display_start() {
     local fifo="$BED_DIR/tmp/displayfd.$$" n=""
     rm -f "$fifo"
     mkfifo "$fifo" || return 1
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$BED_DIR/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$BED_DIR/xvfb.log" 2>&1 {BED_LOCK_FD}>&- &
     BED_XVFB_PID=$!
     # The server writes its number once it accepts connections.
     read -r -t 10 n <"$fifo"
@@ -95,7 +103,7 @@ bed_prefix_ready() {
 bed_prefix_create() {
     rm -rf "$WINEPREFIX"
     # wineboot of a fresh prefix must not see an X server: it would try to show windows.
-    env -u DISPLAY "$BED_WINE" wineboot -i >"$BED_DIR/wineboot.log" 2>&1 || return 1
+    env -u DISPLAY "$BED_WINE" wineboot -i >"$BED_DIR/wineboot.log" 2>&1 {BED_LOCK_FD}>&- || return 1
     # Without a window manager Wine must manage focus itself: unmanaged windows close without the
     # 2 s stall, and X focus no longer follows the pointer.
     # Song faces map to the one installed Chinese font so text renders the same on every machine.
@@ -109,7 +117,8 @@ bed_prefix_create() {
             '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
             '"宋体"="WenQuanYi Zen Hei"' '"SimSun"="WenQuanYi Zen Hei"' '' | iconv -f UTF-8 -t UTF-16LE
     } >"$reg"
-    env -u DISPLAY "$BED_WINE" regedit /S "$(bed_winpath "$reg")" >>"$BED_DIR/wineboot.log" 2>&1 || return 1
+    env -u DISPLAY "$BED_WINE" regedit /S "$(bed_winpath "$reg")" >>"$BED_DIR/wineboot.log" 2>&1 {BED_LOCK_FD}>&- ||
+        return 1
     # Title-bar buttons are drawn with Marlett.
     if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -137,7 +146,7 @@ bed_prefix_wait() {
     # One server for the whole run: each wine call then costs a fraction of a second, and every
     # program shares it, so they see each other's windows.
     if [ "$BED_SERVER_UP" = 0 ]; then
-        "$BED_WINESERVER" -p
+        "$BED_WINESERVER" -p {BED_LOCK_FD}>&-
         BED_SERVER_UP=1
     fi
 }
@@ -167,21 +176,21 @@ bed_env1252() {
 }
 
 # Runs a Windows program in the foreground with the ANSI code page 936 or 1252.
-bed_wine936() { bed_env936 && "${BED_ENV[@]}" "$@"; }
-bed_wine1252() { bed_env1252 && "${BED_ENV[@]}" "$@"; }
+bed_wine936() { bed_env936 && "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&-; }
+bed_wine1252() { bed_env1252 && "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&-; }
 
 # bed_start936 / bed_start1252 PROGRAM ARGS...: in the background. env and the wine script both exec,
 # so the id kept for bed_down (and left in BED_LAST_PID) is the Windows program's own process.
 bed_start936() {
     bed_env936 || return 1
-    "${BED_ENV[@]}" "$@" &
+    "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&- &
     BED_LAST_PID=$!
     BED_PIDS+=("$BED_LAST_PID")
 }
 
 bed_start1252() {
     bed_env1252
-    "${BED_ENV[@]}" "$@" &
+    "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&- &
     BED_LAST_PID=$!
     BED_PIDS+=("$BED_LAST_PID")
 }
