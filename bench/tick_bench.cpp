@@ -144,7 +144,8 @@ double Receipt(LARGE_INTEGER start, const Text& expected) {
 
 void PutOtherInFront() {
     ulmora::win32::ActivateWindowByTitle(Text(reinterpret_cast<const char16_t*>(kOtherTitle)));
-    Sleep(50);
+    // Let Wine finish the switch (its X focus events come later) before the timed part starts.
+    Sleep(150);
 }
 
 double TimeTick(const Text& line) {

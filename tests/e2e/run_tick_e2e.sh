@@ -191,6 +191,22 @@ scenario_target_closed() {
     scenario_end
 }
 
+# The target stops pumping messages for 3 s after its first line: the ticks go on, the keys wait in
+# its queue and arrive whole and in order once it runs again; none go to the window in front.
+scenario_hung_target() {
+    scenario_begin "hung-target-cp936"
+    start_target 936 target "$CHINESE_TITLE" --hang-after-first 3
+    start_target 936 other "$OTHER_TITLE" --pos 300 400
+    drive 936 --lines-file "$(lines_file '第一行' 'line two' '第三行')" --title-file "$(title_file "$CHINESE_TITLE")" \
+        --front-file "$(bed_winpath "$work/other.title")" --mode 1 --ticks 5
+    settle target 4
+    close_target 936 target
+    close_target 936 other
+    expect_log target '第一行' 'line two' '第三行' '第一行'
+    expect_log other
+    scenario_end
+}
+
 # Random mode: every tick sends one of the loaded lines, whole.
 scenario_random() {
     scenario_begin "random-cp936"
@@ -311,6 +327,7 @@ all_scenarios=(
     "sequential 936 $CHINESE_TITLE"
     "sequential 1252 $ASCII_TITLE"
     "target_closed"
+    "hung_target"
     "random"
     "minimized"
     "hidden"

@@ -206,8 +206,14 @@ int Run(const RunOptions& options) {
             continue;
         }
         ++ticks;
-        if (options.hasFront && !ulmora::win32::ActivateWindowByTitle(options.front)) {
-            Print("tick " + std::to_string(ticks) + ": could not bring the other window to the front");
+        if (options.hasFront) {
+            if (!ulmora::win32::ActivateWindowByTitle(options.front)) {
+                Print("tick " + std::to_string(ticks) + ": could not bring the other window to the front");
+            }
+            // As if the user had been working there: Wine handles the X focus events of a switch
+            // later, in each program's own loop, and one arriving after the tick's own switch can
+            // hand the foreground to the desktop for a moment, dropping keys.
+            Sleep(150);
         }
         platform.record.clear();
         ulmora::Timer1_Timer(state, options.target, platform);

@@ -224,6 +224,17 @@ bed_screenshot() {
     import -display "$DISPLAY" -window "$win" "$out"
 }
 
+# bed_screenshot_window FILE TITLE: one window, found by its exact title among the X windows Wine
+# made. False when no such window is mapped.
+bed_screenshot_window() {
+    local out=${1:?bed_screenshot_window needs a file name} title=${2?bed_screenshot_window needs a title}
+    local pattern win
+    pattern="^$(printf '%s' "$title" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
+    win=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+    [ -n "$win" ] || { bed_log "no window titled '$title' to capture"; return 1; }
+    import -display "$DISPLAY" -window "$win" "$out"
+}
+
 # ---- teardown ---------------------------------------------------------------------------------
 
 # Stops the programs this bed started, then this prefix's wineserver, then Xvfb; by process id only.
