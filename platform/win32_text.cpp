@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <climits>
 #include <cstddef>
 
 namespace ulmora::win32 {

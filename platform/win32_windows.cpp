@@ -74,10 +74,9 @@ bool ActivateWindowByTitle(const Text& rawTitle) {
     if (window == nullptr) return false;
 
     if (IsIconic(window)) {
-        // Restored before it is activated, as a click on its taskbar button does: a window
-        // activated while still minimised cannot give its focus to a child, and the keys would
-        // reach the frame instead of its edit. Posted, not sent, so a target that has stopped
-        // pumping messages cannot stall the tick.
+        // Restored first and only then brought to the front, the order a click on its taskbar
+        // button has; a minimised window has no edit to type into. Posted, not sent, so a target
+        // that has stopped pumping messages cannot stall the tick.
         ShowWindowAsync(window, SW_RESTORE);
         for (int i = 0; i < 40 && IsIconic(window); ++i) Sleep(5);
         if (IsIconic(window)) return false;
