@@ -359,10 +359,12 @@ void SpeakFormWindow::Layout(UINT dpi) {
     const WindowDescription& form = SpeakForm();
     const int dpiInt = static_cast<int>(dpi);
 
+    // The system's message font comes at the system DPI; the window may sit on a monitor with
+    // another one.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpiInt, 96);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpiInt, static_cast<int>(DpiOf(nullptr)));
     HFONT uiFont = CreateFontIndirectW(&metrics.lfMessageFont);
     HFONT usageFont = CreateFontW(-MulDiv(kUsageFontPoints10, dpiInt, 720), 0, 0, 0, kUsageFontWeight, FALSE, FALSE,
                                   FALSE, kUsageFontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,

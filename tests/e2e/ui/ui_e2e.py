@@ -7,7 +7,7 @@ import time
 
 from ulmora_driver import (CAPTION, INTERVAL, Target, Ulmora, case, check,
                            collect, dialogs, load_through_dialog, message_box, pick, press_first_button,
-                           results, wait_for, write_gbk, xdo, ARTIFACTS)
+                           results, wait_for, wine, write_gbk, xdo, ARTIFACTS)
 
 
 # Rectangles in the client area at 96 dpi, as the window must show them: left, top, width, height.
@@ -288,9 +288,51 @@ def test_pick_self():
         app.close()
 
 
+def scaled(rect, dpi):
+    """A 96-dpi rectangle at another DPI, scaled from twips the way the window scales it."""
+    def px(value_at_96):
+        return (value_at_96 * 15 * dpi + 720) // 1440
+    left, top, width, height = rect
+    return [px(left), px(top), px(left + width) - px(left), px(top + height) - px(top)]
+
+
+@case("at 144 dpi every control keeps its place, scaled from twips")
+def test_layout_at_144_dpi():
+    server = os.environ["E2E_WINESERVER"]
+
+    def set_dpi(value):
+        if value:
+            wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(value), "/f")
+        else:
+            wine("reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
+        # The DPI is read when Wine starts: a new server picks the setting up.
+        subprocess.run([server, "-k"], check=False)
+        subprocess.run([server, "-w"], check=False)
+
+    set_dpi(144)
+    try:
+        app = Ulmora()
+        try:
+            info = app.read
+            check(info["client"][2:] == [539, 495], f"client area {info['client'][2:]}")
+            for (cls, text), rect in LAYOUT.items():
+                found = [c for c in info["controls"] if c["class"] == cls and c["text"] == text]
+                check(any(c["rect"] == scaled(rect, 144) for c in found),
+                      f"{cls} {text[:8]!r} at {[c['rect'] for c in found]}, expected {scaled(rect, 144)}")
+            xid = subprocess.run(["xdotool", "search", "--name", "^" + CAPTION + "$"], capture_output=True,
+                                 text=True).stdout.split()
+            if xid:
+                subprocess.run(["import", "-window", xid[0], os.path.join(ARTIFACTS, "ulmora-window-144dpi.png")])
+        finally:
+            app.close()
+    finally:
+        set_dpi(None)
+
+
 def main():
     cases = [test_layout, test_load, test_sequential, test_modes, test_mode_change_keeps_position,
-             test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self]
+             test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self,
+             test_layout_at_144_dpi]
     only = os.environ.get("E2E_ONLY")
     for run in cases:
         if only and only not in run.__name__:
