@@ -3,13 +3,15 @@
 //
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
-//                  [--pos X Y]
+//                  [--pos X Y] [--close-after-first MS]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
 // keys typed without their Enter show up too. --title-file reads the title as UTF-8 (no trailing
 // newline), which works whatever the ANSI code page; without any title option the title is empty.
-// --hang-after-first stops pumping messages for that long after the first line. The ready file is
+// --hang-after-first stops pumping messages for that long after the first line.
+// --close-after-first destroys the window MS milliseconds after the first line (0: at once, while
+// that line's Enter is handled), as a program that goes away between two keystrokes would. The ready file is
 // written once the window is shown and its message loop runs; it holds the window handle and the
 // process id.
 #include <windows.h>
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr UINT kReadyMessage = WM_APP + 1;
+constexpr UINT_PTR kCloseTimer = 1;
 
 struct Options {
     std::wstring title;
@@ -33,6 +36,7 @@ struct Options {
     bool minimized = false;
     bool hidden = false;
     int hangSeconds = 0;
+    int closeAfterMs = -1;  // -1: stays open
     int x = 100;
     int y = 100;
 };
@@ -112,6 +116,12 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         SetWindowTextW(g_edit, L"");
         ++g_linesLogged;
         if (g_linesLogged == 1 && g_options.hangSeconds > 0) Sleep(static_cast<DWORD>(g_options.hangSeconds) * 1000);
+        if (g_linesLogged == 1 && g_options.closeAfterMs == 0) {
+            DestroyWindow(g_main);  // the edit goes with it: nothing of it may be touched after this
+            return 0;
+        }
+        if (g_linesLogged == 1 && g_options.closeAfterMs > 0)
+            SetTimer(g_main, kCloseTimer, static_cast<UINT>(g_options.closeAfterMs), nullptr);
         return 0;
     }
     return CallWindowProcW(g_editProc, window, message, wParam, lParam);
@@ -140,6 +150,9 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case kReadyMessage:
         WriteReady();
+        return 0;
+    case WM_TIMER:
+        if (wParam == kCloseTimer) DestroyWindow(window);
         return 0;
     case WM_CLOSE: {
         const std::wstring pending = EditText();
@@ -187,6 +200,8 @@ Options ParseArguments() {
         } else if (arg == L"--child-text-file") {
             options.childText = ReadUtf8File(value(i));
             options.hasChild = true;
+        } else if (arg == L"--close-after-first") {
+            options.closeAfterMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {
             options.x = _wtoi(value(i).c_str());
             options.y = _wtoi(value(i).c_str());

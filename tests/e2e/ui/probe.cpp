@@ -12,9 +12,22 @@
 //   e2e_probe.exe settext HWND ID TEXT-UTF8   sets the text of control ID of window HWND
 //   e2e_probe.exe close TITLE      asks the top-level window with this title to close (WM_CLOSE)
 //   e2e_probe.exe dpi              the system DPI
+//   e2e_probe.exe handle HWND      like window, for the top-level window with this handle (an empty
+//                                  title names no window)
+//   e2e_probe.exe closehwnd HWND   asks the window with this handle to close (WM_CLOSE)
+//   e2e_probe.exe minimize HWND    minimises that window (posted, so a hung window cannot block)
+//   e2e_probe.exe items TITLE FROM the list box of that window: its item count and the items from
+//                                  index FROM on
+//   e2e_probe.exe process TITLE    what the process of that window holds: handle count, GDI and USER
+//                                  objects, private bytes, and its windows counted from outside.
+//                                  A figure the system does not provide is null, with its error.
 #include <windows.h>
 #include <shellapi.h>
+// GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,9 +119,8 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
-int Window(const std::wstring& title) {
-    HWND window = FindTitle(title);
-    if (!window) {
+int Window(HWND window) {
+    if (!window || !IsWindow(window)) {
         std::printf("{\"found\":false}\n");
         return 1;
     }
@@ -123,6 +135,8 @@ int Window(const std::wstring& title) {
                       std::to_string(client.right) + "," + std::to_string(client.bottom) + "]" +
                       ",\"frame\":" + RectJson(frame) + ",\"style\":" +
                       std::to_string(static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE))) +
+                      ",\"iconic\":" + (IsIconic(window) ? "true" : "false") +
+                      ",\"foreground\":" + (GetForegroundWindow() == window ? "true" : "false") +
                       ",\"icon\":" + (SendMessageW(window, WM_GETICON, ICON_BIG, 0) || SendMessageW(window, WM_GETICON, ICON_SMALL2, 0) ? "true" : "false") +
                       ",\"controls\":[";
     bool first = true;
@@ -160,6 +174,185 @@ int Window(const std::wstring& title) {
         if (item == start) break;
     }
     out += "]}";
+    std::printf("%s\n", out.c_str());
+    return 0;
+}
+
+HWND HandleArg(const wchar_t* text) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(text))); }
+
+int Items(HWND window, long long from) {
+    if (!window) {
+        std::printf("{\"found\":false}\n");
+        return 1;
+    }
+    HWND list = nullptr;
+    for (HWND child = GetWindow(window, GW_CHILD); child && !list; child = GetWindow(child, GW_HWNDNEXT))
+        if (_wcsicmp(ClassOf(child).c_str(), L"ListBox") == 0) list = child;
+    if (!list) {
+        std::printf("{\"found\":false}\n");
+        return 1;
+    }
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    std::string out = "{\"found\":true,\"count\":" + std::to_string(count) + ",\"items\":[";
+    bool first = true;
+    for (LRESULT i = from < 0 ? 0 : from; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        const LRESULT n = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        out += (first ? "" : ",") + Json(item);
+        first = false;
+    }
+    out += "]}";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::printf("\n");
+    return 0;
+}
+
+// Handles of the process counted in the system's handle list, where GetProcessHandleCount answers 0
+// (Wine does). -1 when the list cannot be read.
+long long ListedHandles(DWORD pid) {
+    using QuerySystem = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QuerySystem>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return -1;
+    struct Entry {
+        ULONG ownerPid;
+        BYTE objectType;
+        BYTE flags;
+        USHORT value;
+        PVOID object;
+        ULONG access;
+    };
+    constexpr ULONG kSystemHandleInformation = 16;
+    std::vector<unsigned char> buffer(1 << 20);
+    for (int tries = 0; tries < 8; ++tries) {
+        ULONG needed = 0;
+        const LONG status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status == 0) {
+            const ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
+            // The entries start at the pointer-aligned offset after the count.
+            const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(void*));
+            long long mine = 0;
+            for (ULONG i = 0; i < count; ++i)
+                if (entries[i].ownerPid == pid) ++mine;
+            return mine;
+        }
+        buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+    }
+    return -1;
+}
+
+// GDI objects of the process counted in its GDI handle table (the PEB's GdiSharedHandleTable, 24-byte
+// entries whose type byte is 0 when free), where GetGuiResources is not implemented (Wine keeps
+// one such table per process). Stock objects are left out, as GetGuiResources leaves them out.
+// -1 when the table cannot be read.
+long long TabledGdiObjects(HANDLE process) {
+    using QueryProcess = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    if (!query) return -1;
+    struct BasicInformation {
+        LONG exitStatus;
+        PVOID pebBaseAddress;
+        ULONG_PTR affinityMask;
+        LONG basePriority;
+        ULONG_PTR uniqueProcessId;
+        ULONG_PTR inheritedFromUniqueProcessId;
+    } basic{};
+    if (query(process, 0, &basic, sizeof(basic), nullptr) != 0 || !basic.pebBaseAddress) return -1;
+    // Offset of GdiSharedHandleTable in the 64-bit PEB.
+    constexpr std::size_t kTableOffset = 0xF8;
+    PVOID table = nullptr;
+    SIZE_T got = 0;
+    if (!ReadProcessMemory(process, static_cast<const char*>(basic.pebBaseAddress) + kTableOffset, &table, sizeof(table),
+                           &got) ||
+        !table)
+        return -1;
+    struct Entry {
+        unsigned long long object;
+        ULONG owner;
+        USHORT unique;
+        BYTE type;
+        BYTE flags;
+        unsigned long long user;
+    };
+    static_assert(sizeof(Entry) == 24);
+    constexpr std::size_t kEntries = 0x10000;
+    std::vector<Entry> entries(kEntries);
+    if (!ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(Entry), &got)) return -1;
+    long long used = 0;
+    for (std::size_t i = 0; i < got / sizeof(Entry); ++i) {
+        const Entry& e = entries[i];
+        const bool stock = (e.unique & 0x80) != 0;  // the stock flag, top bit of the extended type
+        if (e.type != 0 && !stock) ++used;
+    }
+    return used;
+}
+
+std::string Figure(bool ok, unsigned long long value, DWORD error) {
+    if (ok) return "{\"value\":" + std::to_string(value) + "}";
+    return "{\"value\":null,\"error\":" + std::to_string(error) + "}";
+}
+
+int Process(HWND window) {
+    if (!window) {
+        std::printf("{\"found\":false}\n");
+        return 1;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) {
+        std::printf("{\"found\":true,\"pid\":%lu,\"open\":false,\"error\":%lu}\n", pid, GetLastError());
+        return 1;
+    }
+    DWORD handles = 0;
+    const bool handlesOk = GetProcessHandleCount(process, &handles) != FALSE;
+    const DWORD handlesError = handlesOk ? 0 : GetLastError();
+    // GetGuiResources answers 0 both for "none" and for failure; only the error code tells them apart.
+    SetLastError(0);
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    const DWORD gdiError = GetLastError();
+    SetLastError(0);
+    const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+    const DWORD userError = GetLastError();
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    const bool memoryOk =
+        GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory)) != FALSE;
+    const DWORD memoryError = memoryOk ? 0 : GetLastError();
+    const long long tabledGdi = TabledGdiObjects(process);
+    CloseHandle(process);
+    const long long listedHandles = ListedHandles(pid);
+
+    // Windows of the process, top-level and child: a count of USER objects that needs no help from
+    // GetGuiResources.
+    struct Count {
+        DWORD pid;
+        unsigned long long windows;
+    } count{pid, 0};
+    EnumWindows(
+        [](HWND top, LPARAM param) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(top, &owner);
+            if (owner != c->pid) return TRUE;
+            ++c->windows;
+            EnumChildWindows(
+                top, [](HWND, LPARAM p) -> BOOL { ++reinterpret_cast<Count*>(p)->windows; return TRUE; }, param);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+
+    const std::string out = "{\"found\":true,\"pid\":" + std::to_string(pid) +
+                            ",\"handles\":" + Figure(handlesOk, handles, handlesError) +
+                            ",\"gdi\":" + Figure(gdiError == 0, gdi, gdiError) +
+                            ",\"user\":" + Figure(userError == 0, user, userError) +
+                            ",\"private\":" + Figure(memoryOk, memory.PrivateUsage, memoryError) +
+                            ",\"working_set\":" + Figure(memoryOk, memory.WorkingSetSize, memoryError) +
+                            ",\"windows\":" + std::to_string(count.windows) +
+                            ",\"listed_handles\":" + (listedHandles < 0 ? "null" : std::to_string(listedHandles)) +
+                            ",\"tabled_gdi\":" + (tabledGdi < 0 ? "null" : std::to_string(tabledGdi)) + "}";
     std::printf("%s\n", out.c_str());
     return 0;
 }
@@ -209,7 +402,21 @@ int Dialogs() {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     const std::wstring command = argv[1];
-    if (command == L"window" && argc >= 3) return Window(argv[2]);
+    if (command == L"window" && argc >= 3) return Window(FindTitle(argv[2]));
+    if (command == L"handle" && argc >= 3) return Window(HandleArg(argv[2]));
+    if (command == L"items" && argc >= 4) return Items(FindTitle(argv[2]), _wtoi64(argv[3]));
+    if (command == L"process" && argc >= 3) return Process(FindTitle(argv[2]));
+    if (command == L"closehwnd" && argc >= 3) {
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (command == L"minimize" && argc >= 3) {
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        return ShowWindowAsync(window, SW_MINIMIZE) || IsIconic(window) ? 0 : 1;
+    }
     if (command == L"dialogs") return Dialogs();
     if (command == L"press" && argc >= 4) {
         HWND dialog = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(argv[2])));

@@ -51,7 +51,7 @@ def start(*args):
 
 
 def probe(*args):
-    code, out = wine(PROBE, *args)
+    code, out = wine(PROBE, *[str(a) for a in args])
     try:
         return json.loads(out)
     except ValueError:
@@ -127,6 +127,30 @@ class Ulmora:
         code, _ = wine(PROBE, "settext", str(self.read["hwnd"]), str(edit["id"]), text)
         check(code == 0, "could not set the interval text")
 
+    def items_from(self, first):
+        """(number of items in List1, the items from index `first` on), read in one call."""
+        info = probe("items", CAPTION, first)
+        check(info and info.get("found"), "List1 could not be read")
+        return info["count"], info["items"]
+
+    def text1(self):
+        return next(c["text"] for c in self.refresh()["controls"] if c["class"].lower() == "edit")
+
+    def answers(self, timeout=5.0):
+        """True when the window answers the probe (its message loop runs) within `timeout`."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            info = self._read_if_found()
+            if info:
+                self.read = info
+                return True
+            time.sleep(0.1)
+        return False
+
+    def figures(self):
+        """Handle, GDI and USER object counts and private bytes of the program's process."""
+        return probe("process", CAPTION)
+
     def close(self):
         if self.process.poll() is None:
             wine(PROBE, "close", CAPTION)
@@ -155,11 +179,12 @@ def message_box(text, title):
 
 
 class Target:
-    """A window that logs every line it receives; its title may be Chinese."""
+    """A window that logs every line it receives; its title may be Chinese or empty. `options` are
+    further command-line options of e2e_target.exe (--hang-after-first, --close-after-first, ...)."""
 
     count = 0
 
-    def __init__(self, title, x=700, y=80):
+    def __init__(self, title, x=700, y=80, options=()):
         Target.count += 1
         base = os.path.join(WORK, f"target{Target.count}")
         self.title = title
@@ -171,9 +196,21 @@ class Target:
             if os.path.exists(path):
                 os.remove(path)
         self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
-                             "--ready", winpath(ready), "--pos", str(x), str(y))
-        wait_for("the target window", lambda: os.path.exists(ready), timeout=20)
-        self.info = wait_for("the target's frame", lambda: (probe("window", title) or {}).get("found") and probe("window", title))
+                             "--ready", winpath(ready), "--pos", str(x), str(y), *[str(o) for o in options])
+        wait_for("the target window", lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, timeout=20)
+        with open(ready, encoding="ascii") as f:
+            fields = dict(item.split("=", 1) for item in f.read().split())
+        self.hwnd = int(fields["hwnd"])
+        # An empty title names no window: such a target is read by its handle.
+        if title:
+            self.info = wait_for("the target's frame", lambda: (probe("window", title) or {}).get("found") and probe("window", title))
+        else:
+            self.info = wait_for("the target's frame", lambda: (probe("handle", self.hwnd) or {}).get("found") and probe("handle", self.hwnd))
+
+    def read(self):
+        """The target's window as the probe sees it now, or None once it is gone."""
+        info = probe("handle", self.hwnd)
+        return info if info and info.get("found") else None
 
     def lines(self):
         if not os.path.exists(self.log):
@@ -185,9 +222,15 @@ class Target:
         x, y, w, h = self.info["frame"]
         return x + w // 3, y + 8
 
+    def alive(self):
+        return self.process.poll() is None
+
     def close(self):
         if self.process.poll() is None:
-            wine(PROBE, "close", self.title)
+            if self.title:
+                wine(PROBE, "close", self.title)
+            else:
+                wine(PROBE, "closehwnd", str(self.hwnd))
             try:
                 self.process.wait(timeout=10)
             except subprocess.TimeoutExpired:
@@ -202,19 +245,30 @@ def write_gbk(name, lines, ending="\r\n"):
     return path
 
 
-def load_through_dialog(app, path):
+def type_into_file_dialog(app, path):
+    """Clicks 加载内容 and types the path into the open-file dialog; returns the dialog, still open
+    when it asks something first (a missing file)."""
     app.click("Button", "加载内容")
     dialog = wait_dialog(lambda d: d["title"] == "文本文件", "the open-file dialog")
     time.sleep(0.3)
     xdo("type", "--delay", "15", winpath(path))
     time.sleep(0.1)
     xdo("key", "Return")
-    wait_for("the open-file dialog to close", lambda: all(d["hwnd"] != dialog["hwnd"] for d in dialogs()))
+    return dialog
 
 
-def pick(app, target):
+def wait_gone(dialog, what="the dialog to close", timeout=10):
+    wait_for(what, lambda: all(d["hwnd"] != dialog["hwnd"] for d in dialogs()), timeout=timeout)
+
+
+def load_through_dialog(app, path):
+    dialog = type_into_file_dialog(app, path)
+    wait_gone(dialog, "the open-file dialog to close")
+
+
+def drag_magnifier_to(app, tx, ty):
+    """Presses on the magnifier, moves to the screen point (tx, ty) and releases there."""
     x, y = app.screen_point(app.picture1())
-    tx, ty = target.title_bar()
     xdo("mousemove", x, y)
     time.sleep(0.1)
     xdo("mousedown", 1)
@@ -223,6 +277,10 @@ def pick(app, target):
         xdo("mousemove", x + (tx - x) * i // 5, y + (ty - y) * i // 5)
         time.sleep(0.05)
     xdo("mouseup", 1)
+
+
+def pick(app, target):
+    drag_magnifier_to(app, *target.title_bar())
     box = message_box("获取成功,目标窗口是:" + target.title, "Ulmora")
     return box
 

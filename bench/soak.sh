@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Soak benchmark: Ulmora.exe under Wine sends at the shortest interval (0.01 s; a Win32 timer fires
+# at most every 10 ms) in sequential mode into a logging target for TICKS ticks (10,000 unless
+# told), then prints the tick rate and the process's handle count, GDI and USER objects and private
+# memory after the first 100 ticks, half way and at the end, and checks that none grew and that
+# every line arrived in order. About two minutes for 10,000 ticks.
+#
+# How to run (Debian 12 with the packages of tools/setup.sh):
+#   cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake
+#   cmake --build build/win -j2
+#   bash bench/soak.sh build/win [TICKS]
+#
+# Under Wine some system figures are not implemented; the table names the real count that stands
+# in for each (see tests/e2e/ui/soak.py). A shortened run is part of the test command:
+# tests/e2e/run_soak_e2e.sh. Exits 0 when every check passed.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: soak.sh BUILD_DIR [TICKS]}" && pwd)
+ticks=${2:-10000}
+. "$root/tests/e2e/wine_bed.sh"
+bed_up "$build" || { echo "soak: the Wine test bed did not come up" >&2; exit 2; }
+trap bed_down EXIT
+export E2E_BUILD="$build" E2E_WINE="$BED_WINE" E2E_LOCPATH="$BED_LOCPATH"
+export E2E_WORK="$BED_DIR/soak-bench" E2E_ARTIFACTS="$build/artifacts"
+rm -rf "$E2E_WORK"
+mkdir -p "$E2E_WORK" "$E2E_ARTIFACTS"
+python3 "$root/tests/e2e/ui/soak.py" --ticks "$ticks" --baseline 100

@@ -1,0 +1,184 @@
+"""Soak of the real Ulmora.exe under Wine: many ticks at the shortest interval against a logging
+target in sequential mode, then the program's handles, GDI and USER objects and private memory
+compared with the same figures after the first ticks. Run by tests/e2e/run_soak_e2e.sh (short) and
+bench/soak.sh (long), which set up the Wine test bed; prints the figures and "PASS name" or
+"FAIL name: why".
+
+    soak.py [--ticks N] [--baseline N] [--interval SECONDS]
+
+Where Wine leaves a system figure unimplemented the nearest real count stands in, and the table says
+which: GetProcessHandleCount answers 0 under Wine, so the handles come from the system's handle
+list; GetGuiResources is not implemented, so the GDI objects come from the process's GDI handle
+table and the USER objects are its windows; PrivateUsage is 0, so the private memory is the
+process's private resident pages as Linux counts them.
+"""
+import argparse
+import os
+import sys
+import time
+
+from ulmora_driver import (Target, Ulmora, case, check, load_through_dialog, pick, press_first_button,
+                           results, wait_for, write_gbk)
+
+# Short lines keep a tick well inside 10 ms; one is Chinese, typed as Unicode keys.
+LINES = ["L1 一", "L2 two", "L3 三", "L4", "L5 五", "L6", "L7 七", "L8", "L9 九"]
+
+# Allowed growth between the figures after the first ticks and those at the end. Nothing a tick
+# does creates a lasting object, so the counts must not move; the few handles allow for what Wine
+# opens lazily on its own (a registry key, an event) the first time some call needs it. The
+# process heap may still settle a little after the first 100 ticks (a free-list bucket, the
+# keyboard-layout cache), which 256 KiB covers; a leak of 32 bytes a tick over 10,000 ticks is
+# more than that.
+TOLERANCE = {"handles": 4, "gdi": 0, "user": 0, "private": 256 * 1024}
+
+
+def linux_private_bytes(pid):
+    """Private resident memory of a Linux process (Private_Clean + Private_Dirty), in bytes."""
+    total = 0
+    with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as f:
+        for line in f:
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1]) * 1024
+    return total
+
+
+def figures(app):
+    """The four figures with where each came from."""
+    raw = app.figures()
+    check(raw and raw.get("found"), "the program's process could not be read")
+    out = {}
+    handles = raw["handles"]["value"]
+    if handles:
+        out["handles"] = (handles, "GetProcessHandleCount")
+    else:
+        check(raw["listed_handles"] is not None, "no handle count at all")
+        out["handles"] = (raw["listed_handles"], "system handle list")
+    if raw["gdi"]["value"] is not None:
+        out["gdi"] = (raw["gdi"]["value"], "GetGuiResources")
+    else:
+        check(raw["tabled_gdi"] is not None, "no GDI count at all")
+        out["gdi"] = (raw["tabled_gdi"], "GDI handle table")
+    if raw["user"]["value"] is not None:
+        out["user"] = (raw["user"]["value"], "GetGuiResources")
+    else:
+        out["user"] = (raw["windows"], "windows of the process")
+    if raw["private"]["value"]:
+        out["private"] = (raw["private"]["value"], "PrivateUsage")
+    else:
+        out["private"] = (linux_private_bytes(app.process.pid), "Linux private resident")
+    out["working_set"] = (raw["working_set"]["value"], "WorkingSetSize")
+    return out
+
+
+class LogCounter:
+    """Counts the target's logged lines without reading the whole log every time."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.count = 0
+
+    def update(self):
+        if os.path.exists(self.path):
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+            # Only whole lines count; a line still being written is taken next time.
+            end = chunk.rfind(b"\n") + 1
+            self.count += chunk[:end].count(b"\n")
+            self.offset += end
+        return self.count
+
+
+def ticks_for(lines_received, n):
+    # Each round is n lines and one empty tick; r lines took at least this many ticks.
+    return lines_received + max(0, lines_received - 1) // n
+
+
+def run(ticks, baseline, interval):
+    n = len(LINES)
+    target = Target("浸泡测试目标", x=840, y=80)
+    app = Ulmora()
+    points = {}
+    try:
+        load_through_dialog(app, write_gbk("soak.txt", LINES))
+        wait_for("the lines in List1", lambda: app.items() == LINES)
+        press_first_button(pick(app, target))
+        app.set_interval(f"{interval:g}")
+        counter = LogCounter(target.log)
+        app.click("Button", "自动喊话")
+        started = time.time()
+        marks = [(baseline, "first"), (ticks // 2, "middle"), (ticks, "end")]
+        last_count, last_change = 0, time.time()
+        for mark, name in marks:
+            while ticks_for(counter.update(), n) < mark:
+                if counter.count != last_count:
+                    last_count, last_change = counter.count, time.time()
+                check(time.time() - last_change < 15, f"no line for 15 s after {counter.count} lines")
+                time.sleep(0.05)
+            points[name] = (ticks_for(counter.count, n), time.time() - started, figures(app))
+        elapsed = time.time() - started
+        # Stop by unticking, as the user would; a click racing a tick is tried again.
+        for _ in range(5):
+            app.click("Button", "自动喊话")
+            time.sleep(0.3)
+            if app.checked("自动喊话") == 0:
+                break
+        check(app.checked("自动喊话") == 0, "the box could not be unticked")
+        time.sleep(0.5)
+        got = target.lines()
+        done = ticks_for(len(got), n)
+        print(f"soak: {done} ticks ({len(got)} lines) in {elapsed:.1f} s, {1000 * elapsed / max(1, points['end'][0]):.2f} ms a tick;"
+              f" interval {interval * 1000:g} ms")
+        print(f"{'figure':<13}{'after ' + str(points['first'][0]) + ' ticks':>22}{'after ' + str(points['middle'][0]):>16}"
+              f"{'after ' + str(points['end'][0]):>16}{'growth':>10}{'allowed':>10}  source")
+        for key in ("handles", "gdi", "user", "private", "working_set"):
+            first, middle, end = (points[p][2][key][0] for p in ("first", "middle", "end"))
+            allowed = TOLERANCE.get(key)
+            print(f"{key:<13}{first:>22}{middle:>16}{end:>16}{end - first:>10}{'' if allowed is None else allowed:>10}"
+                  f"  {points['end'][2][key][1]}")
+        return got, points
+    finally:
+        app.close()
+        target.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--ticks", type=int, default=10000)
+    parser.add_argument("--baseline", type=int, default=100)
+    parser.add_argument("--interval", type=float, default=0.01)
+    args = parser.parse_args()
+    outcome = {}
+
+    @case(f"soak of {args.ticks} ticks at {args.interval:g} s runs through")
+    def soak():
+        outcome["got"], outcome["points"] = run(args.ticks, args.baseline, args.interval)
+
+    soak()
+    if "got" not in outcome:
+        return 1
+
+    @case("every line arrives, in order, round after round")
+    def in_order():
+        got = outcome["got"]
+        expected = [LINES[i % len(LINES)] for i in range(len(got))]
+        wrong = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), None)
+        check(wrong is None, f"line {wrong} is {got[wrong]!r}, expected {expected[wrong]!r}"
+                             f" (around it: {got[max(0, wrong - 3):wrong + 3]})" if wrong is not None else "")
+        check(ticks_for(len(got), len(LINES)) >= args.ticks, f"only {len(got)} lines")
+
+    @case("handles, GDI and USER objects and private memory do not grow")
+    def no_growth():
+        first, end = outcome["points"]["first"][2], outcome["points"]["end"][2]
+        grown = [f"{key} {first[key][0]} -> {end[key][0]}" for key, allowed in TOLERANCE.items()
+                 if end[key][0] - first[key][0] > allowed]
+        check(not grown, "grew: " + ", ".join(grown))
+
+    in_order()
+    no_growth()
+    return 1 if any(error for _, error in results) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
