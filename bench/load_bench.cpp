@@ -114,7 +114,7 @@ int main() {
                 std::vector<Text> decoded;
                 ulmora::LineReader reader(file.bytes);
                 ulmora::LineRead line;
-                while (reader.Next(line)) decoded.push_back(ulmora::win32::TextFromAnsi(line.text));
+                while (reader.Next(line)) decoded.push_back(ulmora::win32::FromAnsi(line.text));
                 if (decoded.size() != static_cast<std::size_t>(lines)) std::printf("wrong line count\n");
             }));
 

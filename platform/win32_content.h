@@ -34,8 +34,8 @@ public:
     std::uintptr_t AppInstance() override {
         return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
     }
-    std::string ToAnsi(TextView text) override { return AnsiFromText(text); }
-    Text FromAnsi(std::string_view bytes) override { return TextFromAnsi(bytes); }
+    std::string ToAnsi(TextView text) override { return win32::ToAnsi(text); }
+    Text FromAnsi(std::string_view bytes) override { return win32::FromAnsi(bytes); }
 
     FileBytes ReadWholeFile(const Text& path) override { return win32::ReadWholeFile(path); }
     void AppendToList1(const std::vector<Text>& items) override { AppendToListBox(list1_, items); }

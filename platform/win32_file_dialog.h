@@ -8,6 +8,7 @@
 
 #include "content/file_dialog.h"
 #include "engine/text.h"
+#include "platform/win32_text.h"
 
 namespace ulmora::win32 {
 
@@ -16,11 +17,6 @@ inline constexpr char16_t kAppTitle[] = u"Ulmora";
 // GetOpenFileNameA or GetSaveFileNameA with the record; what the dialog writes into the record's
 // fields is copied back.
 int ShowFileDialog(bool save, OpenFileRecord& record);
-
-// UTF-16 to the ANSI code page; characters the code page lacks become its default character.
-std::string AnsiFromText(TextView text);
-// The ANSI code page to UTF-16; bytes that start no valid character become U+FFFD.
-Text TextFromAnsi(std::string_view bytes);
 
 // A modal box with an OK button only.
 void ShowMessageBox(HWND owner, const Text& text, unsigned style, const Text& title);
@@ -40,8 +36,8 @@ public:
     std::uintptr_t AppInstance() override {
         return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
     }
-    std::string ToAnsi(TextView text) override { return AnsiFromText(text); }
-    Text FromAnsi(std::string_view bytes) override { return TextFromAnsi(bytes); }
+    std::string ToAnsi(TextView text) override { return win32::ToAnsi(text); }
+    Text FromAnsi(std::string_view bytes) override { return win32::FromAnsi(bytes); }
 
 private:
     HWND owner_;

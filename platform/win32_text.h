@@ -8,10 +8,10 @@
 namespace ulmora::win32 {
 
 // UTF-16 -> ANSI code page (CP_ACP). Characters the code page lacks become its default character.
-std::string ToAnsi(const Text& text);
+std::string ToAnsi(TextView text);
 
-// ANSI code page -> UTF-16. Bytes that are not valid in the code page become a replacement
-// character; the conversion never fails.
+// ANSI code page -> UTF-16. Bytes that start no valid character become U+FFFD and the rest decodes
+// as usual; the conversion never fails.
 Text FromAnsi(std::string_view ansi);
 
 }  // namespace ulmora::win32
