@@ -7,7 +7,7 @@ ULMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ULMORA_PACKAGES=(
     cmake make g++ libgtest-dev libgmock-dev python3
     clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64 wine wine64 xvfb xdotool x11-xkb-utils x11-utils fonts-wqy-zenhei locales imagemagick
+    g++-mingw-w64-x86-64 wine wine64 xvfb xdotool x11-xkb-utils x11-utils fonts-wqy-microhei locales imagemagick
 )
 
 ulmora_install_missing() {

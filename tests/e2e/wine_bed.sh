@@ -9,7 +9,7 @@
 #   bed_wine936 prog.exe args   # or bed_wine1252, bed_start936 / bed_start1252 (background)
 #   bed_down                    # stops what the bed started, by process id
 #
-# Needs the Debian packages: wine wine64 xvfb xdotool x11-xkb-utils fonts-wqy-zenhei locales
+# Needs the Debian packages: wine wine64 xvfb xdotool x11-xkb-utils fonts-wqy-microhei locales
 # (imagemagick for bed_screenshot only).
 
 BED_DIR=""
@@ -92,7 +92,7 @@ bed_fix_keymap() {
 
 # The prefix is reused while its stamp matches this Wine and this setup.
 bed_prefix_stamp() {
-    printf '%s setup-2\n' "$("$BED_WINE" --version 2>/dev/null)"
+    printf '%s setup-3\n' "$("$BED_WINE" --version 2>/dev/null)"
 }
 
 bed_prefix_ready() {
@@ -115,7 +115,7 @@ bed_prefix_create() {
             'Windows Registry Editor Version 5.00' '' \
             '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
             '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-            '"宋体"="WenQuanYi Zen Hei"' '"SimSun"="WenQuanYi Zen Hei"' '' | iconv -f UTF-8 -t UTF-16LE
+            '"宋体"="WenQuanYi Micro Hei"' '"SimSun"="WenQuanYi Micro Hei"' '' | iconv -f UTF-8 -t UTF-16LE
     } >"$reg"
     env -u DISPLAY "$BED_WINE" regedit /S "$(bed_winpath "$reg")" >>"$BED_DIR/wineboot.log" 2>&1 {BED_LOCK_FD}>&- ||
         return 1
