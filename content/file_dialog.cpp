@@ -6,6 +6,13 @@ namespace ulmora {
 
 namespace {
 
+Text DialogFailure(std::uint32_t error) {
+    static const char digits[] = "0123456789ABCDEF";
+    Text code;
+    for (int shift = 12; shift >= 0; shift -= 4) code += static_cast<char16_t>(digits[(error >> shift) & 0xF]);
+    return u"无法打开文件对话框（错误代码 0x" + code + u"）。";
+}
+
 // A dialog that comes back this fast was never seen by the user; it is asked once more.
 constexpr std::int32_t kUnseenDialogMs = 20;
 
@@ -73,6 +80,11 @@ Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTi
     if (static_cast<std::int32_t>(t1 - t0) < kUnseenDialogMs) {
         std::fill(nameBuffer.begin(), nameBuffer.end(), '\0');
         r = Show(platform, SaveDialog, record);
+    }
+    if (r == 0) {
+        // A dialog that failed would otherwise look like a click that did nothing.
+        if (const std::uint32_t error = platform.DialogError(); error != 0)
+            platform.ShowMessage(DialogFailure(error), 48, platform.AppTitle());
     }
     if (r != 1) return {};
     return platform.FromAnsi(std::string_view(nameBuffer.c_str()));

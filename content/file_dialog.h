@@ -53,6 +53,9 @@ public:
     // record.lpstrFile; 0 when the user cancelled or the dialog failed.
     virtual int ShowOpenDialog(OpenFileRecord& record) = 0;
     virtual int ShowSaveDialog(OpenFileRecord& record) = 0;
+    // Why the last dialog call returned 0: the system's extended error code, 0 when the user
+    // cancelled.
+    virtual std::uint32_t DialogError() = 0;
     // Milliseconds since the system started, wrapping at 2^32.
     virtual std::uint32_t TickCount() = 0;
     // A modal box with an OK button only.
@@ -66,7 +69,7 @@ public:
 };
 
 // The full path the user confirmed, or an empty text (cancelled, failed, or an initial name longer
-// than the name buffer).
+// than the name buffer). A dialog that could not be shown at all says so in a message box.
 Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTitle, TextView Filter,
                 TextView InitialFile, TextView DefaultExt, TextView InitialDir);
 

@@ -5,6 +5,8 @@
 //     ulmora::LoadTxt_Click(state, p);
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <vector>
 
 #include "content/load_txt.h"
@@ -26,6 +28,7 @@ public:
 
     int ShowOpenDialog(OpenFileRecord& record) override { return ShowFileDialog(false, record); }
     int ShowSaveDialog(OpenFileRecord& record) override { return ShowFileDialog(true, record); }
+    std::uint32_t DialogError() override { return CommDlgExtendedError(); }
     std::uint32_t TickCount() override { return GetTickCount(); }
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         ShowMessageBox(owner_, text, style, title);

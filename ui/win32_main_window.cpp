@@ -114,7 +114,7 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandlePicture(HWND picture, UINT message, WPARAM wParam, LPARAM lParam);
 
-    void CreateControls();
+    bool CreateControls();
     void Layout(UINT dpi);
     void DrawUsageText(const DRAWITEMSTRUCT& item);
     HWND Control(std::string_view name) const;
@@ -264,7 +264,11 @@ bool SpeakFormWindow::Create(int showCommand) {
 
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    CreateControls();
+    if (!CreateControls()) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
+        DestroyWindow(window_);
+        return false;
+    }
     Layout(DpiOf(window_));
 
     // Open centred on the screen that holds the pointer.
@@ -287,7 +291,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     return true;
 }
 
-void SpeakFormWindow::CreateControls() {
+bool SpeakFormWindow::CreateControls() {
     const WindowDescription& form = SpeakForm();
     // Creation in tab order gives the keyboard order; frames are then moved to the bottom so
     // they never cover the controls drawn inside them.
@@ -345,6 +349,7 @@ void SpeakFormWindow::CreateControls() {
         if (control->name == "Label1") style |= WS_GROUP;
         HWND child = CreateWindowExW(exStyle, windowClass, W(control->text), style, 0, 0, 0, 0, window_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance_, this);
+        if (!child) return false;
         controls_[control->name] = child;
         if (control->kind == ControlKind::PictureBox) SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
@@ -352,6 +357,7 @@ void SpeakFormWindow::CreateControls() {
         if (control->kind == ControlKind::Frame)
             SetWindowPos(Control(control->name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(Control("Option1"), BM_SETCHECK, BST_CHECKED, 0);
+    return true;
 }
 
 void SpeakFormWindow::Layout(UINT dpi) {
@@ -454,7 +460,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item->hwndItem == Control("Label3")) {
-                DrawUsageText(*item);
+                Guarded([&] { DrawUsageText(*item); });
                 return TRUE;
             }
             break;

@@ -91,6 +91,8 @@ public:
     std::deque<std::uint32_t> ticks;
     std::map<Text, FileBytes> files;
     std::uintptr_t instance = 0x400000;
+    // The extended error the dialog reports after returning 0.
+    std::uint32_t dialogError = 0;
     // Throws std::bad_alloc from FromAnsi on this call (counting from 1), when set.
     int failDecodeAt = 0;
 
@@ -111,6 +113,7 @@ public:
 
     int ShowOpenDialog(OpenFileRecord& record) override { return Dialog(false, record); }
     int ShowSaveDialog(OpenFileRecord& record) override { return Dialog(true, record); }
+    std::uint32_t DialogError() override { return dialogError; }
     std::uint32_t TickCount() override {
         if (ticks.empty()) return tickDefault_ += 1000;
         const std::uint32_t t = ticks.front();

@@ -172,5 +172,20 @@ TEST(FileDialog, ReturnsTheNameOnlyWhenTheDialogReturnedOne) {
     }
 }
 
+TEST(FileDialog, SaysSoWhenTheDialogCouldNotBeShownButNotWhenCancelled) {
+    FakeLoadPlatform failing;
+    failing.dialogError = 0x3;  // CDERR_INITIALIZATION
+    failing.dialogAnswers.push_back({"", 0, {}});
+    EXPECT_EQ(FileDialog(failing, false, u"", u"*.txt|*.txt", u"", u"", u""), u"");
+    ASSERT_EQ(failing.messages.size(), 1u);
+    EXPECT_EQ(failing.messages[0].text, u"无法打开文件对话框（错误代码 0x0003）。");
+    EXPECT_EQ(failing.messages[0].style, 48u);
+
+    FakeLoadPlatform cancelled;
+    cancelled.WillCancel();
+    EXPECT_EQ(FileDialog(cancelled, false, u"", u"*.txt|*.txt", u"", u"", u""), u"");
+    EXPECT_TRUE(cancelled.messages.empty());
+}
+
 }  // namespace
 }  // namespace ulmora
