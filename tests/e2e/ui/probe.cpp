@@ -18,6 +18,7 @@
 //   e2e_probe.exe minimize HWND    minimises that window (posted, so a hung window cannot block)
 //   e2e_probe.exe items TITLE FROM the list box of that window: its item count and the items from
 //                                  index FROM on
+//   e2e_probe.exe ping TITLE       whether the window with this title handles a message within 2 s
 //   e2e_probe.exe process TITLE    what the process of that window holds: handle count, GDI and USER
 //                                  objects, private bytes, and its windows counted from outside.
 //                                  A figure the system does not provide is null, with its error.
@@ -406,6 +407,16 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"handle" && argc >= 3) return Window(HandleArg(argv[2]));
     if (command == L"items" && argc >= 4) return Items(FindTitle(argv[2]), _wtoi64(argv[3]));
     if (command == L"process" && argc >= 3) return Process(FindTitle(argv[2]));
+    if (command == L"ping" && argc >= 3) {
+        HWND window = FindTitle(argv[2]);
+        DWORD_PTR result = 0;
+        const DWORD start = GetTickCount();
+        const bool answered =
+            window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+        std::printf("{\"found\":%s,\"answers\":%s,\"ms\":%lu}\n", window ? "true" : "false",
+                    answered ? "true" : "false", GetTickCount() - start);
+        return answered ? 0 : 1;
+    }
     if (command == L"closehwnd" && argc >= 3) {
         HWND window = HandleArg(argv[2]);
         if (!IsWindow(window)) return 1;

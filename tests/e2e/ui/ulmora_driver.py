@@ -137,12 +137,10 @@ class Ulmora:
         return next(c["text"] for c in self.refresh()["controls"] if c["class"].lower() == "edit")
 
     def answers(self, timeout=5.0):
-        """True when the window answers the probe (its message loop runs) within `timeout`."""
+        """True when the window handles a message (its message loop runs) within `timeout`."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            info = self._read_if_found()
-            if info:
-                self.read = info
+            if (probe("ping", CAPTION) or {}).get("answers"):
                 return True
             time.sleep(0.1)
         return False
