@@ -30,6 +30,14 @@ PICTURES = [(14, 199, 57, 57), (509, 480, 57, 57)]
 TAB_ORDER = [("ListBox", ""), ("Button", "自动喊话"), ("Edit", "5"), ("Button", "顺序模式"), ("Button", "加载内容")]
 
 
+
+def arm(app, target, name, lines):
+    """Loads the lines through the dialog, picks the target and sets the test interval."""
+    load_through_dialog(app, write_gbk(name, lines))
+    press_first_button(pick(app, target))
+    app.set_interval(str(INTERVAL))
+
+
 # ---- cases ------------------------------------------------------------------------------------
 
 @case("window opens with its controls at their places, texts and tab order")
@@ -138,9 +146,7 @@ def test_modes():
     app = Ulmora()
     try:
         lines = ["alpha", "beta", "gamma"]
-        load_through_dialog(app, write_gbk("modes.txt", lines))
-        press_first_button(pick(app, target))
-        app.set_interval(str(INTERVAL))
+        arm(app, target, "modes.txt", lines)
         app.click("Button", "自动喊话")
         seen = collect(target, 2.2)
         # Selecting Option3 shows the notice; ticks go on meanwhile.
@@ -177,9 +183,7 @@ def test_mode_change_keeps_position():
     app = Ulmora()
     try:
         lines = ["l1", "l2", "l3", "l4", "l5", "l6"]
-        load_through_dialog(app, write_gbk("pos.txt", lines))
-        press_first_button(pick(app, target))
-        app.set_interval(str(INTERVAL))
+        arm(app, target, "pos.txt", lines)
 
         def run_until(count):
             app.click("Button", "自动喊话")
@@ -206,9 +210,7 @@ def test_target_closed():
     target = Target("会关闭的窗口")
     app = Ulmora()
     try:
-        load_through_dialog(app, write_gbk("stop.txt", ["x"]))
-        press_first_button(pick(app, target))
-        app.set_interval(str(INTERVAL))
+        arm(app, target, "stop.txt", ["x"])
         app.click("Button", "自动喊话")
         wait_for("a line", lambda: target.lines(), timeout=5)
         target.close()
