@@ -231,15 +231,19 @@ def binary_check(new):
 
 def content_row(app, state, name, given, expected, message):
     before = list(state["lines"])
-    if given == "missing":
-        path = os.path.join(WORK, "no-such-file.txt")
+    if given in ("missing", "folder under a confirmed name"):
+        path = os.path.join(WORK, "no-such-file.txt" if given == "missing" else "folder-later.txt")
         dialog = type_into_file_dialog(app, path)
         prompt = wait_dialog(lambda d: d["title"] == "文本文件" and any("不存在" in t for t in d["texts"]),
                              "the prompt to create the file")
+        if given != "missing":
+            # The dialog has settled on a missing file; what the program then opens is a folder.
+            os.makedirs(path)
         yes = next(b for b in prompt["buttons"] if b["id"] == 6)  # IDYES
         wine(PROBE, "press", str(prompt["hwnd"]), str(yes["id"]))
         wait_gone(dialog, "the open-file dialog to close")
-        check(not os.path.exists(path), "the missing file was created")
+        if given == "missing":
+            check(not os.path.exists(path), "the missing file was created")
     elif given == "folder":
         path = os.path.join(WORK, "a-folder.txt")
         os.makedirs(path, exist_ok=True)
@@ -278,7 +282,9 @@ def content_table():
     rows = [
         # name                         file                  new items in List1                    message
         ("missing file, creation confirmed", "missing", [], "无法读取文件“{path}”：文件不存在"),
-        ("a folder: the dialog opens it instead of returning it", "folder", [], None),
+        ("a folder typed into the dialog: the dialog opens it instead of returning it", "folder", [], None),
+        ("a folder that appears under a name confirmed in the dialog", "folder under a confirmed name", [],
+         "无法读取文件“{path}”：这是一个文件夹"),
         ("0 bytes", b"", [], None),
         ("binary bytes", BINARY, None, None),
         ("bytes invalid in code page 936", b"\r\n".join(b for b, _ in INVALID_936),
@@ -296,7 +302,7 @@ def content_table():
         wait_for("the first lines", lambda: app.items() == base)
         state["lines"] = list(base)
         for name, given, expected, message in rows:
-            shown = f"message {message.split('“')[0]!r}…" if message else "no message"
+            shown = f"message {message.format(path='…', left='N')!r}" if message else "no message"
             row(f"content {name}: {shown}", content_row, app, state, name, given, expected, message)
 
         def whole_list():
