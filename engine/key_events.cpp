@@ -1,5 +1,7 @@
 #include "engine/key_events.h"
 
+#include <algorithm>
+
 #include <iterator>
 #include <utility>
 
@@ -184,6 +186,41 @@ std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const Ke
     Planner planner(layout);
     planner.Plan(actions);
     return planner.Take();
+}
+
+std::vector<KeyEvent> ReleasesFor(std::span<const KeyEvent> sent) {
+    std::vector<KeyEvent> held;
+    for (const KeyEvent& event : sent) {
+        if (event.kind != KeyEvent::Kind::VirtualKey) continue;
+        const auto same = std::find_if(held.begin(), held.end(),
+                                       [&](const KeyEvent& down) { return down.code == event.code; });
+        if (event.keyUp) {
+            if (same != held.end()) held.erase(same);
+        } else if (same == held.end()) {
+            held.push_back(event);
+        }
+    }
+    std::vector<KeyEvent> releases(held.rbegin(), held.rend());
+    for (KeyEvent& release : releases) release.keyUp = true;
+    return releases;
+}
+
+bool SendEvents(std::span<const KeyEvent> events, const std::function<bool(std::span<const KeyEvent>)>& send,
+                const std::function<bool()>& stillInFront) {
+    if (events.empty()) return true;
+    if (events.size() <= kEventsInOneCall) return send(events);
+    for (std::size_t at = 0; at < events.size(); at += kEventsPerPiece) {
+        const auto piece = events.subspan(at, std::min(kEventsPerPiece, events.size() - at));
+        const bool inFront = stillInFront();
+        if (!inFront || !send(piece)) {
+            // A piece taken only in part cannot be told apart, so whatever it may have pressed is
+            // let go as well; releasing a key that is up does nothing.
+            const std::vector<KeyEvent> releases = ReleasesFor(events.first(inFront ? at + piece.size() : at));
+            if (!releases.empty()) send(releases);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace ulmora

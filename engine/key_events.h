@@ -2,6 +2,7 @@
 // Turns key actions into the key presses and releases that type them, for a given keyboard layout.
 // The result maps one to one onto an INPUT array for SendInput.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -82,5 +83,21 @@ struct KeyEvent {
 // after their key or group, and a lock key the actions toggled an odd number of times is toggled
 // back at the end, so the keyboard is left as it was found.
 std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout);
+
+// The releases for every virtual key that the events sent so far left pressed, last pressed first:
+// what puts the keyboard back when a long string is stopped part way.
+std::vector<KeyEvent> ReleasesFor(std::span<const KeyEvent> sent);
+
+// Events sent in one call at most, and the size of the pieces of a longer string.
+inline constexpr std::size_t kEventsInOneCall = 4096;
+inline constexpr std::size_t kEventsPerPiece = 256;
+
+// Sends the events through `send`, which queues them all or reports that it could not. Up to
+// kEventsInOneCall go in one call, so nothing the user types can land in the middle of a line of up
+// to about 2,000 characters. A longer string takes seconds: it goes in pieces, each only while
+// `stillInFront` holds, and when it stops holding (the user went to another window) or a piece
+// fails, the rest is dropped and the keys still held are let go. True when every event was sent.
+bool SendEvents(std::span<const KeyEvent> events, const std::function<bool(std::span<const KeyEvent>)>& send,
+                const std::function<bool()>& stillInFront);
 
 }  // namespace ulmora

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
+#include <span>
 #include <new>
 #include <optional>
 #include <vector>
@@ -62,6 +62,15 @@ INPUT ToInput(const KeyEvent& event, HKL layout) {
     return input;
 }
 
+bool SendPiece(std::span<const KeyEvent> events, HKL layout) {
+    if (events.empty()) return true;
+    std::vector<INPUT> inputs;
+    inputs.reserve(events.size());
+    for (const KeyEvent& event : events) inputs.push_back(ToInput(event, layout));
+    const UINT count = static_cast<UINT>(inputs.size());
+    return SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT))) == count;
+}
+
 }  // namespace
 
 bool SendKeyString(const ulmora::Text& keys) {
@@ -70,14 +79,11 @@ bool SendKeyString(const ulmora::Text& keys) {
         const std::vector<KeyAction> actions = KeyActionsFor(keys);
         const std::vector<KeyEvent> events = PlanKeyEvents(actions, layout);
         if (events.empty()) return true;
-        if (events.size() > static_cast<std::size_t>(INT_MAX)) return false;
 
-        std::vector<INPUT> inputs;
-        inputs.reserve(events.size());
-        for (const KeyEvent& event : events) inputs.push_back(ToInput(event, layout.Handle()));
-
-        const UINT count = static_cast<UINT>(inputs.size());
-        return SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT))) == count;
+        const HWND front = GetForegroundWindow();
+        return SendEvents(
+            events, [&](std::span<const KeyEvent> piece) { return SendPiece(piece, layout.Handle()); },
+            [front] { return GetForegroundWindow() == front; });
     } catch (const std::bad_alloc&) {
         // A line with more keys than memory holds: nothing was sent.
         return false;

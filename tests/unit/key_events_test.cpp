@@ -160,6 +160,76 @@ TEST(PlanKeyEvents, ShouldSendEnter_ForTheEnterString) {
 
 // The virtual-key codes and E0 flags of the Windows keyboard, written out once more from the
 // Windows key-code table so that a slip in either place shows.
+TEST(ReleasesFor, ShouldReleaseWhatAPartlySentStringLeftPressed_LastPressedFirst) {
+    const FakeLayout layout;
+    const Events events = Plan(u"+(AB)c", layout);  // Shift held across the group
+    // Cut after the first key of the group: Shift and A are down, A's release not sent yet.
+    const Events sent(events.begin(), events.begin() + 2);
+    EXPECT_EQ(ReleasesFor(sent), (Events{Up('A'), Up(0x10)}));
+    // The whole string leaves nothing pressed; Unicode units are never held.
+    EXPECT_TRUE(ReleasesFor(events).empty());
+    EXPECT_TRUE(ReleasesFor(Events{UniDown(u'中')}).empty());
+}
+
+TEST(SendEvents, ShouldSendALineInOneCall_AndALongerOneInPiecesWhileItsWindowIsInFront) {
+    const FakeLayout layout;
+    struct Case {
+        const char* name;
+        std::size_t characters;
+        int piecesInFront;   // the window stays in front for this many pieces (-1: always)
+        bool sendWorks;
+        bool result;
+        std::size_t calls;   // calls to send, the releases included
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a line of up to one call", kEventsInOneCall / 2, -1, true, true, 1},
+             {"a longer line, window in front", kEventsInOneCall, -1, true, true, 2 * kEventsInOneCall / kEventsPerPiece},
+             {"the user went elsewhere after two pieces", kEventsInOneCall, 2, true, false, 2},
+             {"a piece that failed", kEventsInOneCall, -1, false, false, 1},
+             {"a one-call line that failed", 3, -1, false, false, 1},
+         }) {
+        SCOPED_TRACE(c.name);
+        const Events events = Plan(std::u16string(c.characters, u'a'), layout);
+        std::vector<Events> calls;
+        int checks = 0;
+        const bool result = SendEvents(
+            events,
+            [&](std::span<const KeyEvent> piece) {
+                calls.emplace_back(piece.begin(), piece.end());
+                return c.sendWorks;
+            },
+            [&] { return c.piecesInFront < 0 || checks++ < c.piecesInFront; });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(calls.size(), c.calls);
+        Events sent;
+        for (const Events& call : calls) sent.insert(sent.end(), call.begin(), call.end());
+        if (c.result) {
+            EXPECT_EQ(sent, events);
+        }
+        if (c.piecesInFront == 2) {
+            EXPECT_EQ(sent.size(), 2 * kEventsPerPiece);
+        }
+    }
+}
+
+TEST(SendEvents, ShouldLetGoOfHeldKeys_WhenALongLineStopsPartWay) {
+    const FakeLayout layout;
+    // Shift is held across the whole group, so a stop anywhere inside leaves it pressed.
+    const Events events = Plan(u"+(" + std::u16string(3000, u'a') + u")", layout);
+    std::vector<Events> calls;
+    int checks = 0;
+    EXPECT_FALSE(SendEvents(
+        events,
+        [&](std::span<const KeyEvent> piece) {
+            calls.emplace_back(piece.begin(), piece.end());
+            return true;
+        },
+        [&] { return checks++ < 3; }));
+    // Three pieces of 256 events: Shift, then 383 whole presses of A and one more A down.
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls.back(), (Events{Up('A'), Up(0x10)}));
+}
+
 TEST(VirtualKeyOf, ShouldGiveTheStandardCodeAndExtendedFlag_ForEveryNamedKey) {
     struct Row {
         NamedKey key;

@@ -290,6 +290,21 @@ def test_pick_self():
         app.close()
 
 
+@case("a line longer than one call of keys arrives whole, typed in pieces")
+def test_long_line():
+    target = Target("长行目标")
+    app = Ulmora()
+    try:
+        whole = ("长行" + "abc XYZ 123，") * 250  # 3,000 characters: more keys than one call takes
+        arm(app, target, "long.txt", [whole])
+        app.click("Button", "自动喊话")
+        wait_for("the long line", lambda: target.lines(), timeout=15, step=0.02)
+        app.click("Button", "自动喊话")
+        check(target.lines()[0] == whole, f"received {target.lines()[0][:40]!r}..., not the whole line")
+    finally:
+        app.close()
+        target.close()
+
 def scaled(rect, dpi):
     """A 96-dpi rectangle at another DPI, scaled from twips the way the window scales it."""
     def px(value_at_96):
@@ -333,7 +348,7 @@ def test_layout_at_144_dpi():
 
 def main():
     cases = [test_layout, test_load, test_sequential, test_modes, test_mode_change_keeps_position,
-             test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self,
+             test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self, test_long_line,
              test_layout_at_144_dpi]
     only = os.environ.get("E2E_ONLY")
     for run in cases:
