@@ -205,22 +205,46 @@ std::vector<KeyEvent> ReleasesFor(std::span<const KeyEvent> sent) {
     return releases;
 }
 
-bool SendEvents(std::span<const KeyEvent> events, const std::function<bool(std::span<const KeyEvent>)>& send,
-                const std::function<bool()>& stillInFront) {
+void PiecewiseTyping::Append(std::span<const KeyEvent> more) {
+    if (state_ == State::Stopped) return;
+    events_.insert(events_.end(), more.begin(), more.end());
+    if (sent_ < events_.size()) state_ = State::Typing;
+}
+
+PiecewiseTyping::State PiecewiseTyping::Step(const SendKeyEvents& send, const std::function<bool()>& stillInFront) {
+    if (state_ != State::Typing) return state_;
+    const std::span<const KeyEvent> all(events_);
+    const auto piece = all.subspan(sent_, std::min(kEventsPerPiece, all.size() - sent_));
+    if (!stillInFront()) {
+        Stop(send);
+    } else if (!send(piece)) {
+        // A piece taken only in part cannot be told apart, so whatever it may have pressed is let
+        // go as well; releasing a key that is up does nothing.
+        sent_ += piece.size();
+        Stop(send);
+    } else {
+        sent_ += piece.size();
+        if (sent_ == events_.size()) state_ = State::Done;
+    }
+    return state_;
+}
+
+void PiecewiseTyping::Stop(const SendKeyEvents& send) {
+    if (state_ == State::Stopped) return;
+    const std::vector<KeyEvent> releases = ReleasesFor(std::span<const KeyEvent>(events_).first(sent_));
+    if (!releases.empty()) send(releases);
+    events_.clear();
+    sent_ = 0;
+    state_ = State::Stopped;
+}
+
+bool SendEvents(std::span<const KeyEvent> events, const SendKeyEvents& send, const std::function<bool()>& stillInFront) {
     if (events.empty()) return true;
     if (events.size() <= kEventsInOneCall) return send(events);
-    for (std::size_t at = 0; at < events.size(); at += kEventsPerPiece) {
-        const auto piece = events.subspan(at, std::min(kEventsPerPiece, events.size() - at));
-        const bool inFront = stillInFront();
-        if (!inFront || !send(piece)) {
-            // A piece taken only in part cannot be told apart, so whatever it may have pressed is
-            // let go as well; releasing a key that is up does nothing.
-            const std::vector<KeyEvent> releases = ReleasesFor(events.first(inFront ? at + piece.size() : at));
-            if (!releases.empty()) send(releases);
-            return false;
-        }
+    PiecewiseTyping typing({events.begin(), events.end()});
+    while (typing.Step(send, stillInFront) == PiecewiseTyping::State::Typing) {
     }
-    return true;
+    return typing.state() == PiecewiseTyping::State::Done;
 }
 
 }  // namespace ulmora

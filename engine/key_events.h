@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/key_string.h"
@@ -92,12 +93,37 @@ std::vector<KeyEvent> ReleasesFor(std::span<const KeyEvent> sent);
 inline constexpr std::size_t kEventsInOneCall = 4096;
 inline constexpr std::size_t kEventsPerPiece = 256;
 
-// Sends the events through `send`, which queues them all or reports that it could not. Up to
-// kEventsInOneCall go in one call, so nothing the user types can land in the middle of a line of up
-// to about 2,000 characters. A longer string takes seconds: it goes in pieces, each only while
-// `stillInFront` holds, and when it stops holding (the user went to another window) or a piece
-// fails, the rest is dropped and the keys still held are let go. True when every event was sent.
-bool SendEvents(std::span<const KeyEvent> events, const std::function<bool(std::span<const KeyEvent>)>& send,
-                const std::function<bool()>& stillInFront);
+using SendKeyEvents = std::function<bool(std::span<const KeyEvent>)>;
+
+// A string too long for one call, typed a piece at a time so that the window can go on handling
+// its events in between. Each piece goes only while the window that was in front at the start
+// still is; when it no longer is (the user went to another window), when a piece fails or when the
+// typing is stopped, the rest is dropped, keys that follow too (the Enter of a line), and the keys
+// still held are let go.
+class PiecewiseTyping {
+public:
+    enum class State { Typing, Done, Stopped };
+
+    explicit PiecewiseTyping(std::vector<KeyEvent> events) : events_(std::move(events)) {}
+
+    // Keys to type after the ones already queued, unless the typing has stopped.
+    void Append(std::span<const KeyEvent> more);
+    // Sends the next piece. `send` queues a piece whole or reports that it could not.
+    State Step(const SendKeyEvents& send, const std::function<bool()>& stillInFront);
+    // Drops the rest and lets go of the keys held.
+    void Stop(const SendKeyEvents& send);
+    State state() const { return state_; }
+
+private:
+    std::vector<KeyEvent> events_;
+    std::size_t sent_ = 0;
+    State state_ = State::Typing;
+};
+
+// Sends the events through `send` and returns when they are all sent or the typing stopped. Up to
+// kEventsInOneCall go in one call, so nothing the user types can land in the middle of a line of
+// up to about 2,000 characters; a longer string goes in pieces as PiecewiseTyping says. True when
+// every event was sent.
+bool SendEvents(std::span<const KeyEvent> events, const SendKeyEvents& send, const std::function<bool()>& stillInFront);
 
 }  // namespace ulmora

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <span>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/key_events.h"
@@ -62,32 +62,36 @@ INPUT ToInput(const KeyEvent& event, HKL layout) {
     return input;
 }
 
-bool SendPiece(std::span<const KeyEvent> events, HKL layout) {
-    if (events.empty()) return true;
-    std::vector<INPUT> inputs;
-    inputs.reserve(events.size());
-    for (const KeyEvent& event : events) inputs.push_back(ToInput(event, layout));
-    const UINT count = static_cast<UINT>(inputs.size());
-    return SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT))) == count;
-}
-
 }  // namespace
 
-bool SendKeyString(const ulmora::Text& keys) {
+std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys) {
     try {
         const ForegroundLayout layout;
-        const std::vector<KeyAction> actions = KeyActionsFor(keys);
-        const std::vector<KeyEvent> events = PlanKeyEvents(actions, layout);
-        if (events.empty()) return true;
-
-        const HWND front = GetForegroundWindow();
-        return SendEvents(
-            events, [&](std::span<const KeyEvent> piece) { return SendPiece(piece, layout.Handle()); },
-            [front] { return GetForegroundWindow() == front; });
+        return PlanKeyEvents(KeyActionsFor(keys), layout);
     } catch (const std::bad_alloc&) {
-        // A line with more keys than memory holds: nothing was sent.
+        return std::nullopt;  // a line with more keys than memory holds
+    }
+}
+
+bool SendKeyEventsNow(std::span<const KeyEvent> events) {
+    if (events.empty()) return true;
+    try {
+        const HKL layout = ForegroundLayout().Handle();
+        std::vector<INPUT> inputs;
+        inputs.reserve(events.size());
+        for (const KeyEvent& event : events) inputs.push_back(ToInput(event, layout));
+        const UINT count = static_cast<UINT>(inputs.size());
+        return SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT))) == count;
+    } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool SendKeyString(const ulmora::Text& keys) {
+    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys);
+    if (!events) return false;
+    const HWND front = GetForegroundWindow();
+    return SendEvents(*events, SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });
 }
 
 }  // namespace ulmora::win32

@@ -1,5 +1,10 @@
 #pragma once
 // Typing a key string into the foreground window.
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/key_events.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {
@@ -9,5 +14,11 @@ namespace ulmora::win32 {
 // in the middle of a line. False when fewer events were queued than planned, or the string could not
 // be planned. An empty string queues nothing and succeeds.
 bool SendKeyString(const ulmora::Text& keys);
+
+// The two halves of SendKeyString, for a caller that types long strings a piece at a time itself:
+// the key events of the string for the foreground window's layout (nothing when out of memory), and
+// one SendInput call for some of them (false when fewer were queued).
+std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys);
+bool SendKeyEventsNow(std::span<const KeyEvent> events);
 
 }  // namespace ulmora::win32

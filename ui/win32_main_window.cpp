@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ const wchar_t kWindowClass[] = L"Ulmora.Speak_Form";
 const wchar_t kPictureClass[] = L"Ulmora.PictureBox";
 const wchar_t kProgramTitle[] = L"Ulmora";
 constexpr UINT_PTR kTimer1 = 1;
+// Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
+// window keeps answering the user while the line is typed.
+constexpr UINT_PTR kTypingTimer = 2;
 constexpr int kFirstControlId = 100;
 // Fixed border, no maximise button. No WS_CLIPCHILDREN: the frames are transparent inside and
 // need the window's background painted under them.
@@ -136,8 +140,12 @@ private:
         if (option < 1 || option > 3) return false;
         return SendMessageW(Control(names[option - 1]), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
-    bool AppActivate(const Text& title) override { return ActivateWindowByTitle(title); }
-    bool SendKeys(const Text& keys) override { return SendKeyString(keys); }
+    // While a long line is still being typed no other window is brought to the front: that would
+    // send the rest of it there.
+    bool AppActivate(const Text& title) override { return !typing_ && ActivateWindowByTitle(title); }
+    bool SendKeys(const Text& keys) override;
+    void TypeNextPiece();
+    void StopTyping();
     void Randomize() override { random_.Randomize(); }
     float Rnd() override { return random_.Rnd(); }
 
@@ -149,6 +157,7 @@ private:
     Text Text1() override { return WindowText(Control("Text1")); }
     void SetTimer1Enabled(bool enabled) override {
         timerEnabled_ = enabled;
+        if (!enabled) StopTyping();  // stopping the sending also stops a line still being typed
         ApplyTimer();
     }
     void SetTimer1Interval(std::int64_t milliseconds) override {
@@ -194,6 +203,9 @@ private:
     bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
     std::int64_t timerInterval_ = 0;
     bool timerRunning_ = false;
+    // A line too long for one call of keys, typed a piece per turn of the message loop.
+    std::optional<PiecewiseTyping> typing_;
+    HWND typingFront_ = nullptr;
     int pointerShape_ = 0;
     HBITMAP picture1Image_ = nullptr;
     bool dragging_ = false;
@@ -229,6 +241,48 @@ void SpeakFormWindow::ApplyTimer() {
         KillTimer(window_, kTimer1);
         timerRunning_ = false;
     }
+}
+
+bool SpeakFormWindow::SendKeys(const Text& keys) {
+    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys);
+    if (!events) return false;
+    if (typing_) {
+        typing_->Append(*events);  // the Enter after a long line waits behind it
+        return true;
+    }
+    if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events);
+    typing_.emplace(std::move(*events));
+    typingFront_ = GetForegroundWindow();
+    if (!SetTimer(window_, kTypingTimer, USER_TIMER_MINIMUM, nullptr)) {
+        typing_.reset();
+        return false;
+    }
+    TypeNextPiece();
+    return true;
+}
+
+void SpeakFormWindow::TypeNextPiece() {
+    if (!typing_) return;
+    const HWND front = typingFront_;
+    PiecewiseTyping::State state = PiecewiseTyping::State::Stopped;
+    try {
+        state = typing_->Step(SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });
+    } catch (...) {
+        KillTimer(window_, kTypingTimer);
+        typing_.reset();
+        throw;
+    }
+    if (state != PiecewiseTyping::State::Typing) {
+        KillTimer(window_, kTypingTimer);
+        typing_.reset();
+    }
+}
+
+void SpeakFormWindow::StopTyping() {
+    if (!typing_) return;
+    typing_->Stop(SendKeyEventsNow);
+    KillTimer(window_, kTypingTimer);
+    typing_.reset();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
@@ -453,6 +507,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, *this); });
+            if (wParam == kTypingTimer) Guarded([&] { TypeNextPiece(); });
             return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -478,6 +533,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DESTROY:
+            StopTyping();
             if (timerRunning_) KillTimer(window_, kTimer1);
             PostQuitMessage(0);
             return 0;

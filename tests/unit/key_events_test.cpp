@@ -230,6 +230,37 @@ TEST(SendEvents, ShouldLetGoOfHeldKeys_WhenALongLineStopsPartWay) {
     EXPECT_EQ(calls.back(), (Events{Up('A'), Up(0x10)}));
 }
 
+TEST(PiecewiseTyping, ShouldTypeWhatIsAppendedAfterTheLine_AndDropItWhenStopped) {
+    const FakeLayout layout;
+    const Events line = Plan(std::u16string(3000, u'a'), layout);
+    const Events enter = Plan(u"{Enter}", layout);
+    Events sent;
+    const SendKeyEvents send = [&](std::span<const KeyEvent> piece) {
+        sent.insert(sent.end(), piece.begin(), piece.end());
+        return true;
+    };
+    const auto inFront = [] { return true; };
+
+    PiecewiseTyping whole(line);
+    whole.Append(enter);
+    while (whole.Step(send, inFront) == PiecewiseTyping::State::Typing) {
+    }
+    EXPECT_EQ(whole.state(), PiecewiseTyping::State::Done);
+    Events expected = line;
+    expected.insert(expected.end(), enter.begin(), enter.end());
+    EXPECT_EQ(sent, expected);
+
+    sent.clear();
+    PiecewiseTyping stopped(Plan(u"+(" + std::u16string(3000, u'a') + u")", layout));
+    stopped.Append(enter);
+    stopped.Step(send, inFront);
+    stopped.Stop(send);
+    stopped.Append(enter);  // a tick's Enter after the stop goes nowhere
+    EXPECT_EQ(stopped.Step(send, inFront), PiecewiseTyping::State::Stopped);
+    ASSERT_EQ(sent.size(), kEventsPerPiece + 2);
+    EXPECT_EQ(Events(sent.end() - 2, sent.end()), (Events{Up('A'), Up(0x10)}));
+}
+
 TEST(VirtualKeyOf, ShouldGiveTheStandardCodeAndExtendedFlag_ForEveryNamedKey) {
     struct Row {
         NamedKey key;

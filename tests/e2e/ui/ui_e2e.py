@@ -5,7 +5,7 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (CAPTION, INTERVAL, Target, Ulmora, case, check,
+from ulmora_driver import (CAPTION, INTERVAL, Target, probe, Ulmora, case, check,
                            collect, dialogs, load_through_dialog, message_box, pick, press_first_button,
                            results, wait_for, wine, write_gbk, xdo, ARTIFACTS)
 
@@ -305,6 +305,31 @@ def test_long_line():
         app.close()
         target.close()
 
+@case("the window answers while a very long line is typed, and unticking stops it without its Enter")
+def test_long_line_stopped():
+    target = Target("很长的行")
+    app = Ulmora()
+    try:
+        endless = "中文字符ab" * 12000  # 84,000 characters: seconds of typing
+        arm(app, target, "endless.txt", [endless])
+        app.click("Button", "自动喊话")
+        time.sleep(INTERVAL + 0.5)
+        ping = probe("ping", CAPTION) or {}
+        check(ping.get("answers") and ping.get("ms", 9999) < 300,
+              f"the window took {ping.get('ms')} ms to answer while the line was typed")
+        app.click("Button", "自动喊话")
+        wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
+        time.sleep(1.0)
+        target.close()
+        got = target.lines()
+        check(all(line != endless for line in got), "the whole line went out with its Enter")
+        check(len(got) == 1 and got[0].startswith("PENDING:") and endless.startswith(got[0][8:]),
+              f"expected the start of the line without its Enter, got {[line[:20] for line in got]}")
+    finally:
+        app.close()
+        target.close()
+
+
 def scaled(rect, dpi):
     """A 96-dpi rectangle at another DPI, scaled from twips the way the window scales it."""
     def px(value_at_96):
@@ -348,7 +373,7 @@ def test_layout_at_144_dpi():
 
 def main():
     cases = [test_layout, test_load, test_sequential, test_modes, test_mode_change_keeps_position,
-             test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self, test_long_line,
+             test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self, test_long_line, test_long_line_stopped,
              test_layout_at_144_dpi]
     only = os.environ.get("E2E_ONLY")
     for run in cases:
