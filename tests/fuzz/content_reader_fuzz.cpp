@@ -38,6 +38,7 @@ public:
         return 1;
     }
     int ShowSaveDialog(ulmora::OpenFileRecord&) override { return 0; }
+    std::uint32_t DialogError() override { return 0; }
     std::uint32_t TickCount() override { return tick_ += 100; }
     void ShowMessage(const Text&, unsigned, const Text&) override { ++messages; }
     Text AppTitle() override { return u"Ulmora"; }
