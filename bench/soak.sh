@@ -21,10 +21,4 @@ build=${1:-$root/build/win}
 build=$(cd "$build" && pwd)
 ticks=${2:-10000}
 . "$root/tests/e2e/wine_bed.sh"
-bed_up "$build" || { echo "soak: the Wine test bed did not come up" >&2; exit 2; }
-trap bed_down EXIT
-export E2E_BUILD="$build" E2E_WINE="$BED_WINE" E2E_LOCPATH="$BED_LOCPATH"
-export E2E_WORK="$BED_DIR/soak-bench" E2E_ARTIFACTS="$build/artifacts"
-rm -rf "$E2E_WORK"
-mkdir -p "$E2E_WORK" "$E2E_ARTIFACTS"
-python3 "$root/tests/e2e/ui/soak.py" --ticks "$ticks" --baseline 100
+bed_python "$build" soak-bench "$root/tests/e2e/ui/soak.py" --ticks "$ticks" --baseline 100

@@ -21,10 +21,5 @@ if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
     "$BED_WINESERVER" -w
 else
     echo "No display: running the demonstration on a virtual display."
-    bed_up build/win || exit 1
-    trap bed_down EXIT
-    export E2E_BUILD="$ULMORA_ROOT/build/win" E2E_WINE="$BED_WINE" E2E_LOCPATH="$BED_LOCPATH"
-    export E2E_WORK="$BED_DIR/demo" E2E_ARTIFACTS="$ULMORA_ROOT/build/demo"
-    mkdir -p "$E2E_WORK" "$E2E_ARTIFACTS"
-    python3 tools/demo.py
+    E2E_ARTIFACTS="$ULMORA_ROOT/build/demo" bed_python "$ULMORA_ROOT/build/win" demo tools/demo.py
 fi

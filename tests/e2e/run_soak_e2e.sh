@@ -7,10 +7,4 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: run_soak_e2e.sh BUILD_DIR}" && pwd)
 . "$here/wine_bed.sh"
-bed_up "$build" || { echo "FAIL wine test bed"; exit 1; }
-trap bed_down EXIT
-export E2E_BUILD="$build" E2E_WINE="$BED_WINE" E2E_LOCPATH="$BED_LOCPATH"
-export E2E_WORK="$BED_DIR/soak-e2e" E2E_ARTIFACTS="$build/artifacts"
-rm -rf "$E2E_WORK"
-mkdir -p "$E2E_WORK" "$E2E_ARTIFACTS"
-python3 "$here/ui/soak.py" --ticks "${SOAK_TICKS:-500}" --baseline 100
+bed_python "$build" soak-e2e "$here/ui/soak.py" --ticks "${SOAK_TICKS:-500}" --baseline 100

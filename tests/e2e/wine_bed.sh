@@ -266,3 +266,20 @@ bed_down() {
 bed_up() {
     bed_init "$1" && bed_prefix_begin && bed_locale && bed_display_start && bed_prefix_wait
 }
+
+# ---- the Python drivers -----------------------------------------------------------------------
+
+# bed_python BUILD_DIR WORK_NAME SCRIPT.py [ARGS...]: brings the bed up for BUILD_DIR, hands its
+# settings to a driver of tests/e2e/ui (ulmora_driver.py reads them) with a fresh work folder
+# WORK_NAME, runs the script and takes the bed down again. Returns the script's exit code.
+bed_python() {
+    local build=$1 work=$2
+    shift 2
+    bed_up "$build" || { echo "FAIL wine test bed"; return 1; }
+    trap bed_down EXIT
+    export E2E_BUILD="$build" E2E_WINE="$BED_WINE" E2E_LOCPATH="$BED_LOCPATH" E2E_WINESERVER="$BED_WINESERVER"
+    export E2E_WORK="$BED_DIR/$work" E2E_ARTIFACTS="${E2E_ARTIFACTS:-$build/artifacts}"
+    rm -rf "$E2E_WORK"
+    mkdir -p "$E2E_WORK" "$E2E_ARTIFACTS"
+    python3 "$@"
+}
