@@ -10,10 +10,11 @@ const Text kEnter = u"{Enter}";
 // Activation first, then the line and Enter as two separate sends. Nothing is typed unless the
 // picked window is really in front, and a line that did not go out whole gets no Enter, so a
 // broken message is never submitted.
-void SendLine(const ScanWindow& target, const Text& line, TickPlatform& platform) {
-    if (!platform.AppActivate(*target.TargetTitle)) return;
-    if (!platform.SendKeys(line)) return;
-    platform.SendKeys(kEnter);
+// False when the target could not be brought to the front, so nothing was typed.
+bool SendLine(const ScanWindow& target, const Text& line, TickPlatform& platform) {
+    if (!platform.AppActivate(*target.TargetTitle)) return false;
+    if (platform.SendKeys(line)) platform.SendKeys(kEnter);
+    return true;
 }
 
 }  // namespace
@@ -43,8 +44,11 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
         if (next == state.LineCount + 1) {
             state.SendPosition = 0;  // the empty tick that ends each round
         } else {
+            const std::int16_t previous = state.SendPosition;
             state.SendPosition = static_cast<std::int16_t>(next);
-            SendLine(target, state.Line(next), platform);
+            // A line that could not be typed because the target would not come to the front is
+            // tried again on the next tick instead of being skipped.
+            if (!SendLine(target, state.Line(next), platform)) state.SendPosition = previous;
         }
     }
 

@@ -202,8 +202,9 @@ TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable"}));
 }
 
-TEST_F(ShoutTick, FailedActivationTypesNothingAndKeepsSending) {
+TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
     Load({u"a", u"b"});
+    Tick();
     for (int mode : {1, 2, 3}) {
         platform.selectedOption = mode;
         platform.activationWorks = false;
@@ -213,8 +214,10 @@ TEST_F(ShoutTick, FailedActivationTypesNothingAndKeepsSending) {
         EXPECT_TRUE(platform.Sends().empty()) << "mode " << mode;
         EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
     }
+    EXPECT_EQ(state.SendPosition, 1);
     platform.activationWorks = true;
     platform.selectedOption = 1;
+    platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"b", "{Enter}"}));
 }
