@@ -572,6 +572,9 @@ LRESULT SpeakFormWindow::HandlePicture(HWND picture, UINT message, WPARAM wParam
             EndPaint(picture, &paint);
             return 0;
         }
+        case WM_NCHITTEST:
+            // The sunken border belongs to the box too: a press on it starts a pick like one inside.
+            return HTCLIENT;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:

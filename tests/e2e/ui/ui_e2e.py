@@ -274,21 +274,24 @@ def test_tick_without_content():
         target.close()
 
 
-@case("a press and release on the magnifier itself picks it, with an empty title")
+@case("a press anywhere in the magnifier's box picks the box itself, with an empty title")
 def test_pick_self():
     app = Ulmora()
     try:
-        x, y = app.screen_point(app.picture1())
-        xdo("mousemove", x, y)
-        xdo("mousedown", 3)
-        time.sleep(0.2)
-        xdo("mouseup", 3)
-        box = message_box("获取成功,目标窗口是:", "Ulmora")
-        check(box["texts"] == ["获取成功,目标窗口是:"], f"texts {box['texts']}")
-        press_first_button(box)
+        picture = app.picture1()
+        w, h = picture["rect"][2], picture["rect"][3]
+        # On its border, and on the white margin right of and below the image, with the right button.
+        for dx, dy, button in [(1, 1, 1), (w - 4, h - 4, 3)]:
+            x, y = app.screen_point(picture, dx, dy)
+            xdo("mousemove", x, y)
+            xdo("mousedown", button)
+            time.sleep(0.2)
+            xdo("mouseup", button)
+            box = message_box("获取成功,目标窗口是:", "Ulmora")
+            check(box["texts"] == ["获取成功,目标窗口是:"], f"texts {box['texts']} after a press at {dx},{dy}")
+            press_first_button(box)
     finally:
         app.close()
-
 
 @case("a line longer than one call of keys arrives whole, typed in pieces")
 def test_long_line():
