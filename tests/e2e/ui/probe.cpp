@@ -83,6 +83,15 @@ std::wstring ClassOf(HWND window) {
 
 std::string Hwnd(HWND window) { return std::to_string(reinterpret_cast<std::uintptr_t>(window)); }
 
+// A top-level window's title as the system keeps it, read without a message: a program busy for a
+// moment (loading a large file) is still found.
+std::wstring TitleOf(HWND window) {
+    std::wstring title(1024, L'\0');
+    const int n = InternalGetWindowText(window, title.data(), static_cast<int>(title.size()));
+    title.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return title;
+}
+
 HWND FindTitle(const std::wstring& title) {
     struct Search {
         const std::wstring* title;
@@ -91,7 +100,7 @@ HWND FindTitle(const std::wstring& title) {
     EnumWindows(
         [](HWND window, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
-            if (IsWindowVisible(window) && TextOf(window) == *s->title && ClassOf(window) != L"#32770") {
+            if (IsWindowVisible(window) && TitleOf(window) == *s->title && ClassOf(window) != L"#32770") {
                 s->found = window;
                 return FALSE;
             }
