@@ -73,15 +73,9 @@ private:
         // Not on the layout (Chinese, full-width punctuation, emoji, a lone surrogate): the
         // character itself, unit by unit.
         Hold(action.modifiers);
-        for (int r = 0; r < action.repeat; ++r) {
-            if (singleUnit) {
-                TypeUnit(static_cast<char16_t>(c));
-            } else {
-                const char32_t v = c - 0x10000;
-                TypeUnit(static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF)));
-                TypeUnit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-            }
-        }
+        const Text units = Utf16Of(c);
+        for (int r = 0; r < action.repeat; ++r)
+            for (char16_t unit : units) TypeUnit(unit);
     }
 
     // Moves the modifiers that are down to exactly `wanted`.

@@ -184,4 +184,10 @@ std::vector<KeyAction> KeyActionsFor(TextView keys) {
     return LiteralKeyActions(keys);
 }
 
+Text Utf16Of(char32_t character) {
+    if (character < 0x10000) return Text(1, static_cast<char16_t>(character));
+    const char32_t v = character - 0x10000;
+    return {static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+}
+
 }  // namespace ulmora

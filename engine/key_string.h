@@ -80,4 +80,7 @@ std::vector<KeyAction> LiteralKeyActions(TextView text);
 // The parsed actions, or the literal ones when the line is malformed, so the message still goes out.
 std::vector<KeyAction> KeyActionsFor(TextView keys);
 
+// A character of a key action as UTF-16: one unit, or a surrogate pair above U+FFFF.
+Text Utf16Of(char32_t character);
+
 }  // namespace ulmora

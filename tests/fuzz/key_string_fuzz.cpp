@@ -26,14 +26,7 @@ void Require(bool ok, const char* what) {
 
 Text CharactersOf(const std::vector<KeyAction>& actions) {
     Text out;
-    for (const KeyAction& a : actions) {
-        if (a.character >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((a.character - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((a.character - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(a.character);
-        }
-    }
+    for (const KeyAction& a : actions) out += Utf16Of(a.character);
     return out;
 }
 

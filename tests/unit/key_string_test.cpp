@@ -48,14 +48,7 @@ std::vector<A> Chars(TextView s) {
 
 Text CharactersOf(const std::vector<A>& actions) {
     Text out;
-    for (const A& a : actions) {
-        if (a.character >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((a.character - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((a.character - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(a.character);
-        }
-    }
+    for (const A& a : actions) out += Utf16Of(a.character);
     return out;
 }
 
