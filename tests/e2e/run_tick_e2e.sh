@@ -95,20 +95,15 @@ title_file() {
 
 count_lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
 
-# settle NAME COUNT: waits until NAME's log has COUNT lines and then stays unchanged for a moment,
-# so keys still queued (and any that should not be there) have arrived before the window is closed.
+# settle NAME COUNT: called once the driver has ended, so nothing more is sent: waits until NAME has
+# logged at least COUNT lines and has read every key that reached it (the target answers that
+# itself: its edit is empty and nothing waits in its queue), so everything sent, and anything that
+# should not have been, is in its log before the window is closed.
 settle() {
-    local log="$work/$1.log" want=$2 i last=-1 size
-    for i in $(seq 100); do
-        [ "$(count_lines "$log")" -ge "$want" ] && break
-        sleep 0.05
-    done
-    for i in $(seq 40); do
-        size=$(stat -c %s "$log" 2>/dev/null || echo 0)
-        [ "$size" = "$last" ] && break
-        last=$size
-        sleep 0.2
-    done
+    local name=$1 want=$2 hwnd
+    hwnd=$(sed -n 's/^hwnd=\([0-9]*\) .*/\1/p' "$work/$name.ready" 2>/dev/null)
+    bed_wine936 "$bin/e2e_tick_driver.exe" quiet --hwnd "${hwnd:-0}" --lines "$want" --timeout 20000 \
+        >"$work/$name.quiet" 2>&1 || problem "$name did not settle with $want lines: $(tr '\n' ' ' <"$work/$name.quiet")"
 }
 
 # close_target CODEPAGE NAME: closes the window as a user would (text left in the edit is logged

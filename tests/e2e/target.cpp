@@ -3,7 +3,7 @@
 //
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
-//                  [--pos X Y] [--close-after-first MS]
+//                  [--pos X Y] [--close-after-first MS] [--times FILE]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -14,6 +14,12 @@
 // that line's Enter is handled), as a program that goes away between two keystrokes would. The ready file is
 // written once the window is shown and its message loop runs; it holds the window handle and the
 // process id.
+//
+// --times FILE gets one line per logged line: the time its first key arrived and the time of its
+// Enter, in seconds since 1970 (the clock the test drivers read), so a driver can tell where the
+// ticks fall. A test bed that sends the window kQuietMessage (WM_APP + 2) gets 0 while a key or a
+// character still waits in its queue; otherwise every key that reached the window has been read,
+// and the answer is 1 + 2 * (lines logged) + (1 if text without its Enter waits in the edit).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -25,13 +31,14 @@
 namespace {
 
 constexpr UINT kReadyMessage = WM_APP + 1;
-constexpr UINT_PTR kCloseTimer = 1;
+constexpr UINT kQuietMessage = WM_APP + 2;
 
 struct Options {
     std::wstring title;
     std::wstring log;
     std::wstring ready;
     std::wstring childText;
+    std::wstring times;
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
@@ -46,6 +53,15 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 WNDPROC g_editProc = nullptr;
 int g_linesLogged = 0;
+ULONGLONG g_closeAt = 0;  // --close-after-first: when the window goes; 0: not set
+double g_firstKeyTime = 0;  // when the first key of the line now in the edit arrived; 0: none yet
+
+double Now() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;  // 100 ns since 1601 -> s since 1970
+}
 
 std::string ToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
@@ -81,15 +97,16 @@ std::wstring ReadUtf8File(const std::wstring& path) {
 }
 
 // One write per line, straight to the file: nothing sits in a buffer if the process is killed.
-void AppendLog(const std::wstring& line) {
-    const HANDLE file = CreateFileW(g_options.log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+void AppendTo(const std::wstring& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
-    const std::string bytes = ToUtf8(line) + "\n";
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
 }
+
+void AppendLog(const std::wstring& line) { AppendTo(g_options.log, ToUtf8(line) + "\n"); }
 
 std::wstring EditText() {
     const int length = GetWindowTextLengthW(g_edit);
@@ -111,8 +128,16 @@ void WriteReady() {
 // Enter reaches the edit as WM_CHAR '\r' whether it came as the Enter key or as a typed carriage
 // return; a single-line edit would only beep at it.
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR) && g_firstKeyTime == 0)
+        g_firstKeyTime = Now();
+    if (message == WM_SETTEXT) g_firstKeyTime = 0;  // emptied after a line, or set from outside
     if (message == WM_CHAR && wParam == L'\r') {
         AppendLog(EditText());
+        if (!g_options.times.empty()) {
+            char times[64];
+            std::snprintf(times, sizeof times, "%.4f %.4f\n", g_firstKeyTime, Now());
+            AppendTo(g_options.times, times);
+        }
         SetWindowTextW(g_edit, L"");
         ++g_linesLogged;
         if (g_linesLogged == 1 && g_options.hangSeconds > 0) Sleep(static_cast<DWORD>(g_options.hangSeconds) * 1000);
@@ -121,7 +146,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         if (g_linesLogged == 1 && g_options.closeAfterMs > 0)
-            SetTimer(g_main, kCloseTimer, static_cast<UINT>(g_options.closeAfterMs), nullptr);
+            g_closeAt = GetTickCount64() + static_cast<ULONGLONG>(g_options.closeAfterMs);
         return 0;
     }
     return CallWindowProcW(g_editProc, window, message, wParam, lParam);
@@ -151,9 +176,13 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case kReadyMessage:
         WriteReady();
         return 0;
-    case WM_TIMER:
-        if (wParam == kCloseTimer) DestroyWindow(window);
-        return 0;
+    case kQuietMessage: {
+        // Answered inside the sender's call, before any queued input is read: what waits is still
+        // in the queue. Keys show as QS_KEY, and a character that TranslateMessage made of a key as
+        // a posted message.
+        if (HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE)) != 0) return 0;
+        return 1 + 2 * static_cast<LRESULT>(g_linesLogged) + (GetWindowTextLengthW(g_edit) > 0 ? 1 : 0);
+    }
     case WM_CLOSE: {
         const std::wstring pending = EditText();
         if (!pending.empty()) AppendLog(L"PENDING:" + pending);
@@ -202,6 +231,8 @@ Options ParseArguments() {
             options.hasChild = true;
         } else if (arg == L"--close-after-first") {
             options.closeAfterMs = _wtoi(value(i).c_str());
+        } else if (arg == L"--times") {
+            options.times = value(i);
         } else if (arg == L"--pos") {
             options.x = _wtoi(value(i).c_str());
             options.y = _wtoi(value(i).c_str());
@@ -252,8 +283,27 @@ int main() {
     SetFocus(g_edit);
     PostMessageW(g_main, kReadyMessage, 0, 0);
 
+    // The close after the first line is checked between messages, not left to WM_TIMER: a timer
+    // message comes only once the queue is empty, and keys arriving every few milliseconds would
+    // put it off for as long as they come.
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        if (g_closeAt != 0) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= g_closeAt) {
+                g_closeAt = 0;
+                DestroyWindow(g_main);
+                continue;
+            }
+            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(g_closeAt - now), QS_ALLINPUT,
+                                            MWMO_INPUTAVAILABLE);
+                continue;
+            }
+            if (message.message == WM_QUIT) break;
+        } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            break;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -5,6 +5,7 @@
 //                           [--mode 1|2|3] [--ticks N] [--interval MS] [--front-file FILE]
 //                           [--close-after K]
 //   e2e_tick_driver.exe close --hwnd HANDLE
+//   e2e_tick_driver.exe quiet --hwnd HANDLE [--lines N] [--timeout MS]
 //
 // run: loads the lines (UTF-8, one per line) as the shout state, takes the title as the picked
 // target, and lets a real timer fire Timer1_Timer up to N times or until the tick stops the timer.
@@ -13,6 +14,9 @@
 // the final state are printed; what reached the target is for its own log to tell.
 // close: closes that window (the handle a target wrote into its ready file) as a user would, and
 // waits up to 10 s until it is gone.
+// quiet: waits until that e2e target has logged at least N lines (0 if not given) and has read every
+// key that reached it (its edit empty, nothing in its queue; see target.cpp), and prints "lines=K".
+// Fails after MS milliseconds (15000 if not given), printing what it saw last.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -180,6 +184,30 @@ bool CloseWindowsTitled(const Text& title) {
     return false;
 }
 
+// The target's own answer (target.cpp): 0 while keys wait in its queue, else
+// 1 + 2 * (lines logged) + (1 if text without its Enter waits in its edit).
+constexpr UINT kQuietMessage = WM_APP + 2;
+
+// Waits until the target answers that it has logged at least `lines` lines, every key that reached
+// it has been read and no text waits in its edit. Returns what it answered last: the lines logged,
+// -1 while keys or text were still waiting, -2 when it did not answer (busy, hung or gone).
+long long WaitQuiet(HWND window, int lines, int timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+    long long last = -2;
+    while (IsWindow(window)) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(window, kQuietMessage, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) == 0)
+            last = -2;
+        else if (result == 0 || (result - 1) % 2 != 0)
+            last = -1;
+        else
+            last = static_cast<long long>((result - 1) / 2);
+        if (last >= lines || GetTickCount64() > deadline) break;
+        Sleep(20);
+    }
+    return last;
+}
+
 struct RunOptions {
     std::vector<Text> lines;
     ulmora::ScanWindow target;
@@ -219,8 +247,8 @@ int Run(const RunOptions& options) {
         ulmora::Timer1_Timer(state, options.target, platform);
         Print("tick " + std::to_string(ticks) + ":" + platform.record);
         if (ticks == options.closeAfter && options.target.TargetTitle) {
-            // Let the keys already queued reach the target before it goes.
-            Sleep(500);
+            // The keys already queued reach the target before it goes.
+            for (HWND window : WindowsTitled(*options.target.TargetTitle)) WaitQuiet(window, 0, 10000);
             const bool closed = CloseWindowsTitled(*options.target.TargetTitle);
             Print(std::string("closed target: ") + (closed ? "yes" : "no"));
         }
@@ -253,6 +281,8 @@ int main() {
     bool titleGiven = false;
     bool linesGiven = false;
     HWND closeWindow = nullptr;
+    int quietLines = 0;
+    int quietTimeout = 15000;
     auto value = [&](int& i) -> std::wstring {
         if (i + 1 >= argc) Fail("missing value after", argv[i]);
         return argv[++i];
@@ -283,6 +313,10 @@ int main() {
             options.interval = _wtoi(value(i).c_str());
         } else if (arg == L"--hwnd") {
             closeWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wcstoui64(value(i).c_str(), nullptr, 10)));
+        } else if (arg == L"--lines") {
+            quietLines = _wtoi(value(i).c_str());
+        } else if (arg == L"--timeout") {
+            quietTimeout = _wtoi(value(i).c_str());
         } else if (arg == L"--close-after") {
             options.closeAfter = _wtoi(value(i).c_str());
         } else {
@@ -293,6 +327,13 @@ int main() {
     if (command == L"close") {
         if (closeWindow == nullptr) Fail("close needs --hwnd");
         return CloseByHandle(closeWindow) ? 0 : 1;
+    }
+    if (command == L"quiet") {
+        if (closeWindow == nullptr) Fail("quiet needs --hwnd");
+        const long long lines = WaitQuiet(closeWindow, quietLines, quietTimeout);
+        Print(lines == -2 ? std::string("no answer") : lines == -1 ? std::string("keys still waiting")
+                                                                 : "lines=" + std::to_string(lines));
+        return lines >= quietLines ? 0 : 1;
     }
     if (command == L"run") {
         if (!titleGiven) Fail("run needs a title option");

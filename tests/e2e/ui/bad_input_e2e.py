@@ -11,8 +11,8 @@ import sys
 import time
 
 from ulmora_driver import (Target, Ulmora, WORK, case, check, dialogs, drag_magnifier_to, load_through_dialog,
-                           message_box, pick, press_first_button, results, type_into_file_dialog, wait_dialog,
-                           wait_for, wait_gone, winpath, write_gbk, wine, PROBE, xdo)
+                           message_box, pick, press_first_button, results, stop_sending, type_into_file_dialog,
+                           wait_dialog, wait_for, wait_gone, wait_quiet, winpath, write_gbk, wine, PROBE, xdo)
 
 CONFIRM = "获取成功,目标窗口是:"
 APP_TITLE = "Ulmora"
@@ -31,8 +31,10 @@ class Bystander(Target):
         super().__init__("旁观者 未选中的窗口", x=20, y=20)
 
     def untouched(self):
+        state = wait_for("the bystander's queue empty", self.drained)
         got = self.lines()
-        check(got == [], f"keys reached the unpicked bystander: {got[:5]}")
+        check(got == [] and not state[1], f"keys reached the unpicked bystander: {got[:5]}"
+                                          f"{' and text without its Enter' if state[1] else ''}")
 
 
 def sound(app, lines, bystander=None, text1=None):
@@ -117,12 +119,12 @@ def interval_row(app, target, bystander, text, message, ticks):
         check(len(target.lines()) == seen, "a line was typed after the refusal")
     elif isinstance(ticks, tuple):
         low, high = ticks
-        wait_for("the first line", lambda: len(target.lines()) > seen, timeout=high + 1, step=0.02)
-        after = time.time() - clicked
+        wait_for("the first line", lambda: len(target.times()) > seen, timeout=high + 1, step=0.02)
+        after = target.times()[seen][0] - clicked
         check(low <= after <= high, f"the first line came {after:.2f} s after ticking, expected {low}-{high} s")
         check(app.checked("自动喊话") == 1, "the box did not stay ticked")
         no_message(0)
-        untick(app)
+        stop_sending(app, target)
     elif ticks.startswith("1 ms"):
         time.sleep(1.0)
         sent = len(target.lines()) - seen
@@ -133,19 +135,18 @@ def interval_row(app, target, bystander, text, message, ticks):
         # At this rate the click that stops the sending can meet a line half typed: under Wine the
         # keys the target has not read yet follow the focus to the clicked window. That line's
         # start stays in the target's edit; it is cleared so the next row starts clean.
-        time.sleep(0.3)
+        wait_for("the target's queue empty", target.drained)
         got = target.lines()
         check(all(line == INTERVAL_LINES[0] for line in got[seen:seen + sent]), f"received {got[seen:][:5]}")
         clear_edit(target)
         return sound(app, INTERVAL_LINES, bystander, text1=text)
     else:
-        time.sleep(1.5)
+        time.sleep(1.5)  # watched for a second and a half: no tick may come
         check(app.checked("自动喊话") == 1, "the box did not stay ticked")
         check(len(target.lines()) == seen, "a tick came at the interval 0")
         no_message(0)
         untick(app)
-    time.sleep(0.3)
-    got = target.lines()
+    got = wait_quiet(app, target)
     check(all(line == INTERVAL_LINES[0] for line in got), f"the target received {got[-3:]}")
     sound(app, INTERVAL_LINES, bystander, text1=text)
 
@@ -326,8 +327,8 @@ def auto_stop(app, target, bystander):
     app.set_interval(TARGET_INTERVAL)
     app.click("Button", "自动喊话")
     wait_for("the automatic stop", lambda: app.checked("自动喊话") == 0, timeout=3)
-    time.sleep(0.6)
-    check(target.lines() == [], f"the picked window received {target.lines()}")
+    got = wait_quiet(app, target)
+    check(got == [], f"the picked window received {got}")
     sound(app, TARGET_LINES, bystander, text1=TARGET_INTERVAL)
 
 
@@ -387,10 +388,9 @@ def minimised_row(app, bystander):
         app.set_interval(TARGET_INTERVAL)
         app.click("Button", "自动喊话")
         wait_for("two lines", lambda: len(target.lines()) >= 2, timeout=5, step=0.05)
-        untick(app)
+        typed = stop_sending(app, target)
         check(not target.read()["iconic"], "the target is still minimised")
-        time.sleep(0.5)
-        typed_rounds(target.lines())
+        typed_rounds(typed)
         sound(app, TARGET_LINES, bystander, text1=TARGET_INTERVAL)
     finally:
         target.close()
@@ -412,9 +412,7 @@ def hung_row(app, bystander):
             check(len(target.lines()) == 1, "the target logged lines while it slept")
         check(app.checked("自动喊话") == 1, "the sending stopped while the target slept")
         wait_for("lines after the hang", lambda: len(target.lines()) >= 3, timeout=8, step=0.1)
-        untick(app)
-        time.sleep(1.0)
-        typed_rounds(target.lines())
+        typed_rounds(stop_sending(app, target))
         sound(app, TARGET_LINES, bystander, text1=TARGET_INTERVAL)
     finally:
         target.close()
@@ -438,7 +436,6 @@ def closing_row(app, bystander):
             received += target.lines()
         finally:
             target.close()
-    time.sleep(0.5)
     check(received and all(line in TARGET_LINES for line in received), f"the closing targets received {received}")
     sound(app, TARGET_LINES, bystander, text1="0.02")
 

@@ -22,6 +22,9 @@
 //   e2e_probe.exe process TITLE    what the process of that window holds: handle count, GDI and USER
 //                                  objects, private bytes, and its windows counted from outside.
 //                                  A figure the system does not provide is null, with its error.
+//   e2e_probe.exe quiet HWND       asks an e2e target window (its WM_APP + 2 answer, within 2 s)
+//                                  whether keys still wait in its queue, how many lines it has logged
+//                                  and whether text without its Enter is pending in its edit
 #include <windows.h>
 #include <shellapi.h>
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
@@ -425,6 +428,17 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("{\"found\":%s,\"answers\":%s,\"ms\":%lu}\n", window ? "true" : "false",
                     answered ? "true" : "false", GetTickCount() - start);
         return answered ? 0 : 1;
+    }
+    if (command == L"quiet" && argc >= 3) {
+        HWND window = HandleArg(argv[2]);
+        DWORD_PTR result = 0;
+        const bool answered =
+            IsWindow(window) && SendMessageTimeoutW(window, WM_APP + 2, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+        const bool waiting = !answered || result == 0;
+        std::printf("{\"answered\":%s,\"waiting\":%s,\"lines\":%lld,\"pending\":%s}\n", answered ? "true" : "false",
+                    waiting ? "true" : "false", waiting ? -1LL : static_cast<long long>((result - 1) / 2),
+                    !waiting && (result - 1) % 2 ? "true" : "false");
+        return 0;
     }
     if (command == L"closehwnd" && argc >= 3) {
         HWND window = HandleArg(argv[2]);

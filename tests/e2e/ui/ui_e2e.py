@@ -5,9 +5,9 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (CAPTION, INTERVAL, Target, probe, Ulmora, case, check,
-                           collect, dialogs, load_through_dialog, message_box, pick, press_first_button,
-                           results, wait_for, wine, write_gbk, xdo, ARTIFACTS)
+from ulmora_driver import (CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
+                           dialogs, load_through_dialog, message_box, pick, press_first_button,
+                           results, stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
 
 
 # Rectangles in the client area at 96 dpi, as the window must show them: left, top, width, height.
@@ -121,19 +121,17 @@ def test_sequential():
         press_first_button(box)
         app.set_interval(str(INTERVAL))
         app.click("Button", "自动喊话")
-        seen = collect(target, 9)
-        app.click("Button", "自动喊话")
-        time.sleep(INTERVAL * 2)
-        got = [line for line, _ in seen]
-        check(len(got) >= 5, f"only {got}")
+        wait_for("seven lines", lambda: len(target.lines()) >= 7, timeout=15, step=0.05)
+        got = stop_sending(app, target)
         check(got == (expected * 4)[: len(got)], f"received {got}")
         # The round's empty tick: the gap before line 1 comes back is about two intervals.
-        gap = seen[3][1] - seen[2][1]
-        step = seen[2][1] - seen[1][1]
+        starts = [first for first, _ in target.times()]
+        gap = starts[3] - starts[2]
+        step = starts[2] - starts[1]
         check(gap > step * 1.5, f"no empty tick: gap {gap:.2f}s after the last line, {step:.2f}s between lines")
-        after = len(target.lines())
+        # Nothing comes after the stop: watched for three intervals.
         time.sleep(INTERVAL * 3)
-        check(len(target.lines()) == after, "typing went on after unticking")
+        check(len(target.lines()) == len(got), "typing went on after unticking")
         check(app.checked("自动喊话") == 0, "the box is still ticked")
     finally:
         app.close()
@@ -148,27 +146,24 @@ def test_modes():
         lines = ["alpha", "beta", "gamma"]
         arm(app, target, "modes.txt", lines)
         app.click("Button", "自动喊话")
-        seen = collect(target, 2.2)
+        wait_for("two lines", lambda: len(target.lines()) >= 2, timeout=10, step=0.02)
+        check(target.lines()[:2] == ["alpha", "beta"], f"sequential start {target.lines()}")
+        # Every click below falls between two ticks: the sending goes on, and each change of mode
+        # holds from the tick after the click.
+        single_start = click_between_ticks(app, target, "Button", "单句模式")
         # Selecting Option3 shows the notice; ticks go on meanwhile.
-        app.click("Button", "单句模式")
         notice = message_box("单句模式：只喊第一行文本!", "提示")
         check(notice["icon"], "the notice has no information icon")
         press_first_button(notice)
-        single_start = len(target.lines())
-        time.sleep(INTERVAL * 4)
-        single = target.lines()[single_start:]
-        app.click("Button", "顺序模式")
-        time.sleep(INTERVAL * 1.5)
-        app.click("Button", "随机模式")
-        random_start = len(target.lines())
-        time.sleep(INTERVAL * 8)
-        app.click("Button", "自动喊话")
-        time.sleep(INTERVAL)
-        got = target.lines()
-        check([l for l, _ in seen][:2] == ["alpha", "beta"], f"sequential start {seen}")
-        check(single and all(l == "alpha" for l in single), f"single-line mode sent {single}")
+        wait_for("four single-line ticks", lambda: len(target.lines()) >= single_start + 4, timeout=10, step=0.05)
+        click_between_ticks(app, target, "Button", "顺序模式")
+        random_start = click_between_ticks(app, target, "Button", "随机模式")
+        wait_for("eight random ticks", lambda: len(target.lines()) >= random_start + 8, timeout=15, step=0.05)
+        got = stop_sending(app, target)
+        single = got[single_start:single_start + 4]
+        check(all(l == "alpha" for l in single), f"single-line mode sent {single}")
         rand = got[random_start:]
-        check(len(rand) >= 5, f"random mode sent {rand}")
+        check(len(rand) >= 8, f"random mode sent {rand}")
         check(all(l in lines for l in rand), f"random mode sent {rand}")
         check(len(set(rand)) >= 2, f"random mode always sent {rand[0]}")
         check(not any(l.startswith("PENDING") for l in got), "keys without their Enter")
@@ -188,9 +183,7 @@ def test_mode_change_keeps_position():
         def run_until(count):
             app.click("Button", "自动喊话")
             wait_for(f"{count} lines", lambda: len(target.lines()) >= count, timeout=8, step=0.02)
-            app.click("Button", "自动喊话")
-            time.sleep(INTERVAL)
-            return len(target.lines())
+            return len(stop_sending(app, target))
 
         sequential = run_until(2)
         app.click("Button", "随机模式")
@@ -252,7 +245,7 @@ def test_bad_intervals():
         app.set_interval(" ０.４ ")
         app.click("Button", "自动喊话")
         wait_for("a tick at 0.4 s", lambda: target.lines(), timeout=3)
-        app.click("Button", "自动喊话")
+        stop_sending(app, target)
     finally:
         app.close()
         target.close()
@@ -316,13 +309,15 @@ def test_long_line_stopped():
         endless = "中文字符ab" * 12000  # 84,000 characters: seconds of typing
         arm(app, target, "endless.txt", [endless])
         app.click("Button", "自动喊话")
-        time.sleep(INTERVAL + 0.5)
+        wait_for("the line under way", target.receiving, timeout=10, step=0.05)
         ping = probe("ping", CAPTION) or {}
         check(ping.get("answers") and ping.get("ms", 9999) < 300,
               f"the window took {ping.get('ms')} ms to answer while the line was typed")
         app.click("Button", "自动喊话")
         wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
-        time.sleep(1.0)
+        # The keys already handed over before the stop are read (or went with the focus to Ulmora's
+        # box): the target's queue is empty, the start of the line waits in its edit.
+        wait_for("the target's queue empty", lambda: target.drained(), timeout=10)
         target.close()
         got = target.lines()
         check(all(line != endless for line in got), "the whole line went out with its Enter")

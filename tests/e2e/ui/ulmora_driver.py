@@ -81,6 +81,8 @@ def check(condition, message):
 class Ulmora:
     """The program under test, started fresh, with its window read through the probe."""
 
+    interval = INTERVAL
+
     def __init__(self):
         self.process = start(ULMORA)
         self.read = wait_for("the main window", lambda: self._read_if_found(), timeout=20)
@@ -126,10 +128,19 @@ class Ulmora:
         edit = next(c for c in self.refresh()["controls"] if c["class"].lower() == "edit")
         code, _ = wine(PROBE, "settext", str(self.read["hwnd"]), str(edit["id"]), text)
         check(code == 0, "could not set the interval text")
+        try:
+            self.interval = float(text)  # for the helpers that time a click between two ticks
+        except ValueError:
+            pass
 
     def items_from(self, first):
         """(number of items in List1, the items from index `first` on), read in one call."""
-        info = probe("items", CAPTION, first)
+        # 32,767 items are two cross-process calls each: on a busy machine that takes a while.
+        code, out = wine(PROBE, "items", CAPTION, str(first), timeout=180)
+        try:
+            info = json.loads(out)
+        except ValueError:
+            info = None
         check(info and info.get("found"), "List1 could not be read")
         return info["count"], info["items"]
 
@@ -187,14 +198,15 @@ class Target:
         base = os.path.join(WORK, f"target{Target.count}")
         self.title = title
         self.log = base + ".log"
+        self.times_file = base + ".times"
         ready = base + ".ready"
         with open(base + ".title", "w", encoding="utf-8") as f:
             f.write(title)
-        for path in (self.log, ready):
+        for path in (self.log, self.times_file, ready):
             if os.path.exists(path):
                 os.remove(path)
         self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
-                             "--ready", winpath(ready), "--pos", str(x), str(y), *[str(o) for o in options])
+                             "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x), str(y), *[str(o) for o in options])
         wait_for("the target window", lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, timeout=20)
         with open(ready, encoding="ascii") as f:
             fields = dict(item.split("=", 1) for item in f.read().split())
@@ -215,6 +227,34 @@ class Target:
             return []
         with open(self.log, encoding="utf-8") as f:
             return [line.rstrip("\n") for line in f]
+
+    def times(self):
+        """(first key, Enter) arrival times, in time.time() seconds, of each line logged so far (a
+        line left without its Enter, logged as PENDING: when the window closes, has none)."""
+        if not os.path.exists(self.times_file):
+            return []
+        with open(self.times_file, encoding="ascii") as f:
+            return [tuple(float(v) for v in line.split()) for line in f if line.endswith("\n")]
+
+    def drained(self):
+        """(lines logged, whether text without its Enter waits in the edit) once no key or character
+        waits in the target's queue; None while some do or it does not answer. A closed target
+        gives the lines of its log."""
+        if not self.alive():
+            return len([l for l in self.lines() if not l.startswith("PENDING:")]), False
+        answer = probe("quiet", self.hwnd) or {}
+        return None if answer.get("waiting", True) else (answer["lines"], answer["pending"])
+
+    def receiving(self):
+        """True while keys wait in the target's queue or text without its Enter waits in its edit."""
+        answer = probe("quiet", self.hwnd) or {}
+        return answer.get("answered", False) and (answer["waiting"] or answer["pending"])
+
+    def quiet(self):
+        """The number of lines logged once the target has read every key that reached it and no
+        text waits in its edit (the line of the last tick is whole in the log); None before."""
+        state = self.drained()
+        return state[0] if state and not state[1] else None
 
     def title_bar(self):
         x, y, w, h = self.info["frame"]
@@ -283,6 +323,76 @@ def pick(app, target):
     return box
 
 
+# ---- waiting until no tick is in flight -----------------------------------------------------------
+#
+# Keys that a window has not read yet follow the focus when it moves (wine-notes). So before the
+# driver clicks into Ulmora, switches windows or reads a result while Ulmora sends, it waits for a
+# moment in which no key is on its way: either the sending has stopped and the target has read
+# everything (wait_quiet), or the target has just logged a tick's whole line and the next tick is
+# most of an interval away (click_between_ticks). Ticks are counted from the target's log, never
+# from the time that passed.
+
+def wait_quiet(app, target, timeout=15):
+    """Waits until nothing is on its way to `target` and returns its lines.
+
+    Quiet means: 自动喊话 reads unticked through the probe (so the program starts no further tick,
+    and its thread, which answers the probe, has handed every key of the last tick to the system),
+    and then the target answers that its edit is empty and no key or character waits in its queue
+    (so the whole line of the last tick is in its log). Call it after the sending was stopped, by
+    stop_sending, a click or an automatic stop, before reading the log for a result, clicking into
+    Ulmora again or switching windows. `app` may be None when no Ulmora sends (target only).
+    """
+    if app is not None:
+        wait_for("自动喊话 unticked", lambda: app.checked("自动喊话") == 0, timeout=timeout)
+    wait_for("the target to read every key sent to it", lambda: target.quiet() is not None, timeout=timeout)
+    return target.lines()
+
+
+def click_between_ticks(app, target, cls, text, timeout=15):
+    """Clicks the control (cls, text) of Ulmora while it sends to `target`, at a moment the click
+    cannot meet a tick: right after the target has logged a tick's whole line, while the next tick
+    is most of an interval (app.interval, set by set_interval) away. The pointer is placed first;
+    the click goes out as soon as a fresh line is in the target's log. Afterwards it checks that
+    no later line began before the click was over: keys on their way while Ulmora takes the focus
+    would be split between the two windows. When the click stopped the sending it also waits until
+    quiet. Returns the number of lines the target had logged when it clicked.
+    """
+    interval = app.interval
+    check(interval >= 0.3, f"no room for a click between ticks {interval} s apart")
+    xdo("mousemove", *app.screen_point(app.control(cls, text)))
+    deadline = time.time() + timeout
+    while True:
+        times = target.times()
+        # A line that came an interval after the one before was typed by its own tick, not let out
+        # of a queue together with others (a target that hung): the next tick is then about three
+        # quarters of an interval away.
+        if times and time.time() - times[-1][0] < interval / 4 and (
+                len(times) < 2 or times[-1][0] - times[-2][0] > interval / 2):
+            break
+        check(time.time() < deadline, "no line arrived in time to click between ticks")
+        wait_for("a tick's line", lambda: len(target.times()) > len(times), timeout=max(0.5, deadline - time.time()),
+                 step=0.005)
+    count = len(times)
+    xdo("click", 1)
+    clicked = time.time()
+    if app.checked("自动喊话"):
+        wait_for("the next tick's line", lambda: len(target.times()) > count, timeout=interval * 3 + 5, step=0.02)
+    else:
+        wait_quiet(app, target)
+    late = [first for first, _ in target.times()[count:] if first < clicked + 0.05]
+    check(not late, f"a tick's keys were on their way during the click on {text!r} (a line began "
+                    f"{(clicked - late[0]) * 1000:.0f} ms before the click was done): the test bed was too "
+                    f"slow to click between ticks {interval} s apart" if late else "")
+    return count
+
+
+def stop_sending(app, target):
+    """Stops the sending the way a user does and returns the target's lines once quiet."""
+    click_between_ticks(app, target, "Button", "自动喊话")
+    check(app.checked("自动喊话") == 0, "the click did not untick 自动喊话")
+    return wait_quiet(app, target)
+
+
 def collect(target, ticks, interval=INTERVAL):
     """Lines received over about `ticks` intervals, with the time each arrived."""
     seen = []
@@ -304,6 +414,9 @@ def case(name):
                 print("PASS " + name, flush=True)
             except Exception as error:  # every failure is reported, the run goes on
                 detail = "".join(traceback.format_exception_only(type(error), error)).strip()
+                frames = [f for f in traceback.extract_tb(error.__traceback__) if f.name not in ("check", "wait_for")]
+                if frames:
+                    detail += f" (at {os.path.basename(frames[-1].filename)}:{frames[-1].lineno})"
                 results.append((name, detail))
                 print(f"FAIL {name}: {detail}", flush=True)
         run.__name__ = fn.__name__
