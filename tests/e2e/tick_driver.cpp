@@ -188,20 +188,23 @@ bool CloseWindowsTitled(const Text& title) {
 // 1 + 2 * (lines logged) + (1 if text without its Enter waits in its edit).
 constexpr UINT kQuietMessage = WM_APP + 2;
 
+// One question to an e2e target: the lines it has logged once every key that reached it has been
+// read and no text waits in its edit, -1 while keys or text still wait, -2 without an answer
+// within `ms` (busy, hung or gone).
+long long AskQuiet(HWND window, UINT ms) {
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(window, kQuietMessage, 0, 0, SMTO_ABORTIFHUNG, ms, &result) == 0) return -2;
+    if (result == 0 || (result - 1) % 2 != 0) return -1;
+    return static_cast<long long>((result - 1) / 2);
+}
+
 // Waits until the target answers that it has logged at least `lines` lines, every key that reached
-// it has been read and no text waits in its edit. Returns what it answered last: the lines logged,
-// -1 while keys or text were still waiting, -2 when it did not answer (busy, hung or gone).
+// it has been read and no text waits in its edit. Returns what it answered last (see AskQuiet).
 long long WaitQuiet(HWND window, int lines, int timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
     long long last = -2;
     while (IsWindow(window)) {
-        DWORD_PTR result = 0;
-        if (SendMessageTimeoutW(window, kQuietMessage, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) == 0)
-            last = -2;
-        else if (result == 0 || (result - 1) % 2 != 0)
-            last = -1;
-        else
-            last = static_cast<long long>((result - 1) / 2);
+        last = AskQuiet(window, 1000);
         if (last >= lines || GetTickCount64() > deadline) break;
         Sleep(20);
     }
@@ -219,6 +222,27 @@ struct RunOptions {
     int closeAfter = 0;
 };
 
+// Puts the other window in front before a tick, as if the user had been working there. Keys that
+// the target reads after it has lost the activation reach no window under Wine, so the switch waits
+// until the target has read every key of the last tick. A target that gives no answer at all has
+// stopped pumping messages: its keys wait in its queue whatever is in front, and the window in
+// front stays as it is. After the switch both windows answer twice: each has been back in its
+// message loop, where Wine handles the X focus events the switch caused.
+void SwitchToFront(const RunOptions& options) {
+    std::vector<HWND> targets;
+    if (options.target.TargetTitle) targets = WindowsTitled(*options.target.TargetTitle);
+    for (HWND window : targets) {
+        if (AskQuiet(window, 1000) == -2 || WaitQuiet(window, 0, 10000) == -2) {
+            Print("front: the target does not answer, the window in front stays");
+            return;
+        }
+    }
+    if (!ulmora::win32::ActivateWindowByTitle(options.front)) Print("front: could not bring the other window to the front");
+    for (HWND window : WindowsTitled(options.front)) targets.push_back(window);
+    for (int round = 0; round < 2; ++round)
+        for (HWND window : targets) AskQuiet(window, 1000);
+}
+
 int Run(const RunOptions& options) {
     ulmora::ShoutState state;
     for (const Text& line : options.lines) state.AppendLine(line);
@@ -234,15 +258,7 @@ int Run(const RunOptions& options) {
             continue;
         }
         ++ticks;
-        if (options.hasFront) {
-            if (!ulmora::win32::ActivateWindowByTitle(options.front)) {
-                Print("tick " + std::to_string(ticks) + ": could not bring the other window to the front");
-            }
-            // As if the user had been working there: Wine handles the X focus events of a switch
-            // later, in each program's own loop, and one arriving after the tick's own switch can
-            // hand the foreground to the desktop for a moment, dropping keys.
-            Sleep(150);
-        }
+        if (options.hasFront) SwitchToFront(options);
         platform.record.clear();
         ulmora::Timer1_Timer(state, options.target, platform);
         Print("tick " + std::to_string(ticks) + ":" + platform.record);
