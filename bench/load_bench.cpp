@@ -1,6 +1,9 @@
 // How long loading a content file takes, into the shout state and a real list box, next to the
-// floor of only reading and decoding the same file. Run under Wine with code page 936 (see the
-// Wine notes); prints the median of several runs for 1,000, 10,000 and 32,767 lines.
+// floor of only reading and decoding the same file, with the ratio of the two. The floor is plain
+// system calls (one read, split at the line ends, each line decoded from the ANSI code page), none
+// of the program's own reading code, so it stays the same yardstick whatever the reader does.
+// Run under Wine with code page 936 (see the Wine notes); prints the median of several runs for
+// 1,000, 10,000 and 32,767 lines.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "content/line_reader.h"
 #include "content/load_txt.h"
 #include "platform/win32_content.h"
 
@@ -86,6 +88,33 @@ private:
     Text path_;
 };
 
+// The floor: the whole file in one read, lines split at CR LF (or a lone CR), each decoded.
+std::size_t ReadAndDecode(const Text& path) {
+    HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\r', start);
+        if (end == std::string::npos) end = bytes.size();
+        const int length = static_cast<int>(end - start);
+        std::wstring line(static_cast<std::size_t>(length), L'\0');
+        const int n = length == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, bytes.data() + start, length, line.data(), length);
+        line.resize(static_cast<std::size_t>(n));
+        lines.push_back(std::move(line));
+        start = end + (end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines.size();
+}
+
 void PumpMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -95,8 +124,8 @@ void PumpMessages() {
 
 int main() {
     std::printf("code page %u; median of %d runs, milliseconds\n", GetACP(), kRuns);
-    std::printf("%8s %10s %14s %14s %14s %16s\n", "lines", "bytes", "read+decode", "full load", "list batch",
-                "list per item");
+    std::printf("%8s %10s %14s %14s %8s %14s %16s\n", "lines", "bytes", "read+decode", "full load", "ratio",
+                "list batch", "list per item");
     HWND window = CreateWindowExW(0, L"STATIC", L"Ulmora load bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
                                   480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
@@ -110,12 +139,7 @@ int main() {
         std::vector<double> floor, load, batch, perItem;
         for (int run = 0; run < kRuns; ++run) {
             floor.push_back(Milliseconds([&] {
-                ulmora::FileBytes file = ulmora::win32::ReadWholeFile(path);
-                std::vector<Text> decoded;
-                ulmora::LineReader reader(file.bytes);
-                ulmora::LineRead line;
-                while (reader.Next(line)) decoded.push_back(ulmora::win32::FromAnsi(line.text));
-                if (decoded.size() != static_cast<std::size_t>(lines)) std::printf("wrong line count\n");
+                if (ReadAndDecode(path) != static_cast<std::size_t>(lines)) std::printf("wrong line count\n");
             }));
 
             SendMessageW(list, LB_RESETCONTENT, 0, 0);
@@ -153,8 +177,8 @@ int main() {
             }
             PumpMessages();
         }
-        std::printf("%8d %10zu %14.1f %14.1f %14.1f", lines, content.size(), Median(floor), Median(load),
-                    Median(batch));
+        std::printf("%8d %10zu %14.1f %14.1f %7.1fx %14.1f", lines, content.size(), Median(floor), Median(load),
+                    Median(load) / Median(floor), Median(batch));
         if (perItem.empty()) {
             std::printf(" %16s\n", "-");
         } else {

@@ -1,14 +1,17 @@
 // Startup and footprint: time from process start to the main window shown, the program file's
-// size and the peak working set once the window is up, for Ulmora.exe and for a minimal Win32
-// window program built the same way (the floor). Run by hand under Wine (see bench/README.md):
+// size and the peak working set once the window is up and idle, for Ulmora.exe and for two floors
+// built the same way: a bare window program, and one that creates the same controls with the same
+// fonts and manifest and nothing else. The ratios to the second floor are what Ulmora itself adds.
+// Run by hand under Wine (see bench/README.md):
 //
-//   wine startup_bench.exe PATH\Ulmora.exe PATH\bench_floor_window.exe [RUNS]
+//   wine startup_bench.exe PATH\Ulmora.exe PATH\bench_floor_window.exe PATH\bench_floor_controls.exe [RUNS]
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +45,10 @@ Sample Measure(const std::wstring& program, const wchar_t* caption) {
     QueryPerformanceCounter(&now);
     if (window) {
         sample.startMs = 1000.0 * static_cast<double>(now.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
-        Sleep(300);  // let the first paint and the message loop settle
+        // The figures once the window has painted and the program waits for input.
+        WaitForInputIdle(process.hProcess, 5000);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof(counters);
         if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof(counters)))
@@ -66,31 +72,58 @@ long long FileSize(const std::wstring& path) {
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-void Report(const char* name, const std::wstring& program, const wchar_t* caption, int runs) {
+struct Figures {
+    double startMs = -1;
+    long long fileBytes = -1;
+    double peakKb = 0;
+};
+
+struct Program {
+    Program(std::wstring programPath, const wchar_t* windowCaption) : path(std::move(programPath)), caption(windowCaption) {}
+
+    std::wstring path;
+    const wchar_t* caption;
     std::vector<double> start, peak;
-    for (int i = 0; i < runs; ++i) {
-        const Sample s = Measure(program, caption);
-        if (s.startMs < 0) {
-            std::printf("%-22s failed to show its window\n", name);
-            return;
-        }
-        start.push_back(s.startMs);
-        peak.push_back(s.peakWorkingSetKb);
+    bool failed = false;
+
+    Figures Result() const {
+        if (failed || start.empty()) return {};
+        return {Median(start), FileSize(path), Median(peak)};
     }
-    std::printf("%-22s start to window %8.1f ms   file %8lld bytes   peak working set %8.0f KB\n", name,
-                Median(start), FileSize(program), Median(peak));
+};
+
+void Report(const char* name, const Figures& figures, const Figures& floor) {
+    if (figures.startMs < 0) {
+        std::printf("%-30s failed to show its window\n", name);
+        return;
+    }
+    std::printf("%-30s %9.1f ms %7.2fx %10lld bytes %9.0f KB %7.2fx\n", name, figures.startMs,
+                floor.startMs > 0 ? figures.startMs / floor.startMs : 0.0, figures.fileBytes, figures.peakKb,
+                floor.peakKb > 0 ? figures.peakKb / floor.peakKb : 0.0);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) {
-        std::printf("usage: startup_bench ULMORA.EXE FLOOR.EXE [RUNS]\n");
+    if (argc < 4) {
+        std::printf("usage: startup_bench ULMORA.EXE FLOOR_WINDOW.EXE FLOOR_CONTROLS.EXE [RUNS]\n");
         return 2;
     }
-    const int runs = argc > 3 ? std::max(1, _wtoi(argv[3])) : 7;
-    std::printf("median of %d runs\n", runs);
-    Report("Ulmora.exe", argv[1], L"Ulmora beta v1.0", runs);
-    Report("floor (minimal window)", argv[2], L"Floor window", runs);
+    const int runs = argc > 4 ? std::max(1, _wtoi(argv[4])) : 7;
+    Program bare(argv[2], L"Floor window"), controls(argv[3], L"Floor controls"), ulmora(argv[1], L"Ulmora beta v1.0");
+    // The three take turns, so that a machine busy for a while slows them alike.
+    for (int i = 0; i < runs; ++i) {
+        for (Program* program : {&bare, &controls, &ulmora}) {
+            const Sample s = Measure(program->path, program->caption);
+            if (s.startMs < 0) program->failed = true;
+            program->start.push_back(s.startMs);
+            program->peak.push_back(s.peakWorkingSetKb);
+        }
+    }
+    std::printf("median of %d runs; ratios to the floor with the same controls\n", runs);
+    std::printf("%-30s %12s %8s %16s %12s %8s\n", "", "start", "ratio", "file", "peak WS", "ratio");
+    Report("floor: bare window", bare.Result(), controls.Result());
+    Report("floor: same controls and fonts", controls.Result(), controls.Result());
+    Report("Ulmora.exe", ulmora.Result(), controls.Result());
     return 0;
 }

@@ -1,7 +1,9 @@
 // tick_bench.exe: how long one tick takes to deliver a line, from the start of Timer1_Timer to the
 // moment the target window receives the Enter that ends the line. Lines of 10, 100 and 500 mixed
-// characters (Chinese, full-width and ASCII), median of several runs, next to the same line typed
-// the way older senders do it: one key per call with a 10 ms pause between keys.
+// characters (Chinese, full-width and ASCII), median of several runs, next to its floor: the same
+// key events, planned before the clock starts and sent by one raw SendInput call into the target
+// already in front (no lookup, no parsing, no activation), with the ratio of the two; and next to
+// the same line typed the way older senders do it: one key per call with a 10 ms pause between keys.
 //
 // Run by hand on Linux, under Wine on a virtual display (takes about a minute):
 //   cmake --build build/win --target tick_bench
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/clock_random.h"
+#include "engine/key_events.h"
 #include "engine/shout_state.h"
 #include "engine/shout_tick.h"
 #include "platform/win32_send_keys.h"
@@ -142,10 +145,48 @@ double Receipt(LARGE_INTEGER start, const Text& expected) {
     return Milliseconds(start, g_receivedAt);
 }
 
-void PutOtherInFront() {
-    ulmora::win32::ActivateWindowByTitle(Text(reinterpret_cast<const char16_t*>(kOtherTitle)));
-    // Let Wine finish the switch (its X focus events come later) before the timed part starts.
-    Sleep(150);
+// Brings a window to the front and lets the window thread answer twice: it has been back in its
+// message loop, where Wine handles the X focus events of the switch, before the timed part starts.
+void PutInFront(const wchar_t* title) {
+    ulmora::win32::ActivateWindowByTitle(Text(reinterpret_cast<const char16_t*>(title)));
+    for (int i = 0; i < 2; ++i) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(g_target, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    }
+}
+
+void PutOtherInFront() { PutInFront(kOtherTitle); }
+
+INPUT ToInput(const ulmora::KeyEvent& event) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    if (event.kind == ulmora::KeyEvent::Kind::Unicode) {
+        input.ki.wScan = event.code;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+    } else {
+        input.ki.wVk = event.code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(event.code, MAPVK_VK_TO_VSC));
+        if (event.extended) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    }
+    if (event.keyUp) input.ki.dwFlags |= KEYEVENTF_KEYUP;
+    return input;
+}
+
+// The floor: the key events the tick sends for the line and its Enter, planned for the target's
+// layout before the clock starts, then one SendInput call into the target, which is in front.
+double TimeFloor(const Text& line) {
+    PutInFront(kTargetTitle);
+    std::vector<INPUT> inputs;
+    for (const Text& keys : {line, Text(u"{Enter}")}) {
+        const auto planned = ulmora::win32::PlanKeyString(keys);
+        if (!planned) return -3.0;
+        for (const ulmora::KeyEvent& event : *planned) inputs.push_back(ToInput(event));
+    }
+    ResetEvent(g_enter);
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) return -3.0;
+    return Receipt(start, line);
 }
 
 double TimeTick(const Text& line) {
@@ -178,16 +219,25 @@ double TimeKeyByKey(const Text& line) {
     return Receipt(start, line);
 }
 
-void Report(const char* what, const std::vector<double>& runs) {
+// The median, or a negative code when a run failed (see Receipt), with the reason printed.
+double Summary(const char* what, const std::vector<double>& runs) {
     for (double run : runs) {
         if (run < 0) {
-            printf("  %-22s failed (%s)\n", what,
-                   run == -1.0 ? "no Enter arrived" : run == -2.0 ? "the line arrived changed" : "the tick did not type");
-            return;
+            printf("  %-34s failed (%s)\n", what,
+                   run == -1.0 ? "no Enter arrived" : run == -2.0 ? "the line arrived changed" : "the keys did not go out");
+            return -1.0;
         }
     }
-    printf("  %-22s median %8.1f ms   (min %.1f, max %.1f)\n", what, Median(runs),
+    return Median(runs);
+}
+
+void Report(const char* what, const std::vector<double>& runs, double floor) {
+    const double median = Summary(what, runs);
+    if (median < 0) return;
+    printf("  %-34s median %8.1f ms  (min %7.1f, max %7.1f)", what, median,
            *std::min_element(runs.begin(), runs.end()), *std::max_element(runs.begin(), runs.end()));
+    if (floor > 0) printf("  %6.2fx the floor", median / floor);
+    printf("\n");
 }
 
 }  // namespace
@@ -198,19 +248,24 @@ int main(int argc, char** argv) {
     const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateThread(nullptr, 0, WindowThread, ready, 0, nullptr);
     WaitForSingleObject(ready, INFINITE);
-    Sleep(200);
+    PutOtherInFront();  // the windows are up and their thread has handled what showing them caused
 
     printf("tick_bench: start of the tick to the target's receipt of Enter, %d runs each (code page %u)\n", runs,
            GetACP());
     for (const int length : {10, 100, 500}) {
         const Text line = MixedLine(length);
-        std::vector<double> tick;
-        std::vector<double> keyByKey;
-        for (int i = 0; i < runs; ++i) tick.push_back(TimeTick(line));
+        std::vector<double> floor, tick, keyByKey;
+        // Taking turns, so that a machine busy for a while slows them alike.
+        for (int i = 0; i < runs; ++i) {
+            floor.push_back(TimeFloor(line));
+            tick.push_back(TimeTick(line));
+        }
         for (int i = 0; i < runs; ++i) keyByKey.push_back(TimeKeyByKey(line));
         printf("%d characters:\n", length);
-        Report("one tick", tick);
-        Report("one key per call", keyByKey);
+        const double floorMedian = Summary("floor: one raw SendInput, in front", floor);
+        if (floorMedian >= 0) Report("floor: one raw SendInput, in front", floor, 0);
+        Report("one tick", tick, floorMedian);
+        Report("one key per call, 10 ms apart", keyByKey, floorMedian);
     }
     PostMessageW(g_target, WM_CLOSE, 0, 0);
     PostMessageW(g_other, WM_CLOSE, 0, 0);
