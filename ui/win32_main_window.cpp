@@ -19,8 +19,12 @@
 #include "platform/win32_send_keys.h"
 #include "platform/win32_text.h"
 #include "platform/win32_windows.h"
+#include "ui/click_guard.h"
 #include "ui/controller.h"
 #include "ui/res/resource.h"
+#include "ui/win32_click_guard.h"
+#include "ui/win32_hover_tip.h"
+#include "ui/win32_stop_key.h"
 #include "ui/window_description.h"
 
 namespace ulmora::win32 {
@@ -34,6 +38,8 @@ constexpr UINT_PTR kTimer1 = 1;
 // window keeps answering the user while the line is typed.
 constexpr UINT_PTR kTypingTimer = 2;
 constexpr int kFirstControlId = 100;
+// Posted by the stop key's watch when the person presses F10 while the sending runs.
+constexpr UINT kStopKeyPressed = WM_APP + 10;
 // Fixed border, no maximise button. No WS_CLIPCHILDREN: the frames are transparent inside and
 // need the window's background painted under them.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -142,7 +148,10 @@ private:
     }
     // While a long line is still being typed no other window is brought to the front: that would
     // send the rest of it there.
-    bool AppActivate(const Text& title) override { return !typing_ && ActivateWindowByTitle(title); }
+    // Nor while a mouse button is held down in this program: a click must not lose its focus.
+    bool AppActivate(const Text& title) override {
+        return !typing_ && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindowByTitle(title);
+    }
     bool SendKeys(const Text& keys) override;
     void TypeNextPiece();
     void StopTyping();
@@ -209,6 +218,7 @@ private:
     int pointerShape_ = 0;
     HBITMAP picture1Image_ = nullptr;
     bool dragging_ = false;
+    StopKeyWatch stopKey_;
 };
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
@@ -241,6 +251,11 @@ void SpeakFormWindow::ApplyTimer() {
         KillTimer(window_, kTimer1);
         timerRunning_ = false;
     }
+    // F10 is watched exactly while the timer runs; every way of stopping passes here.
+    if (timerRunning_)
+        stopKey_.Start();  // without the watch the sending runs all the same
+    else
+        stopKey_.Stop();
 }
 
 bool SpeakFormWindow::SendKeys(const Text& keys) {
@@ -324,6 +339,8 @@ bool SpeakFormWindow::Create(int showCommand) {
         return false;
     }
     Layout(DpiOf(window_));
+    stopKey_.Attach(window_, kStopKeyPressed);
+    AddHoverTip(window_, Control("Check1"), kCheck1Tip);
 
     // Open centred on the screen that holds the pointer.
     RECT frame{};
@@ -505,6 +522,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case kStopKeyPressed:
+            // The same as the user unticking the box.
+            if (Check1Value() == 1) Guarded([&] { UntickCheck1(); });
+            return 0;
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { TypeNextPiece(); });
@@ -535,6 +556,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             StopTyping();
             if (timerRunning_) KillTimer(window_, kTimer1);
+            stopKey_.Shutdown();
             PostQuitMessage(0);
             return 0;
         default:

@@ -13,7 +13,8 @@
 // --close-after-first destroys the window MS milliseconds after the first line (0: at once, while
 // that line's Enter is handled), as a program that goes away between two keystrokes would. The ready file is
 // written once the window is shown and its message loop runs; it holds the window handle and the
-// process id.
+// process id. F10 reaching the edit is logged as the line "KEY:F10" (its release as "KEYUP:F10")
+// and opens no menu, so the keys after it still reach the edit.
 //
 // --times FILE gets one line per logged line: the time its first key arrived and the time of its
 // Enter, in seconds since 1970 (the clock the test drivers read), so a driver can tell where the
@@ -128,6 +129,11 @@ void WriteReady() {
 // Enter reaches the edit as WM_CHAR '\r' whether it came as the Enter key or as a typed carriage
 // return; a single-line edit would only beep at it.
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wParam == VK_F10 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
+                             message == WM_SYSKEYUP)) {
+        AppendLog(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? L"KEY:F10" : L"KEYUP:F10");
+        return 0;
+    }
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR) && g_firstKeyTime == 0)
         g_firstKeyTime = Now();
     if (message == WM_SETTEXT) g_firstKeyTime = 0;  // emptied after a line, or set from outside

@@ -25,6 +25,9 @@
 //   e2e_probe.exe quiet HWND       asks an e2e target window (its WM_APP + 2 answer, within 2 s)
 //                                  whether keys still wait in its queue, how many lines it has logged
 //                                  and whether text without its Enter is pending in its edit
+//   e2e_probe.exe tips TITLE       the tooltips shown now for the window with this title: every
+//                                  visible tooltip window it owns, with the text it shows and
+//                                  whether it is a balloon
 #include <windows.h>
 #include <shellapi.h>
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
@@ -132,6 +135,14 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
+// Whether the window's thread is in a menu loop (F10 or Alt opens one on a plain window).
+bool InMenuMode(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+           (info.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE)) != 0;
+}
+
 int Window(HWND window) {
     if (!window || !IsWindow(window)) {
         std::printf("{\"found\":false}\n");
@@ -150,6 +161,7 @@ int Window(HWND window) {
                       std::to_string(static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE))) +
                       ",\"iconic\":" + (IsIconic(window) ? "true" : "false") +
                       ",\"foreground\":" + (GetForegroundWindow() == window ? "true" : "false") +
+                      ",\"menu\":" + (InMenuMode(window) ? "true" : "false") +
                       ",\"icon\":" + (SendMessageW(window, WM_GETICON, ICON_BIG, 0) || SendMessageW(window, WM_GETICON, ICON_SMALL2, 0) ? "true" : "false") +
                       ",\"controls\":[";
     bool first = true;
@@ -410,6 +422,31 @@ int Dialogs() {
     return 0;
 }
 
+int Tips(HWND owner) {
+    std::string out = "[";
+    struct Collect {
+        HWND owner;
+        std::string* out;
+        bool first;
+    } collect{owner, &out, true};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* c = reinterpret_cast<Collect*>(param);
+            if (!c->owner || GetWindow(window, GW_OWNER) != c->owner || !IsWindowVisible(window) ||
+                _wcsicmp(ClassOf(window).c_str(), L"tooltips_class32") != 0)
+                return TRUE;
+            // A tooltip answers WM_GETTEXT with the text it shows.
+            const bool balloon = (GetWindowLongW(window, GWL_STYLE) & 0x40) != 0;  // TTS_BALLOON
+            *c->out += std::string(c->first ? "" : ",") + "{\"hwnd\":" + Hwnd(window) + ",\"text\":" +
+                       Json(TextOf(window)) + ",\"balloon\":" + (balloon ? "true" : "false") + "}";
+            c->first = false;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&collect));
+    std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -452,6 +489,7 @@ int wmain(int argc, wchar_t** argv) {
         return ShowWindowAsync(window, SW_MINIMIZE) || IsIconic(window) ? 0 : 1;
     }
     if (command == L"dialogs") return Dialogs();
+    if (command == L"tips" && argc >= 3) return Tips(FindTitle(argv[2]));
     if (command == L"press" && argc >= 4) {
         HWND dialog = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(argv[2])));
         HWND button = GetDlgItem(dialog, _wtoi(argv[3]));

@@ -1,0 +1,9 @@
+#pragma once
+// Reads the mouse state that ButtonHeldInProgram decides on.
+#include "ui/click_guard.h"
+
+namespace ulmora::win32 {
+
+PointerState ReadPointerState();
+
+}  // namespace ulmora::win32

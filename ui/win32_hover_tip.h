@@ -1,0 +1,13 @@
+#pragma once
+// A plain tooltip: a short text shown while the pointer rests on a control.
+#include <windows.h>
+
+#include "engine/text.h"
+
+namespace ulmora::win32 {
+
+// Returns the tooltip window (owned by `owner`, destroyed with it), or nullptr when it could not
+// be made; the control works the same without it.
+HWND AddHoverTip(HWND owner, HWND control, const Text& text);
+
+}  // namespace ulmora::win32
