@@ -8,7 +8,7 @@ import sys
 import time
 
 from ulmora_driver import (CAPTION, Target, Ulmora, case, check, load_through_dialog, message_box, pick, probe,
-                           press_first_button, results, wait_for, write_gbk, xdo)
+                           press_first_button, results, wait_for, wait_quiet, write_gbk, xdo)
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 F10_LINES = ("KEY:F10", "KEYUP:F10")  # what the target logs when F10 reaches it
@@ -34,20 +34,6 @@ def person_click(app, text):
     xdo("mousedown", 1)
     time.sleep(0.08)
     xdo("mouseup", 1)
-
-
-def settled(target, still=0.6, timeout=10):
-    """The target's lines once its log has not grown for `still` seconds."""
-    deadline = time.time() + timeout
-    seen, since = len(target.lines()), time.time()
-    while time.time() < deadline:
-        time.sleep(0.05)
-        now = len(target.lines())
-        if now != seen:
-            seen, since = now, time.time()
-        elif time.time() - since >= still:
-            return target.lines()
-    raise AssertionError("the target kept receiving lines")
 
 
 def sending(app, target, more=3, timeout=10):
@@ -109,7 +95,7 @@ def test_f10_stops_fast():
         sending(app, target, more=3)
         press_f10()
         wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
-        after = settled(target)
+        after = wait_quiet(app, target)
         no_f10_in(target)
         check(all(l == "x" for l in after), f"the target received {sorted(set(after))}")
         check(app.answers(), "the window does not answer")
@@ -183,7 +169,7 @@ def test_every_stop_releases_f10():
         sending(app, target)
         person_click(app, "自动喊话")
         wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
-        settled(target)
+        wait_quiet(app, target)
         f10_reaches(target)
         # An interval refused with a message never starts the watch.
         app.set_interval("abc")
@@ -206,7 +192,7 @@ def test_every_stop_releases_f10():
         sending(app, other)
         app.close()
         check(app.process.poll() is not None, "the program did not end")
-        settled(other)
+        wait_quiet(None, other)
         f10_reaches(other)
     finally:
         app.close()
@@ -230,7 +216,7 @@ def test_click_at_shortest_interval():
                 wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=3)
             except AssertionError:
                 raise AssertionError(f"try {attempt}: one click did not untick the box") from None
-        settled(target)
+        wait_quiet(app, target)
         f10_reaches(target)
     finally:
         app.close()
