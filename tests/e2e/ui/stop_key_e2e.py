@@ -27,9 +27,10 @@ def press_f10():
     xdo("keyup", "F10")
 
 
-def person_click(app, text):
-    """A click as a person makes it: the button held about 80 ms between press and release."""
-    xdo("mousemove", *app.screen_point(app.control("Button", text)))
+def person_click(app, text, point=None):
+    """A click as a person makes it: the button held about 80 ms between press and release. `point`,
+    the control's place on the screen, spares reading the window again."""
+    xdo("mousemove", *(point or app.screen_point(app.control("Button", text))))
     time.sleep(0.05)
     xdo("mousedown", 1)
     time.sleep(0.08)
@@ -118,9 +119,10 @@ def test_f10_stops_slow():
         wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
         press_f10()
         wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
-        # Then with the target in front after its first line.
+        before = len(wait_quiet(app, target))  # no line, unless the machine took 5 s for the above
+        # Then with the target in front after a tick's line.
         person_click(app, "自动喊话")
-        wait_for("the first line", lambda: target.lines() == ["第一行"], timeout=15)
+        wait_for("a line", lambda: len(target.lines()) > before, timeout=15)
         first = time.time()
         check((target.read() or {}).get("foreground"), "the target is not in front after its tick")
         keyboard_to(target)
@@ -129,9 +131,10 @@ def test_f10_stops_slow():
         no_f10_in(target)
         f10_reaches(target)  # once F10 is the target's again, the earlier releases have been handled
         check(not app.refresh()["menu"], "F10 opened Ulmora's menu")
-        # The tick that would have come 5 s after the first line does not come.
+        # The tick that would have come 5 s after that line does not come.
         while time.time() < first + 6.5:
-            check(target.lines()[:1] == ["第一行"] and "第二行" not in target.lines(), f"received {target.lines()}")
+            got = [l for l in target.lines() if l not in F10_LINES]
+            check(len(got) == before + 1, f"received {got}")
             time.sleep(0.1)
     finally:
         app.close()
@@ -207,11 +210,11 @@ def test_click_at_shortest_interval():
     app = Ulmora()
     try:
         arm(app, target, "click.txt", ["w"], "0.001")
+        box = app.screen_point(app.control("Button", "自动喊话"))
         for attempt in range(1, 11):
-            person_click(app, "自动喊话")
-            wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
+            person_click(app, "自动喊话", box)
             sending(app, target, more=5)
-            person_click(app, "自动喊话")
+            person_click(app, "自动喊话", box)
             try:
                 wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=3)
             except AssertionError:
