@@ -21,6 +21,7 @@
 #include "platform/win32_windows.h"
 #include "ui/click_guard.h"
 #include "ui/controller.h"
+#include "ui/win32_pick_preview.h"
 #include "ui/res/resource.h"
 #include "ui/win32_click_guard.h"
 #include "ui/win32_hover_tip.h"
@@ -219,6 +220,7 @@ private:
     HBITMAP picture1Image_ = nullptr;
     bool dragging_ = false;
     StopKeyWatch stopKey_;
+    PickPreviewOnScreen pickPreview_;
 };
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
@@ -338,6 +340,7 @@ bool SpeakFormWindow::Create(int showCommand) {
         DestroyWindow(window_);
         return false;
     }
+    pickPreview_.Create(instance_, window_);  // without it a drag only shows no preview
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
     AddHoverTip(window_, Control("Check1"), kCheck1Tip);
@@ -433,6 +436,7 @@ bool SpeakFormWindow::CreateControls() {
 
 void SpeakFormWindow::Layout(UINT dpi) {
     dpi_ = dpi;
+    pickPreview_.SetDpi(dpi);
     const WindowDescription& form = SpeakForm();
     const int dpiInt = static_cast<int>(dpi);
 
@@ -554,6 +558,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DESTROY:
+            pickPreview_.End();
             StopTyping();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
@@ -604,13 +609,18 @@ LRESULT SpeakFormWindow::HandlePicture(HWND picture, UINT message, WPARAM wParam
             if (picture == Control("Picture1") && !dragging_) {
                 dragging_ = true;
                 Guarded([&] { Picture1_MouseDown(*this); });
+                pickPreview_.Follow();
             }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (picture == Control("Picture1") && dragging_) pickPreview_.Follow();
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
             if (picture == Control("Picture1") && dragging_) {
                 dragging_ = false;
+                pickPreview_.End();  // gone before the confirmation opens
                 Guarded([&] { Picture1_MouseUp(target_, *this); });
             }
             return 0;
@@ -619,6 +629,7 @@ LRESULT SpeakFormWindow::HandlePicture(HWND picture, UINT message, WPARAM wParam
             // the drag ends without a pick and the picture and pointer come back.
             if (picture == Control("Picture1") && dragging_ && reinterpret_cast<HWND>(lParam) != picture) {
                 dragging_ = false;
+                pickPreview_.End();
                 SetPointerShape(kDefaultPointer);
                 SetPicture1Image(Picture2Image());
             }

@@ -28,6 +28,10 @@
 //   e2e_probe.exe tips TITLE       the tooltips shown now for the window with this title: every
 //                                  visible tooltip window it owns, with the text it shows and
 //                                  whether it is a balloon
+//   e2e_probe.exe popups TITLE     every visible top-level window of that window's process other than
+//                                  itself (frames, tips, balloons): class, text, screen rectangle, styles
+//   e2e_probe.exe at X Y           the window WindowFromPoint reports at that screen point, seen from
+//                                  outside the program: handle, class, text, its top-level window
 #include <windows.h>
 #include <shellapi.h>
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
@@ -382,6 +386,47 @@ int Process(HWND window) {
     return 0;
 }
 
+int Popups(HWND window) {
+    if (!window) {
+        std::printf("{\"found\":false}\n");
+        return 1;
+    }
+    struct Collect {
+        HWND main;
+        DWORD pid;
+        std::string out;
+    } collect{window, 0, "{\"found\":true,\"popups\":["};
+    GetWindowThreadProcessId(window, &collect.pid);
+    EnumWindows(
+        [](HWND top, LPARAM param) -> BOOL {
+            auto* c = reinterpret_cast<Collect*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(top, &owner);
+            if (owner != c->pid || top == c->main || !IsWindowVisible(top)) return TRUE;
+            RECT r{};
+            GetWindowRect(top, &r);
+            if (c->out.back() != '[') c->out += ",";
+            c->out += "{\"hwnd\":" + Hwnd(top) + ",\"class\":" + Json(ClassOf(top)) + ",\"text\":" + Json(TextOf(top)) +
+                      ",\"rect\":" + RectJson(r) + ",\"style\":" +
+                      std::to_string(static_cast<unsigned long>(GetWindowLongW(top, GWL_STYLE))) + ",\"exstyle\":" +
+                      std::to_string(static_cast<unsigned long>(GetWindowLongW(top, GWL_EXSTYLE))) + "}";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&collect));
+    collect.out += "]}";
+    std::printf("%s\n", collect.out.c_str());
+    return 0;
+}
+
+int At(int x, int y) {
+    HWND window = WindowFromPoint(POINT{x, y});
+    HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    std::printf("{\"hwnd\":%s,\"class\":%s,\"text\":%s,\"top\":%s}\n", Hwnd(window).c_str(),
+                Json(window ? ClassOf(window) : L"").c_str(), Json(window ? TextOf(window) : L"").c_str(),
+                Hwnd(top).c_str());
+    return 0;
+}
+
 int Dialogs() {
     std::string out = "[";
     struct Collect {
@@ -456,6 +501,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"handle" && argc >= 3) return Window(HandleArg(argv[2]));
     if (command == L"items" && argc >= 4) return Items(FindTitle(argv[2]), _wtoi64(argv[3]));
     if (command == L"process" && argc >= 3) return Process(FindTitle(argv[2]));
+    if (command == L"popups" && argc >= 3) return Popups(FindTitle(argv[2]));
+    if (command == L"at" && argc >= 4) return At(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"ping" && argc >= 3) {
         HWND window = FindTitle(argv[2]);
         DWORD_PTR result = 0;
