@@ -35,6 +35,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
     if (!found) {
         platform.UntickCheck1();
         platform.DisableTimer1();
+        platform.ReportAutomaticStop();
         return;
     }
 

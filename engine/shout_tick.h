@@ -14,6 +14,9 @@ public:
     // Clear Check1; its click handler runs, nested, before this returns.
     virtual void UntickCheck1() = 0;
     virtual void DisableTimer1() = 0;
+    // The sending has just stopped by itself because the target is gone: the window tells the
+    // user, who may be busy in another program. Never called when the user stopped it.
+    virtual void ReportAutomaticStop() {}
     // Value of Option1, Option2 or Option3 (option is 1, 2 or 3).
     virtual bool OptionSelected(int option) = 0;
     // Brings the top-level window with this title to the front. True only when a window with that

@@ -22,6 +22,7 @@
 #include "ui/click_guard.h"
 #include "ui/controller.h"
 #include "ui/win32_pick_preview.h"
+#include "ui/win32_stop_notice.h"
 #include "ui/res/resource.h"
 #include "ui/win32_click_guard.h"
 #include "ui/win32_hover_tip.h"
@@ -142,6 +143,7 @@ private:
         Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
     }
     void DisableTimer1() override { SetTimer1Enabled(false); }
+    void ReportAutomaticStop() override { stopNotice_.AutomaticStop(); }
     bool OptionSelected(int option) override {
         const char* names[] = {"Option1", "Option2", "Option3"};
         if (option < 1 || option > 3) return false;
@@ -221,6 +223,7 @@ private:
     bool dragging_ = false;
     StopKeyWatch stopKey_;
     PickPreviewOnScreen pickPreview_;
+    StopNoticeOnScreen stopNotice_;
 };
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
@@ -341,6 +344,7 @@ bool SpeakFormWindow::Create(int showCommand) {
         return false;
     }
     pickPreview_.Create(instance_, window_);  // without it a drag only shows no preview
+    stopNotice_.Create(instance_, window_, Control("Check1"));  // without it the box alone shows a stop
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
     AddHoverTip(window_, Control("Check1"), kCheck1Tip);
@@ -520,6 +524,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     LoadTxt_Click(state_, platform);
                 });
             } else if (from && from == Control("Check1")) {
+                stopNotice_.Check1Clicked();
                 Guarded([&] { Check1_Click(state_, *this); });
             } else if (from && from == Control("Option3")) {
                 Guarded([&] { Option3_Click(*this); });
@@ -550,6 +555,12 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
                 return TRUE;
             }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) stopNotice_.Activated();
+            break;
+        case WM_MOVE:
+            stopNotice_.Moved();
             break;
         case WM_DPICHANGED: {
             Layout(HIWORD(wParam));

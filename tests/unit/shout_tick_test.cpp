@@ -39,6 +39,7 @@ public:
     }
     void UntickCheck1() override { calls.push_back("untick"); }
     void DisableTimer1() override { calls.push_back("disable"); }
+    void ReportAutomaticStop() override { calls.push_back("report stop"); }
     bool OptionSelected(int option) override { return option == selectedOption; }
     bool AppActivate(const Text& title) override {
         calls.push_back("activate " + Utf8(title));
@@ -183,7 +184,7 @@ TEST_F(ShoutTick, MissingTargetStopsWithTheNestedUntickFirst) {
     state.SendPosition = 1;
     platform.existingTitles.clear();
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "untick", "disable"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "untick", "disable", "report stop"}));
     EXPECT_EQ(state.SendPosition, 1);
 }
 
@@ -191,7 +192,7 @@ TEST_F(ShoutTick, NoTargetPickedYetStopsWithoutLookingUpAnyWindow) {
     Load({u"a"});
     target.TargetTitle.reset();
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable", "report stop"}));
 }
 
 TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
@@ -199,7 +200,7 @@ TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
     target.TargetTitle = u"";
     platform.existingTitles.insert(u"");
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable", "report stop"}));
 }
 
 TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {

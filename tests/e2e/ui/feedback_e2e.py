@@ -6,8 +6,9 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, message_box, press_first_button,
-                           probe, results, wait_for, wine, xdo, PROBE)
+from ulmora_driver import (ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, load_through_dialog,
+                           message_box, pick, press_first_button, probe, results, wait_for, wine, write_gbk, xdo,
+                           PROBE, WORK)
 
 FRAME_CLASS = "Ulmora.PickFrame"
 TIP_CLASS = "Ulmora.PickTip"
@@ -91,8 +92,101 @@ def test_pick_preview():
         target.close()
 
 
+NOTICE = "目标窗口已关闭或标题已改变，自动喊话已停止。"
+BALLOON_CLASS = "tooltips_class32"
+TTS_BALLOON = 0x40
+
+
+def balloons():
+    return [p for p in popups() if p["class"] == BALLOON_CLASS and p["style"] & TTS_BALLOON]
+
+
+class AttentionWatch:
+    """x_attention.py in the background: the requests for the user's attention seen on the display."""
+
+    def __init__(self):
+        self.path = os.path.join(WORK, "attention.log")
+        self.out = open(self.path, "w")
+        self.process = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "x_attention.py")],
+                                        stdout=self.out, stderr=subprocess.STDOUT)
+        wait_for("the attention watch", lambda: "ready" in self.lines())
+
+    def lines(self):
+        with open(self.path) as f:
+            return f.read().split("\n")
+
+    def requests(self, xid):
+        return [line.split()[0] for line in self.lines() if line.endswith(" " + str(xid))]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+        self.out.close()
+
+
+def x_window(title):
+    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], capture_output=True, text=True).stdout.split()
+    return int(found[0]) if found else None
+
+
+@case("a stop by hand shows nothing; the automatic stop shows the balloon at 自动喊话 and flashes until Ulmora is in front, without a box")
+def test_stop_notice():
+    watch = AttentionWatch()
+    target = Target("会关闭的目标", x=660, y=80)
+    app = Ulmora()
+    others = []
+    try:
+        xid = wait_for("Ulmora's X window", lambda: x_window(CAPTION))
+        load_through_dialog(app, write_gbk("notice.txt", ["第一行", "第二行"]))
+        press_first_button(pick(app, target))
+        app.set_interval("0.5")
+        # By hand: tick, a line arrives, untick.
+        app.click("Button", "自动喊话")
+        wait_for("a line", lambda: target.lines(), timeout=10)
+        app.click("Button", "自动喊话")
+        wait_for("the box unticked by hand", lambda: app.checked("自动喊话") == 0)
+        time.sleep(1.5)  # three intervals: a notice, had one been given, would be up by now
+        check(not balloons(), f"a balloon after a stop by hand: {balloons()}")
+        check(not watch.requests(xid), "the taskbar button flashed after a stop by hand")
+        check(not dialogs(), "a box after a stop by hand")
+
+        # By itself: the user is in another program when the target goes.
+        app.click("Button", "自动喊话")
+        count = len(target.lines())
+        wait_for("another line", lambda: len(target.lines()) > count, timeout=10)
+        other = Target("另一个程序", x=660, y=400)
+        others.append(other)
+        target.close()
+        wait_for("the box unticked by the stop", lambda: app.checked("自动喊话") == 0, timeout=10)
+        shown = wait_for("the balloon", lambda: balloons(), timeout=10)
+        check([b["text"] for b in shown] == [NOTICE], f"balloon texts {[b['text'] for b in shown]}")
+        check(not (app.refresh().get("foreground")), "Ulmora took the front at the stop")
+        # The stem points at the box: the balloon lies under it, across its middle.
+        box = app.control("Button", "自动喊话")
+        bx, by = app.screen_point(box)
+        left, top, width, height = shown[0]["rect"]
+        check(left <= bx <= left + width and by <= top <= by + 40, f"balloon at {shown[0]['rect']}, box middle {bx},{by}")
+        wait_for("the flash request", lambda: "add" in watch.requests(xid))
+        check(not dialogs(), "a box at the automatic stop")
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "stop-notice.png")])
+
+        # Back in Ulmora: the flashing ends, and the balloon stays to be read.
+        x, y, w, h = app.read["frame"]
+        xdo("mousemove", x + w // 2, y + 8)
+        xdo("click", 1)
+        wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+        wait_for("the end of the flashing", lambda: watch.requests(xid)[-1:] == ["remove"])
+        check([b["text"] for b in balloons()] == [NOTICE], "the balloon went as soon as Ulmora was in front")
+    finally:
+        app.close()
+        target.close()
+        for other in others:
+            other.close()
+        watch.close()
+
+
 def main():
-    cases = [test_pick_preview]
+    cases = [test_pick_preview, test_stop_notice]
     only = os.environ.get("E2E_ONLY")
     for run in cases:
         if only and only not in run.__name__:

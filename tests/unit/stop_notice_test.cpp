@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/stop_notice.h"
+
+namespace ulmora {
+namespace {
+
+class RecordingNotice : public StopNoticePlatform {
+public:
+    bool inFront = false;
+    bool minimized = false;
+    std::vector<std::string> calls;
+
+    bool WindowInFront() override { return inFront; }
+    bool WindowMinimized() override { return minimized; }
+    void ShowBalloon(const Text& text) override {
+        calls.push_back(text == kAutomaticStopNotice ? "balloon" : "balloon with another text");
+    }
+    void HideBalloon() override { calls.push_back("hide"); }
+    void FlashTaskbarButton() override { calls.push_back("flash"); }
+    void StopFlashing() override { calls.push_back("stop flashing"); }
+    void StartHideTimer() override { calls.push_back("hide timer"); }
+    void StopHideTimer() override { calls.push_back("no hide timer"); }
+};
+
+using Calls = std::vector<std::string>;
+
+class StopNoticeTest : public ::testing::Test {
+protected:
+    RecordingNotice platform;
+    StopNotice notice{platform};
+};
+
+TEST_F(StopNoticeTest, BehindAnotherProgramItFlashesAndTheBalloonWaitsForTheUsersReturn) {
+    notice.AutomaticStop();
+    EXPECT_EQ(platform.calls, (Calls{"flash", "balloon"}));
+    platform.calls.clear();
+    notice.WindowActivated();
+    EXPECT_EQ(platform.calls, (Calls{"stop flashing", "hide timer"}));
+    platform.calls.clear();
+    notice.HideTimeElapsed();
+    notice.WindowActivated();  // later activations have nothing left to do
+    EXPECT_EQ(platform.calls, (Calls{"hide"}));
+}
+
+TEST_F(StopNoticeTest, InFrontItOnlyShowsTheBalloonForAWhile) {
+    platform.inFront = true;
+    notice.AutomaticStop();
+    EXPECT_EQ(platform.calls, (Calls{"balloon", "hide timer"}));
+}
+
+TEST_F(StopNoticeTest, AMinimisedWindowFlashesAndShowsTheBalloonWhenItIsBack) {
+    platform.minimized = true;
+    notice.AutomaticStop();
+    EXPECT_EQ(platform.calls, (Calls{"flash"}));
+    platform.calls.clear();
+    notice.WindowActivated();
+    EXPECT_EQ(platform.calls, (Calls{"stop flashing", "balloon", "hide timer"}));
+}
+
+TEST_F(StopNoticeTest, AClickOnTheBoxTakesTheBalloonAway) {
+    notice.AutomaticStop();
+    notice.WindowActivated();
+    platform.calls.clear();
+    notice.Check1Clicked();
+    notice.HideTimeElapsed();  // the timer was stopped; a late one hides nothing twice
+    EXPECT_EQ(platform.calls, (Calls{"no hide timer", "hide"}));
+}
+
+TEST_F(StopNoticeTest, StopsTheUserMadeShowNothing) {
+    // The user's own clicks on the box and coming back to the window without an automatic stop.
+    notice.Check1Clicked();
+    notice.WindowActivated();
+    notice.HideTimeElapsed();
+    EXPECT_TRUE(platform.calls.empty());
+}
+
+}  // namespace
+}  // namespace ulmora

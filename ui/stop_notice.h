@@ -1,0 +1,47 @@
+#pragma once
+// The notice when the sending stops by itself because the target is gone. The user is usually busy
+// in the program the lines went to, so nothing takes the focus: a balloon at 自动喊话 says what
+// happened and the taskbar button flashes until the user comes back to the window. A stop the user
+// made shows nothing.
+#include "engine/text.h"
+
+namespace ulmora {
+
+inline constexpr char16_t kAutomaticStopNotice[] = u"目标窗口已关闭或标题已改变，自动喊话已停止。";
+
+class StopNoticePlatform {
+public:
+    virtual ~StopNoticePlatform() = default;
+    // The main window (or a box of its own) is the window the user works in.
+    virtual bool WindowInFront() = 0;
+    virtual bool WindowMinimized() = 0;
+    // The balloon pointing at Check1.
+    virtual void ShowBalloon(const Text& text) = 0;
+    virtual void HideBalloon() = 0;
+    virtual void FlashTaskbarButton() = 0;
+    virtual void StopFlashing() = 0;
+    // Calls StopNotice::HideTimeElapsed once, a while from now; starting it again starts it anew.
+    virtual void StartHideTimer() = 0;
+    virtual void StopHideTimer() = 0;
+};
+
+class StopNotice {
+public:
+    explicit StopNotice(StopNoticePlatform& platform) : platform_(platform) {}
+
+    // The tick found no target and stopped the sending.
+    void AutomaticStop();
+    // The main window has come to the front (and is no longer minimised).
+    void WindowActivated();
+    // The user clicked 自动喊话: the notice has done its work.
+    void Check1Clicked();
+    void HideTimeElapsed();
+
+private:
+    StopNoticePlatform& platform_;
+    bool flashing_ = false;
+    bool waiting_ = false;  // to be shown when the window is seen again (it was minimised)
+    bool shown_ = false;
+};
+
+}  // namespace ulmora

@@ -1,0 +1,48 @@
+#pragma once
+// The automatic stop's notice on the screen: a balloon tooltip pointing at 自动喊话 and the flashing
+// taskbar button. The balloon is a tooltip control of its own, shown by position (tracking), so it
+// appears without the pointer over the box and never takes the focus.
+#include <windows.h>
+
+#include "ui/stop_notice.h"
+
+namespace ulmora::win32 {
+
+class StopNoticeOnScreen final : private StopNoticePlatform {
+public:
+    StopNoticeOnScreen() : notice_(*this) {}
+    StopNoticeOnScreen(const StopNoticeOnScreen&) = delete;
+    StopNoticeOnScreen& operator=(const StopNoticeOnScreen&) = delete;
+
+    // The balloon belongs to `window` and points at `check1`. Without it the stop is only shown by
+    // the unticked box, as before.
+    bool Create(HINSTANCE instance, HWND window, HWND check1);
+    void AutomaticStop() { notice_.AutomaticStop(); }
+    // WM_ACTIVATE (active): handled once the activation (and a restore) is complete.
+    void Activated();
+    void Check1Clicked() { notice_.Check1Clicked(); }
+    // The window moved: the balloon keeps pointing at the box.
+    void Moved();
+
+private:
+    static void CALLBACK TimerProc(HWND balloon, UINT message, UINT_PTR id, DWORD time);
+    void PlaceBalloon();
+
+    // StopNoticePlatform
+    bool WindowInFront() override;
+    bool WindowMinimized() override { return IsIconic(window_) != FALSE; }
+    void ShowBalloon(const Text& text) override;
+    void HideBalloon() override;
+    void FlashTaskbarButton() override;
+    void StopFlashing() override;
+    void StartHideTimer() override;
+    void StopHideTimer() override;
+
+    StopNotice notice_;
+    HWND window_ = nullptr;
+    HWND check1_ = nullptr;
+    HWND balloon_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace ulmora::win32
