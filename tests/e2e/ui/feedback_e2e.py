@@ -92,6 +92,37 @@ def test_pick_preview():
         target.close()
 
 
+@case("a drag that loses the mouse capture takes its preview away and picks nothing")
+def test_preview_lost_capture():
+    target = Target("失去捕获", x=640, y=120)
+    app = Ulmora()
+    try:
+        picture = app.picture1()
+        x, y = app.screen_point(picture)
+        tx, ty = target.title_bar()
+        xdo("mousemove", x, y)
+        time.sleep(0.1)
+        xdo("mousedown", 1)
+        try:
+            for i in range(1, 4):
+                xdo("mousemove", x + (tx - x) * i // 3, y + (ty - y) * i // 3)
+                time.sleep(0.03)
+            wait_for("the preview over the target", lambda: preview()[1] == "窗口：失去捕获")
+            code, _ = wine(PROBE, "cancelmode", str(picture["hwnd"]))
+            check(code == 0, "could not cancel the drag")
+            wait_for("the preview gone with the capture", lambda: preview() == (None, None))
+            xdo("mousemove", tx + 20, ty)  # moves after the loss bring nothing back
+            time.sleep(0.3)
+            check(preview() == (None, None), "the preview came back after the capture was lost")
+        finally:
+            xdo("mouseup", 1)
+        wait_for("the window answering", lambda: app.answers())
+        check(not dialogs(), f"a box after a drag without its release: {dialogs()}")
+    finally:
+        app.close()
+        target.close()
+
+
 NOTICE = "目标窗口已关闭或标题已改变，自动喊话已停止。"
 BALLOON_CLASS = "tooltips_class32"
 TTS_BALLOON = 0x40
@@ -185,8 +216,42 @@ def test_stop_notice():
         watch.close()
 
 
+REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+sys.path.insert(0, os.path.join(REPO, "tools"))
+
+
+def pixels(path):
+    """(width, height, RGB bytes) of a picture, through ImageMagick."""
+    width, height = map(int, subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
+                                            check=True).stdout.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return width, height, raw
+
+
+@case("the README's picture of the window is made by tools/screenshot.py and matches the window as it is now")
+def test_readme_picture():
+    import screenshot
+    fresh = os.path.join(ARTIFACTS, "readme-window.png")
+    screenshot.window_picture(fresh)
+    committed = os.path.join(REPO, "docs", "ulmora-window.png")
+    w1, h1, now = pixels(fresh)
+    w2, h2, then = pixels(committed)
+    check((w1, h1) == (w2, h2), f"the window is {w1}x{h1} now, the README shows {w2}x{h2}: run tools/screenshot.sh")
+    # A grid of points across the picture: a control moved, recoloured or relabelled shows at some of
+    # them; smoothing of letters may differ at a point or two.
+    differ = []
+    for gy in range(1, 16):
+        for gx in range(1, 16):
+            x, y = w1 * gx // 16, h1 * gy // 16
+            i = (y * w1 + x) * 3
+            if sum(abs(now[i + c] - then[i + c]) for c in range(3)) > 60:
+                differ.append((x, y))
+    check(len(differ) <= 4, f"{len(differ)} of 225 points differ from the README's picture, e.g. {differ[:6]}: "
+          "run tools/screenshot.sh")
+
+
 def main():
-    cases = [test_pick_preview, test_stop_notice]
+    cases = [test_pick_preview, test_preview_lost_capture, test_stop_notice, test_readme_picture]
     only = os.environ.get("E2E_ONLY")
     for run in cases:
         if only and only not in run.__name__:

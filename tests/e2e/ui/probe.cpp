@@ -30,6 +30,8 @@
 //                                  whether it is a balloon
 //   e2e_probe.exe popups TITLE     every visible top-level window of that window's process other than
 //                                  itself (frames, tips, balloons): class, text, screen rectangle, styles
+//   e2e_probe.exe cancelmode HWND  posts WM_CANCELMODE to that window, as the system does when a
+//                                  dialog takes over: a window holding the mouse capture lets it go
 //   e2e_probe.exe at X Y           the window WindowFromPoint reports at that screen point, seen from
 //                                  outside the program: handle, class, text, its top-level window
 #include <windows.h>
@@ -537,6 +539,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"dialogs") return Dialogs();
     if (command == L"tips" && argc >= 3) return Tips(FindTitle(argv[2]));
+    if (command == L"cancelmode" && argc >= 3) {
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        return PostMessageW(window, WM_CANCELMODE, 0, 0) ? 0 : 1;
+    }
     if (command == L"press" && argc >= 4) {
         HWND dialog = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(argv[2])));
         HWND button = GetDlgItem(dialog, _wtoi(argv[3]));

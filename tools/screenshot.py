@@ -1,0 +1,92 @@
+"""Makes the README's pictures from the running program under Wine on the virtual display:
+
+    docs/ulmora-window.png   the window with a few lines loaded, as a user sees it after loading
+    docs/pick-preview.png    the magnifier dragged over a chat window's input box: the frame around
+                             the box and the tip naming it
+
+Run by tools/screenshot.sh (python3 tools/screenshot.py OUT-DIR inside the Wine test bed). The test
+command runs window_picture in its own bed and compares the result with the committed picture."""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e", "ui"))
+from ulmora_driver import (CAPTION, PROBE, Target, Ulmora, dialogs, load_through_dialog, probe,  # noqa: E402
+                           wait_for, wine, write_gbk, xdo)
+
+SAMPLE_LINES = ["大家好，欢迎来到本服务器！", "出售屠龙刀 100W，有意私聊", "组队刷副本，速来 {+}1"]
+
+
+def x_window(title):
+    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], capture_output=True,
+                           text=True).stdout.split()
+    return found[0] if found else None
+
+
+def window_picture(path):
+    """The main window with the sample lines loaded, nothing selected, the pointer away from it."""
+    app = Ulmora()
+    try:
+        load_through_dialog(app, write_gbk("readme-sample.txt", SAMPLE_LINES))
+        wait_for("the sample lines", lambda: app.items() == SAMPLE_LINES)
+        xdo("mousemove", 5, 5)
+        xid = wait_for("the window on the display", lambda: x_window(CAPTION))
+        # The list has been redrawn once its lines are in; one more turn of the display for the paint.
+        wait_for("the window answering", lambda: app.answers())
+        time.sleep(0.3)
+        subprocess.run(["import", "-window", xid, path], check=True)
+    finally:
+        app.close()
+
+
+def preview_picture(path):
+    """The magnifier held over a chat window's input box, cut to the part of the screen that shows
+    the window, the chat window, the frame and the tip."""
+    chat = Target("聊天窗口", x=430, y=300)
+    app = Ulmora()
+    try:
+        edit = next(c for c in chat.read()["controls"] if c["class"].lower() == "edit")
+        wine(PROBE, "settext", str(chat.hwnd), str(edit["id"]), "出售屠龙刀 100W")
+        info = chat.read()
+        ex = info["client"][0] + edit["rect"][0] + edit["rect"][2] // 3
+        ey = info["client"][1] + edit["rect"][1] + edit["rect"][3] // 2
+        x, y = app.screen_point(app.picture1())
+        xdo("mousemove", x, y)
+        time.sleep(0.1)
+        xdo("mousedown", 1)
+        try:
+            for i in range(1, 6):
+                xdo("mousemove", x + (ex - x) * i // 5, y + (ey - y) * i // 5)
+                time.sleep(0.05)
+            wait_for("the tip", lambda: any(p["class"] == "Ulmora.PickTip" and p["text"].startswith("控件：")
+                                             for p in (probe("popups", CAPTION) or {}).get("popups", [])))
+            time.sleep(0.3)
+            frames = [app.read["frame"], info["frame"]]
+            left = min(f[0] for f in frames) - 10
+            top = min(f[1] for f in frames) - 10
+            right = max(f[0] + f[2] for f in frames) + 10
+            bottom = max(f[1] + f[3] for f in frames) + 10
+            subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                            "+repage", path], check=True)
+        finally:
+            xdo("mouseup", 1)
+            # The release picks the input box; its confirmation is closed again.
+            box = wait_for("the confirmation", lambda: next((d for d in dialogs() if d["title"] == "Ulmora"), None))
+            wine(PROBE, "press", str(box["hwnd"]), str(box["buttons"][0]["id"]))
+    finally:
+        app.close()
+        chat.close()
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "docs"
+    os.makedirs(out, exist_ok=True)
+    window_picture(os.path.join(out, "ulmora-window.png"))
+    preview_picture(os.path.join(out, "pick-preview.png"))
+    print("Pictures written to", out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
