@@ -1,8 +1,8 @@
 """Makes the README's pictures from the running program under Wine on the virtual display:
 
     docs/ulmora-window.png   the window with a few lines loaded, as a user sees it after loading
-    docs/pick-preview.png    the magnifier dragged over a chat window's input box: the frame around
-                             the box and the tip naming it
+    docs/pick-preview.png    the magnifier held over a chat window's title bar: the frame around
+                             the window and the tip naming it, where a release picks the right window
 
 Run by tools/screenshot.sh (python3 tools/screenshot.py OUT-DIR inside the Wine test bed). The test
 command runs window_picture in its own bed and compares the result with the committed picture."""
@@ -41,16 +41,15 @@ def window_picture(path):
 
 
 def preview_picture(path):
-    """The magnifier held over a chat window's input box, cut to the part of the screen that shows
-    the window, the chat window, the frame and the tip."""
-    chat = Target("聊天窗口", x=430, y=300)
+    """The magnifier held over a chat window's title bar, cut to the part of the screen that shows
+    Ulmora, the chat window, the frame and the tip."""
+    chat = Target("聊天窗口", x=60, y=180)
     app = Ulmora()
     try:
         edit = next(c for c in chat.read()["controls"] if c["class"].lower() == "edit")
         wine(PROBE, "settext", str(chat.hwnd), str(edit["id"]), "出售屠龙刀 100W")
         info = chat.read()
-        ex = info["client"][0] + edit["rect"][0] + edit["rect"][2] // 3
-        ey = info["client"][1] + edit["rect"][1] + edit["rect"][3] // 2
+        ex, ey = chat.title_bar()
         x, y = app.screen_point(app.picture1())
         xdo("mousemove", x, y)
         time.sleep(0.1)
@@ -59,7 +58,7 @@ def preview_picture(path):
             for i in range(1, 6):
                 xdo("mousemove", x + (ex - x) * i // 5, y + (ey - y) * i // 5)
                 time.sleep(0.05)
-            wait_for("the tip", lambda: any(p["class"] == "Ulmora.PickTip" and p["text"].startswith("控件：")
+            wait_for("the tip", lambda: any(p["class"] == "Ulmora.PickTip" and p["text"] == "窗口：聊天窗口"
                                              for p in (probe("popups", CAPTION) or {}).get("popups", [])))
             time.sleep(0.3)
             frames = [app.read["frame"], info["frame"]]
@@ -71,7 +70,7 @@ def preview_picture(path):
                             "+repage", path], check=True)
         finally:
             xdo("mouseup", 1)
-            # The release picks the input box; its confirmation is closed again.
+            # The release picks the chat window; its confirmation is closed again.
             box = wait_for("the confirmation", lambda: next((d for d in dialogs() if d["title"] == "Ulmora"), None))
             wine(PROBE, "press", str(box["hwnd"]), str(box["buttons"][0]["id"]))
     finally:

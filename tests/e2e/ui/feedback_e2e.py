@@ -7,8 +7,8 @@ import sys
 import time
 
 from ulmora_driver import (ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, load_through_dialog,
-                           message_box, pick, press_first_button, probe, results, wait_for, wine, write_gbk, xdo,
-                           PROBE, WORK)
+                           message_box, pick, press_first_button, probe, results, stop_sending, wait_for,
+                           wait_quiet, wine, write_gbk, xdo, PROBE, WORK)
 
 FRAME_CLASS = "Ulmora.PickFrame"
 TIP_CLASS = "Ulmora.PickTip"
@@ -174,8 +174,7 @@ def test_stop_notice():
         # By hand: tick, a line arrives, untick.
         app.click("Button", "自动喊话")
         wait_for("a line", lambda: target.lines(), timeout=10)
-        app.click("Button", "自动喊话")
-        wait_for("the box unticked by hand", lambda: app.checked("自动喊话") == 0)
+        stop_sending(app, target)
         time.sleep(1.5)  # three intervals: a notice, had one been given, would be up by now
         check(not balloons(), f"a balloon after a stop by hand: {balloons()}")
         check(not watch.requests(xid), "the taskbar button flashed after a stop by hand")
@@ -188,7 +187,7 @@ def test_stop_notice():
         other = Target("另一个程序", x=660, y=400)
         others.append(other)
         target.close()
-        wait_for("the box unticked by the stop", lambda: app.checked("自动喊话") == 0, timeout=10)
+        wait_quiet(app, other)
         shown = wait_for("the balloon", lambda: balloons(), timeout=10)
         check([b["text"] for b in shown] == [NOTICE], f"balloon texts {[b['text'] for b in shown]}")
         check(not (app.refresh().get("foreground")), "Ulmora took the front at the stop")
