@@ -236,16 +236,17 @@ def test_readme_picture():
     w1, h1, now = pixels(fresh)
     w2, h2, then = pixels(committed)
     check((w1, h1) == (w2, h2), f"the window is {w1}x{h1} now, the README shows {w2}x{h2}: run tools/screenshot.sh")
-    # A grid of points across the picture: a control moved, recoloured or relabelled shows at some of
-    # them; smoothing of letters may differ at a point or two.
+    # A grid of points about 9 px apart across the picture: a control moved by a few pixels changes
+    # about 200 of them, a recoloured button or the list without its lines 15 to 25; two pictures of
+    # the same window differ at none. Smoothing of letters may differ at a point or two.
     differ = []
-    for gy in range(1, 16):
-        for gx in range(1, 16):
-            x, y = w1 * gx // 16, h1 * gy // 16
+    for gy in range(1, 40):
+        for gx in range(1, 40):
+            x, y = w1 * gx // 40, h1 * gy // 40
             i = (y * w1 + x) * 3
             if sum(abs(now[i + c] - then[i + c]) for c in range(3)) > 60:
                 differ.append((x, y))
-    check(len(differ) <= 4, f"{len(differ)} of 225 points differ from the README's picture, e.g. {differ[:6]}: "
+    check(len(differ) <= 8, f"{len(differ)} of 1521 points differ from the README's picture, e.g. {differ[:6]}: "
           "run tools/screenshot.sh")
 
 
