@@ -56,8 +56,7 @@ bool IsPasswordBox(HWND window) {
 }  // namespace
 
 PickPreviewOnScreen::~PickPreviewOnScreen() {
-    if (frame_) DestroyWindow(frame_);
-    if (tip_) DestroyWindow(tip_);
+    DropWindows();
     if (font_) DeleteObject(font_);
 }
 
@@ -71,16 +70,36 @@ bool PickPreviewOnScreen::Create(HINSTANCE instance, HWND owner) {
     tipClass.lpfnWndProc = TipProc;
     tipClass.lpszClassName = kTipClass;
     if (!RegisterClassExW(&frameClass) || !RegisterClassExW(&tipClass)) return false;
+    instance_ = instance;
+    owner_ = owner;
+    SetDpi(dpi_);
+    return true;
+}
 
-    frame_ = CreateWindowExW(kPopupExStyle, kFrameClass, L"", WS_POPUP, 0, 0, 0, 0, owner, nullptr, instance, this);
-    tip_ = CreateWindowExW(kPopupExStyle, kTipClass, L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, owner, nullptr, instance,
-                           this);
-    if (!frame_ || !tip_) return false;
+bool PickPreviewOnScreen::MakeWindows() {
+    if (frame_ && tip_) return true;
+    if (!instance_) return false;
+    if (!frame_)
+        frame_ = CreateWindowExW(kPopupExStyle, kFrameClass, L"", WS_POPUP, 0, 0, 0, 0, owner_, nullptr, instance_, this);
+    if (!tip_)
+        tip_ = CreateWindowExW(kPopupExStyle, kTipClass, L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, owner_, nullptr,
+                               instance_, this);
+    if (!frame_ || !tip_) {
+        DropWindows();
+        return false;
+    }
     // A layered window shows nothing until its attributes are set: fully opaque.
     SetLayeredWindowAttributes(frame_, 0, 255, LWA_ALPHA);
     SetLayeredWindowAttributes(tip_, 0, 255, LWA_ALPHA);
-    SetDpi(dpi_);
+    frameSize_ = {};
     return true;
+}
+
+void PickPreviewOnScreen::DropWindows() {
+    // Each clears its own handle as it goes (WM_NCDESTROY).
+    if (frame_) DestroyWindow(frame_);
+    if (tip_) DestroyWindow(tip_);
+    frame_ = tip_ = nullptr;
 }
 
 void PickPreviewOnScreen::SetDpi(UINT dpi) {
@@ -101,7 +120,7 @@ void PickPreviewOnScreen::SetDpi(UINT dpi) {
 }
 
 void PickPreviewOnScreen::Follow() {
-    if (!frame_ || !tip_) return;
+    if (!MakeWindows()) return;
     try {
         preview_.Follow(CursorPositionOnScreen());
     } catch (const std::exception&) {
@@ -109,7 +128,11 @@ void PickPreviewOnScreen::Follow() {
     }
 }
 
-void PickPreviewOnScreen::End() { preview_.End(); }
+void PickPreviewOnScreen::End() {
+    preview_.End();
+    // The popups live only while a drag lasts: between drags nothing of the preview exists.
+    DropWindows();
+}
 
 std::uintptr_t PickPreviewOnScreen::WindowAt(PickerPoint point) { return WindowFromScreenPoint(point); }
 

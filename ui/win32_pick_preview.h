@@ -15,8 +15,9 @@ public:
     PickPreviewOnScreen(const PickPreviewOnScreen&) = delete;
     PickPreviewOnScreen& operator=(const PickPreviewOnScreen&) = delete;
 
-    // Makes the two hidden popups, owned by `owner` (they go when it goes). Without them the drag
-    // works as before, only without its preview.
+    // Readies the two popups' classes; the popups themselves, owned by `owner`, exist only from the
+    // first Follow of a drag to its End. Without them the drag works as before, only without its
+    // preview.
     bool Create(HINSTANCE instance, HWND owner);
     // Sizes of the frame, the tip's text and its distance from the pointer follow the window's DPI.
     void SetDpi(UINT dpi);
@@ -29,6 +30,8 @@ private:
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, static_cast<int>(dpi_), 96); }
+    bool MakeWindows();
+    void DropWindows();
 
     // PickPreviewPlatform
     std::uintptr_t WindowAt(PickerPoint point) override;
@@ -45,6 +48,8 @@ private:
     void HideTip() override;
 
     PickPreview preview_;
+    HINSTANCE instance_ = nullptr;
+    HWND owner_ = nullptr;
     HWND frame_ = nullptr;
     HWND tip_ = nullptr;
     HFONT font_ = nullptr;
