@@ -7,7 +7,8 @@
 //                                  class, text, id, styles, rectangle in client coordinates, check
 //                                  state and list items; the focused control; the tab order
 //   e2e_probe.exe dialogs          every visible top-level dialog (#32770): title, texts of its
-//                                  static controls, whether it shows an icon, its buttons
+//                                  static controls, whether it shows an icon, its buttons, whether
+//                                  it is in front and its focused control (class and text) or null
 //   e2e_probe.exe press HWND ID    clicks the button ID of the dialog HWND (BM_CLICK)
 //   e2e_probe.exe settext HWND ID TEXT-UTF8   sets the text of control ID of window HWND
 //   e2e_probe.exe close TITLE      asks the top-level window with this title to close (WM_CLOSE)
@@ -458,9 +459,17 @@ int Dialogs() {
                 }
             }
             HWND owner = GetWindow(window, GW_OWNER);
+            // Where typed keys go: whether the dialog is in front, and its thread's focused control.
+            GUITHREADINFO thread{};
+            thread.cbSize = sizeof(thread);
+            std::string focus = "null";
+            if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus &&
+                IsChild(window, thread.hwndFocus))
+                focus = "{\"class\":" + Json(ClassOf(thread.hwndFocus)) + ",\"text\":" + Json(TextOf(thread.hwndFocus)) + "}";
             *c->out += std::string(c->first ? "" : ",") + "{\"hwnd\":" + Hwnd(window) + ",\"title\":" + Json(TextOf(window)) +
                        ",\"owner\":" + Hwnd(owner) + ",\"icon\":" + (icon ? "true" : "false") + ",\"texts\":" + texts +
-                       "],\"buttons\":" + buttons + "]}";
+                       "],\"buttons\":" + buttons + "],\"front\":" + (GetForegroundWindow() == window ? "true" : "false") +
+                       ",\"focus\":" + focus + "}";
             c->first = false;
             return TRUE;
         },

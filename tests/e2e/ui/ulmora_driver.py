@@ -287,10 +287,13 @@ def type_into_file_dialog(app, path):
     """Clicks 加载内容 and types the path into the open-file dialog; returns the dialog, still open
     when it asks something first (a missing file)."""
     app.click("Button", "加载内容")
-    dialog = wait_dialog(lambda d: d["title"] == "文本文件", "the open-file dialog")
-    time.sleep(0.3)
+    # Typing starts once the dialog is in front with the focus in its name box, and Enter goes once
+    # the box shows the whole path.
+    dialog = wait_dialog(lambda d: d["title"] == "文本文件" and d["front"] and (d["focus"] or {}).get("class", "").lower() == "edit",
+                         "the open-file dialog, in front with the focus in its name box")
     xdo("type", "--delay", "15", winpath(path))
-    time.sleep(0.1)
+    wait_for("the path in the name box", lambda: any(
+        d["hwnd"] == dialog["hwnd"] and (d["focus"] or {}).get("text") == winpath(path) for d in dialogs()))
     xdo("key", "Return")
     return dialog
 
