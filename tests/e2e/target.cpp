@@ -21,6 +21,10 @@
 // ticks fall. A test bed that sends the window kQuietMessage (WM_APP + 2) gets 0 while a key or a
 // character still waits in its queue; otherwise every key that reached the window has been read,
 // and the answer is 1 + 2 * (lines logged) + (1 if text without its Enter waits in the edit).
+// F24 is a marker a test bed types after everything else: it is counted, not typed, and
+// kMarkersMessage (WM_APP + 3) answers the count. Keys reach the window in the order they were
+// sent, through any keyboard hook on the way, so once the marker is counted every key sent
+// before it has been read.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -33,6 +37,7 @@ namespace {
 
 constexpr UINT kReadyMessage = WM_APP + 1;
 constexpr UINT kQuietMessage = WM_APP + 2;
+constexpr UINT kMarkersMessage = WM_APP + 3;
 
 struct Options {
     std::wstring title;
@@ -54,6 +59,7 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 WNDPROC g_editProc = nullptr;
 int g_linesLogged = 0;
+int g_markers = 0;
 ULONGLONG g_closeAt = 0;  // --close-after-first: when the window goes; 0: not set
 double g_firstKeyTime = 0;  // when the first key of the line now in the edit arrived; 0: none yet
 
@@ -128,7 +134,15 @@ void WriteReady() {
 
 // Enter reaches the edit as WM_CHAR '\r' whether it came as the Enter key or as a typed carriage
 // return; a single-line edit would only beep at it.
+// The marker key, wherever the focus is in the window: counted on its press, dropped.
+bool Marker(UINT message, WPARAM wParam) {
+    if (wParam != VK_F24 || (message != WM_KEYDOWN && message != WM_KEYUP)) return false;
+    if (message == WM_KEYDOWN) ++g_markers;
+    return true;
+}
+
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Marker(message, wParam)) return 0;
     if (wParam == VK_F10 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
                              message == WM_SYSKEYUP)) {
         AppendLog(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? L"KEY:F10" : L"KEYUP:F10");
@@ -182,6 +196,12 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case kReadyMessage:
         WriteReady();
         return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (Marker(message, wParam)) return 0;
+        break;
+    case kMarkersMessage:
+        return g_markers;
     case kQuietMessage: {
         // Answered inside the sender's call, before any queued input is read: what waits is still
         // in the queue. Keys show as QS_KEY, and a character that TranslateMessage made of a key as

@@ -54,13 +54,9 @@ def sound(app, lines, bystander=None, text1=None):
 
 
 def untick(app):
-    """Unticks 自动喊话; at a 10 ms interval a click may race a tick's activation, so it is tried again."""
-    for _ in range(5):
-        if app.checked("自动喊话") == 0:
-            return
-        app.click("Button", "自动喊话")
-        time.sleep(0.3)
-    check(app.checked("自动喊话") == 0, "the box could not be unticked")
+    """Unticks 自动喊话 with a click, where no tick comes that the click could meet."""
+    app.click("Button", "自动喊话")
+    wait_for("自动喊话 unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
 
 
 def expect_message(text, icon=True):
@@ -101,13 +97,8 @@ INTERVAL_ROWS = [
 INTERVAL_LINES = ["间隔行一", "interval line 2"]
 
 
-def clear_edit(target):
-    edit = next(c for c in target.read()["controls"] if c["class"].lower() == "edit")
-    check(wine(PROBE, "settext", str(target.hwnd), str(edit["id"]), "")[0] == 0, "could not clear the target's edit")
-
-
 def interval_row(app, target, bystander, text, message, ticks):
-    untick(app)  # a row that failed half way leaves no ticked box behind
+    stop_sending(app, target)  # a row that failed half way leaves no ticked box behind
     seen = len(target.lines())
     app.set_interval(text)
     app.click("Button", "自动喊话")
@@ -130,15 +121,11 @@ def interval_row(app, target, bystander, text, message, ticks):
         sent = len(target.lines()) - seen
         check(app.checked("自动喊话") == 1, "the box did not stay ticked")
         no_message(0)
-        untick(app)
+        # At this rate a click would meet a tick in flight: the stop key leaves the focus in place,
+        # so every line arrives whole, the last one too.
+        got = stop_sending(app, target)
         check(sent >= 30, f"only {sent} lines in a second")
-        # At this rate the click that stops the sending can meet a line half typed: under Wine the
-        # keys the target has not read yet follow the focus to the clicked window. That line's
-        # start stays in the target's edit; it is cleared so the next row starts clean.
-        wait_for("the target's queue empty", target.drained)
-        got = target.lines()
-        check(all(line == INTERVAL_LINES[0] for line in got[seen:seen + sent]), f"received {got[seen:][:5]}")
-        clear_edit(target)
+        check(all(line == INTERVAL_LINES[0] for line in got[seen:]), f"received {got[seen:][:5]}")
         return sound(app, INTERVAL_LINES, bystander, text1=text)
     else:
         time.sleep(1.5)  # watched for a second and a half: no tick may come

@@ -26,6 +26,10 @@
 //   e2e_probe.exe quiet HWND       asks an e2e target window (its WM_APP + 2 answer, within 2 s)
 //                                  whether keys still wait in its queue, how many lines it has logged
 //                                  and whether text without its Enter is pending in its edit
+//   e2e_probe.exe drain HWND       types the marker key F24 into the window in front, which must be
+//                                  that e2e target, and waits up to 10 s until the target has
+//                                  counted it (WM_APP + 3): every key sent before has then been read;
+//                                  then answers like quiet
 //   e2e_probe.exe tips TITLE       the tooltips shown now for the window with this title: every
 //                                  visible tooltip window it owns, with the text it shows and
 //                                  whether it is a balloon
@@ -523,6 +527,29 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("{\"found\":%s,\"answers\":%s,\"ms\":%lu}\n", window ? "true" : "false",
                     answered ? "true" : "false", GetTickCount() - start);
         return answered ? 0 : 1;
+    }
+    if (command == L"drain" && argc >= 3) {
+        HWND window = HandleArg(argv[2]);
+        DWORD_PTR before = 0;
+        bool counted = false;
+        if (GetForegroundWindow() == window &&
+            SendMessageTimeoutW(window, WM_APP + 3, 0, 0, SMTO_ABORTIFHUNG, 2000, &before) != 0) {
+            INPUT marker[2]{};
+            for (INPUT& input : marker) {
+                input.type = INPUT_KEYBOARD;
+                input.ki.wVk = VK_F24;
+            }
+            marker[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            if (SendInput(2, marker, sizeof(INPUT)) == 2) {
+                for (int i = 0; i < 500 && !counted; ++i) {
+                    DWORD_PTR now = 0;
+                    counted = SendMessageTimeoutW(window, WM_APP + 3, 0, 0, SMTO_ABORTIFHUNG, 2000, &now) != 0 && now > before;
+                    if (!counted) Sleep(20);
+                }
+            }
+        }
+        std::printf("{\"drained\":%s}\n", counted ? "true" : "false");
+        return counted ? 0 : 1;
     }
     if (command == L"quiet" && argc >= 3) {
         HWND window = HandleArg(argv[2]);

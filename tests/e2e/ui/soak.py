@@ -17,7 +17,7 @@ import os
 import sys
 import time
 
-from ulmora_driver import (Target, Ulmora, case, check, load_through_dialog, pick, press_first_button,
+from ulmora_driver import (Target, Ulmora, case, check, load_through_dialog, pick, press_first_button, stop_sending,
                            results, wait_for, write_gbk)
 
 # Short lines keep a tick well inside 10 ms; one is Chinese, typed as Unicode keys.
@@ -118,15 +118,9 @@ def run(ticks, baseline, interval):
                 time.sleep(0.05)
             points[name] = (ticks_for(counter.count, n), time.time() - started, figures(app))
         elapsed = time.time() - started
-        # Stop by unticking, as the user would; a click racing a tick is tried again.
-        for _ in range(5):
-            app.click("Button", "自动喊话")
-            time.sleep(0.3)
-            if app.checked("自动喊话") == 0:
-                break
-        check(app.checked("自动喊话") == 0, "the box could not be unticked")
-        time.sleep(0.5)
-        got = target.lines()
+        # Stopped with the stop key, as a user stops at this rate: the focus stays with the target,
+        # so the last line arrives whole.
+        got = stop_sending(app, target)
         done = ticks_for(len(got), n)
         print(f"soak: {done} ticks ({len(got)} lines) in {elapsed:.1f} s, {1000 * elapsed / max(1, points['end'][0]):.2f} ms a tick;"
               f" interval {interval * 1000:g} ms")

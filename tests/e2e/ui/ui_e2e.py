@@ -122,7 +122,9 @@ def test_sequential():
         app.set_interval(str(INTERVAL))
         app.click("Button", "自动喊话")
         wait_for("seven lines", lambda: len(target.lines()) >= 7, timeout=15, step=0.05)
-        got = stop_sending(app, target)
+        # Unticked with a click, between two ticks.
+        click_between_ticks(app, target, "Button", "自动喊话")
+        got = wait_quiet(app, target)
         check(got == (expected * 4)[: len(got)], f"received {got}")
         # The round's empty tick: the gap before line 1 comes back is about two intervals.
         starts = [first for first, _ in target.times()]
@@ -296,7 +298,7 @@ def test_long_line():
         app.click("Button", "自动喊话")
         # Every key passes the stop key's hook while the sending runs: under Wine a round trip each.
         wait_for("the long line", lambda: target.lines(), timeout=45, step=0.02)
-        app.click("Button", "自动喊话")
+        stop_sending(app, target, cut_short=True)  # the next long line may be under way
         check(target.lines()[0] == whole, f"received {target.lines()[0][:40]!r}..., not the whole line")
     finally:
         app.close()

@@ -335,20 +335,36 @@ def pick(app, target):
 # most of an interval away (click_between_ticks). Ticks are counted from the target's log, never
 # from the time that passed.
 
-def wait_quiet(app, target, timeout=15):
+def wait_quiet(app, target, timeout=15, cut_short=False):
     """Waits until nothing is on its way to `target` and returns its lines.
 
     Quiet means: 自动喊话 reads unticked through the probe (so the program starts no further tick,
-    and its thread, which answers the probe, has handed every key of the last tick to the system),
-    and then the target answers that its edit is empty and no key or character waits in its queue
-    (so the whole line of the last tick is in its log). Call it after the sending was stopped, by
+    and its thread, which answers the probe, has handed every key of the last tick to the system);
+    a marker key typed after them has reached the target when it is in front (see drain); and the
+    target answers that its edit is empty and no key or character waits in its queue (so the whole
+    line of the last tick is in its log). Call it after the sending was stopped, by
     stop_sending, a click or an automatic stop, before reading the log for a result, clicking into
     Ulmora again or switching windows. `app` may be None when no Ulmora sends (target only).
+    `cut_short`: the stop may have come part way through a line typed in pieces (a very long one),
+    whose start then stays in the edit without its Enter; the edit need not be empty.
     """
     if app is not None:
         wait_for("自动喊话 unticked", lambda: app.checked("自动喊话") == 0, timeout=timeout)
-    wait_for("the target to read every key sent to it", lambda: target.quiet() is not None, timeout=timeout)
+    drain(target)
+    done = target.drained if cut_short else (lambda: target.quiet() is not None)
+    wait_for("the target to read every key sent to it", done, timeout=timeout)
     return target.lines()
+
+
+def drain(target):
+    """When the target is in front: types a marker key (F24, counted by the target, not typed) and
+    waits until the target has counted it. Keys of the last tick may still be on their way through
+    a keyboard hook (Ulmora's stop key watches every key while the sending runs, one round trip
+    each under Wine), so the target's empty queue alone does not prove they have all arrived; the
+    marker comes after all of them. Another window in front gets no marker."""
+    if target.alive() and (target.read() or {}).get("foreground"):
+        _, out = wine(PROBE, "drain", str(target.hwnd), timeout=40)
+        check('"drained":true' in out, "the marker key did not reach the target in front")
 
 
 def click_between_ticks(app, target, cls, text, timeout=15):
@@ -389,11 +405,15 @@ def click_between_ticks(app, target, cls, text, timeout=15):
     return count
 
 
-def stop_sending(app, target):
-    """Stops the sending the way a user does and returns the target's lines once quiet."""
-    click_between_ticks(app, target, "Button", "自动喊话")
-    check(app.checked("自动喊话") == 0, "the click did not untick 自动喊话")
-    return wait_quiet(app, target)
+def stop_sending(app, target, cut_short=False):
+    """Stops the sending the way a user does at any interval, with the stop key F10 pressed on the
+    keyboard (a real X key event, not one a program types). Unlike a click it leaves the focus
+    where it is, so no key of a tick in flight goes to another window. Returns the target's lines
+    once quiet (wait_quiet). With the box already unticked it presses nothing: F10 would then reach
+    the window in front. `cut_short` as for wait_quiet."""
+    if app.checked("自动喊话"):
+        xdo("key", "F10")
+    return wait_quiet(app, target, cut_short=cut_short)
 
 
 def collect(target, ticks, interval=INTERVAL):
