@@ -96,7 +96,9 @@ public:
     void DisableTimer1() override { stopped = true; }
     bool OptionSelected(int option) override { return option == 3; }
     bool AppActivate(const Text& title) override { return ulmora::win32::ActivateWindowByTitle(title); }
-    bool SendKeys(const Text& keys) override { return ulmora::win32::SendKeyString(keys); }
+    ulmora::Typed SendKeys(const Text& keys) override {
+        return ulmora::win32::SendKeyString(keys) ? ulmora::Typed::Whole : ulmora::Typed::Broken;
+    }
     void Randomize() override { random_.Randomize(); }
     float Rnd() override { return random_.Rnd(); }
 
@@ -178,7 +180,7 @@ double TimeFloor(const Text& line) {
     PutInFront(kTargetTitle);
     std::vector<INPUT> inputs;
     for (const Text& keys : {line, Text(u"{Enter}")}) {
-        const auto planned = ulmora::win32::PlanKeyString(keys);
+        const auto planned = ulmora::win32::PlanKeyString(keys, ulmora::kDefaultDelivery);
         if (!planned) return -3.0;
         for (const ulmora::KeyEvent& event : *planned) inputs.push_back(ToInput(event));
     }

@@ -18,7 +18,8 @@ constexpr ModifierKey kModifierKeys[] = {{kShift, vk::Shift}, {kCtrl, vk::Contro
 
 class Planner {
 public:
-    explicit Planner(const KeyboardLayout& layout) : layout_(layout), capsLockOn_(layout.CapsLockOn()) {}
+    Planner(const KeyboardLayout& layout, Delivery delivery)
+        : layout_(layout), delivery_(delivery), capsLockOn_(layout.CapsLockOn()) {}
 
     void Plan(std::span<const KeyAction> actions) {
         for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -38,9 +39,10 @@ public:
         if (capsToggles_ % 2 != 0) Tap(vk::Capital, 1);
         if (numToggles_ % 2 != 0) Tap(vk::NumLock, 1);
         if (scrollToggles_ % 2 != 0) Tap(vk::Scroll, 1);
+        FlushPaste();
     }
 
-    std::vector<KeyEvent> Take() { return std::move(events_); }
+    std::vector<DeliveryStep> Take() { return std::move(steps_); }
 
 private:
     void PlanNamed(const KeyAction& action) {
@@ -59,9 +61,18 @@ private:
 
     void PlanCharacter(const KeyAction& action) {
         const char32_t c = action.character;
+        const bool plain = action.modifiers == 0;
+        if (plain && delivery_ == Delivery::Paste) {
+            Hold(0);
+            const Text units = Utf16Of(c);
+            for (int r = 0; r < action.repeat; ++r) paste_ += units;
+            return;
+        }
+        // A character held with a modifier is a shortcut (^c, +a): the program reads it as a key.
+        const bool asKey = !plain || delivery_ == Delivery::SimulateKeys;
         const bool singleUnit = c < 0x10000;
         const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-        if (singleUnit && !surrogate) {
+        if (asKey && singleUnit && !surrogate) {
             if (const std::optional<KeyStroke> stroke = layout_.StrokeFor(static_cast<char16_t>(c))) {
                 Modifiers needed = stroke->modifiers;
                 if (capsLockOn_ && stroke->capsLockInverts) needed ^= kShift;
@@ -70,8 +81,8 @@ private:
                 return;
             }
         }
-        // Not on the layout (Chinese, full-width punctuation, emoji, a lone surrogate): the
-        // character itself, unit by unit.
+        // Typed as itself, unit by unit: a plain character when typing characters, or one the
+        // layout lacks (Chinese, full-width punctuation, emoji, a lone surrogate).
         Hold(action.modifiers);
         const Text units = Utf16Of(c);
         for (int r = 0; r < action.repeat; ++r)
@@ -102,21 +113,40 @@ private:
     }
 
     void Push(KeyEvent::Kind kind, std::uint16_t code, bool keyUp) {
+        FlushPaste();  // keys after a run of text wait until it is pasted
+        if (steps_.empty() || !steps_.back().paste.empty()) steps_.emplace_back();
         KeyEvent e;
         e.kind = kind;
         e.code = code;
         e.keyUp = keyUp;
         e.extended = kind == KeyEvent::Kind::VirtualKey && IsExtendedKey(static_cast<std::uint8_t>(code));
-        events_.push_back(e);
+        steps_.back().keys.push_back(e);
+    }
+
+    // The text gathered so far as a step of its own: on the clipboard, then Ctrl+V.
+    void FlushPaste() {
+        if (paste_.empty()) return;
+        DeliveryStep step;
+        step.paste = std::move(paste_);
+        paste_.clear();
+        for (const auto& [key, up] : {std::pair{vk::Control, false}, {vk::V, false}, {vk::V, true}, {vk::Control, true}}) {
+            KeyEvent e;
+            e.code = key;
+            e.keyUp = up;
+            step.keys.push_back(e);
+        }
+        steps_.push_back(std::move(step));
     }
 
     const KeyboardLayout& layout_;
+    const Delivery delivery_;
     bool capsLockOn_;
     Modifiers held_ = 0;
     long long capsToggles_ = 0;
     long long numToggles_ = 0;
     long long scrollToggles_ = 0;
-    std::vector<KeyEvent> events_;
+    Text paste_;
+    std::vector<DeliveryStep> steps_;
 };
 
 }  // namespace
@@ -176,10 +206,19 @@ bool IsExtendedKey(std::uint8_t virtualKey) {
     }
 }
 
-std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout) {
-    Planner planner(layout);
+std::vector<DeliveryStep> PlanDelivery(std::span<const KeyAction> actions, const KeyboardLayout& layout,
+                                       Delivery delivery) {
+    Planner planner(layout, delivery);
     planner.Plan(actions);
     return planner.Take();
+}
+
+std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout,
+                                    Delivery delivery) {
+    std::vector<DeliveryStep> steps =
+        PlanDelivery(actions, layout, delivery == Delivery::Paste ? Delivery::TypeCharacters : delivery);
+    if (steps.empty()) return {};
+    return std::move(steps.front().keys);  // without text to paste, one step holds every key
 }
 
 std::vector<KeyEvent> ReleasesFor(std::span<const KeyEvent> sent) {

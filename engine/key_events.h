@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/delivery.h"
 #include "engine/key_string.h"
 
 namespace ulmora {
@@ -36,6 +37,7 @@ inline constexpr std::uint8_t Snapshot = 0x2C;
 inline constexpr std::uint8_t Insert = 0x2D;
 inline constexpr std::uint8_t Delete = 0x2E;
 inline constexpr std::uint8_t Help = 0x2F;
+inline constexpr std::uint8_t V = 0x56;  // with Ctrl: paste
 inline constexpr std::uint8_t Multiply = 0x6A;
 inline constexpr std::uint8_t Add = 0x6B;
 inline constexpr std::uint8_t Subtract = 0x6D;
@@ -79,11 +81,31 @@ struct KeyEvent {
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// The presses and releases for the actions, in order. A character the layout has goes out as its
-// key with the Shift state it needs; any other character as Unicode units. Modifiers are released
-// after their key or group, and a lock key the actions toggled an odd number of times is toggled
-// back at the end, so the keyboard is left as it was found.
-std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout);
+// One step of delivering a line: text to put on the clipboard first (when not empty), then keys
+// to press, for a paste Ctrl+V.
+struct DeliveryStep {
+    Text paste;
+    std::vector<KeyEvent> keys;
+
+    friend bool operator==(const DeliveryStep&, const DeliveryStep&) = default;
+};
+
+// The steps that deliver the actions, in order. Named keys, and characters held with a modifier
+// (+a, ^c), go out as their keys with the Shift state the layout needs; a character the layout
+// lacks goes as Unicode units with its modifiers held. Plain characters go
+//   TypeCharacters: as Unicode units, whatever the layout and Caps Lock (an input method leaves
+//                   them alone);
+//   SimulateKeys:   as their keys where the layout has them, else as Unicode units;
+//   Paste:          in runs, each one step of its own, pasted with Ctrl+V.
+// Modifiers are released after their key or group, and a lock key the actions toggled an odd
+// number of times is toggled back at the end, so the keyboard is left as it was found.
+std::vector<DeliveryStep> PlanDelivery(std::span<const KeyAction> actions, const KeyboardLayout& layout,
+                                       Delivery delivery);
+
+// The key events of the actions for a delivery that types (TypeCharacters or SimulateKeys; Paste
+// is planned as TypeCharacters here).
+std::vector<KeyEvent> PlanKeyEvents(std::span<const KeyAction> actions, const KeyboardLayout& layout,
+                                    Delivery delivery);
 
 // The releases for every virtual key that the events sent so far left pressed, last pressed first:
 // what puts the keyboard back when a long string is stopped part way.

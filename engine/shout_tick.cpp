@@ -10,10 +10,13 @@ const Text kEnter = u"{Enter}";
 // Activation first, then the line and Enter as two separate sends. Nothing is typed unless the
 // picked window is really in front, and a line that did not go out whole gets no Enter, so a
 // broken message is never submitted.
-// False when the target could not be brought to the front, so nothing was typed.
+// False when nothing was typed: the target could not be brought to the front, or the line could
+// not start (a clipboard another program holds).
 bool SendLine(const ScanWindow& target, const Text& line, TickPlatform& platform) {
     if (!platform.AppActivate(*target.TargetTitle)) return false;
-    if (platform.SendKeys(line)) platform.SendKeys(kEnter);
+    const Typed typed = platform.SendKeys(line);
+    if (typed == Typed::Nothing) return false;
+    if (typed == Typed::Whole) platform.SendKeys(kEnter);
     return true;
 }
 
@@ -47,8 +50,8 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
         } else {
             const std::int16_t previous = state.SendPosition;
             state.SendPosition = static_cast<std::int16_t>(next);
-            // A line that could not be typed because the target would not come to the front is
-            // tried again on the next tick instead of being skipped.
+            // A line that could not be typed because the target would not come to the front (or
+            // the clipboard was not free) is tried again on the next tick instead of being skipped.
             if (!SendLine(target, state.Line(next), platform)) state.SendPosition = previous;
         }
     }

@@ -1,8 +1,18 @@
 #pragma once
 // One step of the sending, run on every tick of Timer1.
+#include <cstdint>
+
 #include "engine/shout_state.h"
 
 namespace ulmora {
+
+// How much of a key string went out.
+enum class Typed : std::uint8_t {
+    Whole,    // every key was queued
+    Broken,   // some may have gone out, not all: the line gets no Enter
+    Nothing,  // nothing went out (the clipboard was held by another program): as if the target
+              // had not come to the front
+};
 
 // What a tick needs from the window and the system. The Win32 main window provides it; tests use a
 // recording fake.
@@ -22,8 +32,8 @@ public:
     // Brings the top-level window with this title to the front. True only when a window with that
     // title is then the foreground window.
     virtual bool AppActivate(const Text& title) = 0;
-    // Types a key string into the foreground window. False when not every key could be queued.
-    virtual bool SendKeys(const Text& keys) = 0;
+    // Types a key string into the foreground window in the delivery the user chose.
+    virtual Typed SendKeys(const Text& keys) = 0;
     // Reseeds the generator from the clock.
     virtual void Randomize() = 0;
     // Next value r, 0 <= r < 1.

@@ -64,12 +64,21 @@ INPUT ToInput(const KeyEvent& event, HKL layout) {
 
 }  // namespace
 
-std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys) {
+std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys, Delivery delivery) {
     try {
         const ForegroundLayout layout;
-        return PlanKeyEvents(KeyActionsFor(keys), layout);
+        return PlanKeyEvents(KeyActionsFor(keys), layout, delivery);
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // a line with more keys than memory holds
+    }
+}
+
+std::optional<std::vector<DeliveryStep>> PlanDeliverySteps(const ulmora::Text& keys, Delivery delivery) {
+    try {
+        const ForegroundLayout layout;
+        return PlanDelivery(KeyActionsFor(keys), layout, delivery);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
 }
 
@@ -87,8 +96,8 @@ bool SendKeyEventsNow(std::span<const KeyEvent> events) {
     }
 }
 
-bool SendKeyString(const ulmora::Text& keys) {
-    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys);
+bool SendKeyString(const ulmora::Text& keys, Delivery delivery) {
+    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);
     if (!events) return false;
     const HWND front = GetForegroundWindow();
     return SendEvents(*events, SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });

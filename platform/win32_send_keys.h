@@ -10,15 +10,20 @@
 namespace ulmora::win32 {
 
 // Plans the keys of the string (typed literally when the syntax rejects it) for the foreground
-// window's keyboard layout and queues them all with one SendInput call, so no other input can land
-// in the middle of a line. False when fewer events were queued than planned, or the string could not
-// be planned. An empty string queues nothing and succeeds.
-bool SendKeyString(const ulmora::Text& keys);
+// window's keyboard layout in a delivery that types (not Paste) and queues them all with one
+// SendInput call, so no other input can land in the middle of a line. False when fewer events were
+// queued than planned, or the string could not be planned. An empty string queues nothing and
+// succeeds.
+bool SendKeyString(const ulmora::Text& keys, Delivery delivery = kDefaultDelivery);
 
 // The two halves of SendKeyString, for a caller that types long strings a piece at a time itself:
 // the key events of the string for the foreground window's layout (nothing when out of memory), and
 // one SendInput call for some of them (false when fewer were queued).
-std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys);
+std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys, Delivery delivery);
 bool SendKeyEventsNow(std::span<const KeyEvent> events);
+
+// The steps of the string in any delivery, for the foreground window's layout (nothing when out of
+// memory).
+std::optional<std::vector<DeliveryStep>> PlanDeliverySteps(const ulmora::Text& keys, Delivery delivery);
 
 }  // namespace ulmora::win32

@@ -15,6 +15,7 @@
 #include "engine/shout_tick.h"
 #include "picker/window_picker.h"
 #include "platform/win32_content.h"
+#include "platform/win32_paste.h"
 #include "platform/win32_picker.h"
 #include "platform/win32_send_keys.h"
 #include "platform/win32_text.h"
@@ -23,6 +24,7 @@
 #include "ui/controller.h"
 #include "ui/win32_pick_preview.h"
 #include "ui/win32_stop_notice.h"
+#include "ui/win32_delivery_menu.h"
 #include "ui/res/resource.h"
 #include "ui/win32_click_guard.h"
 #include "ui/win32_hover_tip.h"
@@ -155,7 +157,7 @@ private:
     bool AppActivate(const Text& title) override {
         return !typing_ && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindowByTitle(title);
     }
-    bool SendKeys(const Text& keys) override;
+    Typed SendKeys(const Text& keys) override;
     void TypeNextPiece();
     void StopTyping();
     void Randomize() override { random_.Randomize(); }
@@ -218,6 +220,7 @@ private:
     // A line too long for one call of keys, typed a piece per turn of the message loop.
     std::optional<PiecewiseTyping> typing_;
     HWND typingFront_ = nullptr;
+    DeliveryMenu deliveryMenu_;
     int pointerShape_ = 0;
     HBITMAP picture1Image_ = nullptr;
     bool dragging_ = false;
@@ -263,22 +266,24 @@ void SpeakFormWindow::ApplyTimer() {
         stopKey_.Stop();
 }
 
-bool SpeakFormWindow::SendKeys(const Text& keys) {
-    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys);
-    if (!events) return false;
+Typed SpeakFormWindow::SendKeys(const Text& keys) {
+    const Delivery delivery = deliveryMenu_.Choice();
+    if (delivery == Delivery::Paste && !typing_) return PasteKeyString(keys);
+    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);
+    if (!events) return Typed::Broken;
     if (typing_) {
         typing_->Append(*events);  // the Enter after a long line waits behind it
-        return true;
+        return Typed::Whole;
     }
-    if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events);
+    if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events) ? Typed::Whole : Typed::Broken;
     typing_.emplace(std::move(*events));
     typingFront_ = GetForegroundWindow();
     if (!SetTimer(window_, kTypingTimer, USER_TIMER_MINIMUM, nullptr)) {
         typing_.reset();
-        return false;
+        return Typed::Broken;
     }
     TypeNextPiece();
-    return true;
+    return Typed::Whole;
 }
 
 void SpeakFormWindow::TypeNextPiece() {
@@ -338,6 +343,7 @@ bool SpeakFormWindow::Create(int showCommand) {
 
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    deliveryMenu_.Attach(window_);
     if (!CreateControls()) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -535,6 +541,9 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // The same as the user unticking the box.
             if (Check1Value() == 1) Guarded([&] { UntickCheck1(); });
             return 0;
+        case WM_SYSCOMMAND:
+            if (deliveryMenu_.OnSysCommand(window_, wParam)) return 0;
+            break;
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { TypeNextPiece(); });

@@ -3,7 +3,7 @@
 //
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
-//                  [--pos X Y] [--close-after-first MS] [--times FILE]
+//                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -11,7 +11,11 @@
 // newline), which works whatever the ANSI code page; without any title option the title is empty.
 // --hang-after-first stops pumping messages for that long after the first line.
 // --close-after-first destroys the window MS milliseconds after the first line (0: at once, while
-// that line's Enter is handled), as a program that goes away between two keystrokes would. The ready file is
+// that line's Enter is handled), as a program that goes away between two keystrokes would.
+// --ime behaves like a Chinese input method in Chinese mode: a letter key ('A'..'Z' without Ctrl or
+// Alt) opens or extends a composition instead of reaching the edit; while one is open a digit or
+// Space replaces it with a Chinese character ("字") and Enter puts its letters into the edit
+// without submitting. Characters from VK_PACKET (Unicode input) go straight into the edit. The ready file is
 // written once the window is shown and its message loop runs; it holds the window handle and the
 // process id. F10 reaching the edit is logged as the line "KEY:F10" (its release as "KEYUP:F10")
 // and opens no menu, so the keys after it still reach the edit.
@@ -48,6 +52,7 @@ struct Options {
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
+    bool ime = false;
     int hangSeconds = 0;
     int closeAfterMs = -1;  // -1: stays open
     int x = 100;
@@ -69,6 +74,7 @@ double Now() {
     const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;  // 100 ns since 1601 -> s since 1970
 }
+std::wstring g_composition;  // --ime: the letters typed since the composition opened
 
 std::string ToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
@@ -245,6 +251,8 @@ Options ParseArguments() {
             options.ready = value(i);
         } else if (arg == L"--minimized") {
             options.minimized = true;
+        } else if (arg == L"--ime") {
+            options.ime = true;
         } else if (arg == L"--hidden") {
             options.hidden = true;
         } else if (arg == L"--hang-after-first") {
@@ -273,6 +281,32 @@ Options ParseArguments() {
         std::exit(2);
     }
     return options;
+}
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// --ime: what the input method takes out of the queue before the program sees it. Keys reach it
+// before TranslateMessage, as they reach a real input method.
+bool InputMethodTakes(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.hwnd != g_edit) return false;
+    const WPARAM key = message.wParam;
+    if (key >= 'A' && key <= 'Z' && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+        const bool upper = KeyDown(VK_SHIFT) != ((GetKeyState(VK_CAPITAL) & 1) != 0);
+        g_composition += static_cast<wchar_t>(upper ? key : key + 32);
+        return true;
+    }
+    if (g_composition.empty()) return false;
+    if ((key >= '0' && key <= '9') || key == VK_SPACE) {
+        SendMessageW(g_edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"字"));
+        g_composition.clear();
+        return true;
+    }
+    if (key == VK_RETURN) {
+        SendMessageW(g_edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(g_composition.c_str()));
+        g_composition.clear();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -330,6 +364,7 @@ int main() {
         } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
             break;
         }
+        if (g_options.ime && InputMethodTakes(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -129,10 +129,10 @@ public:
         record += " activate=" + std::to_string(ok);
         return ok;
     }
-    bool SendKeys(const Text& keys) override {
+    ulmora::Typed SendKeys(const Text& keys) override {
         const bool ok = ulmora::win32::SendKeyString(keys);
         record += " send[" + ToUtf8(keys) + "]=" + std::to_string(ok);
-        return ok;
+        return ok ? ulmora::Typed::Whole : ulmora::Typed::Broken;
     }
     void Randomize() override { random_.Randomize(); }
     float Rnd() override {

@@ -100,6 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // An odd byte left over picks the Caps Lock state.
-    CheckBalanced(PlanKeyEvents(actions, AsciiLayout(size % 2 != 0)));
+    const AsciiLayout layout(size % 2 != 0);
+    for (Delivery delivery : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste}) {
+        std::vector<KeyEvent> all;
+        for (const DeliveryStep& step : PlanDelivery(actions, layout, delivery)) {
+            Require(step.paste.empty() || delivery == Delivery::Paste, "text to paste when typing");
+            all.insert(all.end(), step.keys.begin(), step.keys.end());
+        }
+        CheckBalanced(all);
+    }
     return 0;
 }

@@ -57,7 +57,92 @@ KeyEvent UniUp(char16_t unit) { return Event(KeyEvent::Kind::Unicode, unit, true
 
 using Events = std::vector<KeyEvent>;
 
-Events Plan(TextView keys, const FakeLayout& layout) { return PlanKeyEvents(KeyActionsFor(keys), layout); }
+// The layout tests below plan the keys of every character (模拟按键); the deliveries are compared
+// with each other in their own table.
+Events Plan(TextView keys, const FakeLayout& layout, Delivery delivery = Delivery::SimulateKeys) {
+    return PlanKeyEvents(KeyActionsFor(keys), layout, delivery);
+}
+
+DeliveryStep KeysStep(Events keys) { return DeliveryStep{Text{}, std::move(keys)}; }
+DeliveryStep PasteStep(Text text) {
+    return DeliveryStep{std::move(text), Events{Down(vk::Control), Down('V'), Up('V'), Up(vk::Control)}};
+}
+
+TEST(PlanDelivery, ShouldSendPlainCharactersAsTheDeliverySays_AndKeysAlwaysAsKeys) {
+    using Steps = std::vector<DeliveryStep>;
+    struct Case {
+        const char* line;
+        Delivery delivery;
+        bool capsLock;
+        Steps expected;
+    };
+    const Case cases[] = {
+        // Plain ASCII: Unicode units (an input method leaves them alone), keys, or one paste.
+        {"aA1 ", Delivery::TypeCharacters, false,
+         {KeysStep({UniDown('a'), UniUp('a'), UniDown('A'), UniUp('A'), UniDown('1'), UniUp('1'), UniDown(' '), UniUp(' ')})}},
+        {"aA1 ", Delivery::SimulateKeys, false,
+         {KeysStep({Down('A'), Up('A'), Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift), Down('1'), Up('1'), Down(0x20), Up(0x20)})}},
+        {"aA1 ", Delivery::Paste, false, {PasteStep(u"aA1 ")}},
+        // Caps Lock changes no plain character typed as itself; it still does for layout keys.
+        {"aA", Delivery::TypeCharacters, true, {KeysStep({UniDown('a'), UniUp('a'), UniDown('A'), UniUp('A')})}},
+        {"aA", Delivery::SimulateKeys, true,
+         {KeysStep({Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift), Down('A'), Up('A')})}},
+        // Characters held with a modifier are shortcuts: keys in every delivery.
+        {"+a^c", Delivery::TypeCharacters, false,
+         {KeysStep({Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift), Down(vk::Control), Down('C'), Up('C'), Up(vk::Control)})}},
+        {"+a^c", Delivery::Paste, false,
+         {KeysStep({Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift), Down(vk::Control), Down('C'), Up('C'), Up(vk::Control)})}},
+        {"+(ab)", Delivery::TypeCharacters, false,
+         {KeysStep({Down(vk::Shift), Down('A'), Up('A'), Down('B'), Up('B'), Up(vk::Shift)})}},
+        // A modified character the layout lacks goes as itself with its modifier held.
+        {"^中", Delivery::TypeCharacters, false, {KeysStep({Down(vk::Control), UniDown(u'中'), UniUp(u'中'), Up(vk::Control)})}},
+        {"^中", Delivery::Paste, false, {KeysStep({Down(vk::Control), UniDown(u'中'), UniUp(u'中'), Up(vk::Control)})}},
+        // Chinese and a surrogate pair; repeats; named keys and ~ between runs of text.
+        {"中😀", Delivery::TypeCharacters, false,
+         {KeysStep({UniDown(u'中'), UniUp(u'中'), UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00)})}},
+        {"中😀{a 3}", Delivery::Paste, false, {PasteStep(u"中😀aaa")}},
+        {"x{TAB}y~", Delivery::TypeCharacters, false,
+         {KeysStep({UniDown('x'), UniUp('x'), Down(vk::Tab), Up(vk::Tab), UniDown('y'), UniUp('y'), Down(vk::Return), Up(vk::Return)})}},
+        {"x{TAB}y~", Delivery::Paste, false,
+         {PasteStep(u"x"), KeysStep({Down(vk::Tab), Up(vk::Tab)}), PasteStep(u"y"), KeysStep({Down(vk::Return), Up(vk::Return)})}},
+        // A lock key toggled by the line is put back after the text that follows it.
+        {"{CAPSLOCK}ab", Delivery::Paste, false,
+         {KeysStep({Down(vk::Capital), Up(vk::Capital)}), PasteStep(u"ab"), KeysStep({Down(vk::Capital), Up(vk::Capital)})}},
+        {"{CAPSLOCK}ab", Delivery::TypeCharacters, false,
+         {KeysStep({Down(vk::Capital), Up(vk::Capital), UniDown('a'), UniUp('a'), UniDown('b'), UniUp('b'), Down(vk::Capital), Up(vk::Capital)})}},
+        {"", Delivery::Paste, false, {}},
+    };
+    for (const Case& c : cases) {
+        Text line;
+        for (std::size_t i = 0; c.line[i] != 0;) {  // UTF-8 to UTF-16, enough for these lines
+            const auto b = static_cast<unsigned char>(c.line[i]);
+            const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? b : b & (0x3F >> (n - 1));
+            for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(c.line[i + k]) & 0x3F);
+            line += Utf16Of(cp);
+            i += static_cast<std::size_t>(n);
+        }
+        SCOPED_TRACE(std::string(c.line) + " delivery " + std::to_string(static_cast<int>(c.delivery)));
+        FakeLayout layout;
+        layout.capsLockOn = c.capsLock;
+        EXPECT_EQ(PlanDelivery(KeyActionsFor(line), layout, c.delivery), c.expected);
+        if (c.delivery != Delivery::Paste) {
+            const Events all = c.expected.empty() ? Events{} : c.expected.front().keys;
+            EXPECT_EQ(Plan(line, layout, c.delivery), all);
+        }
+    }
+}
+
+TEST(DeliveryFromStored, ShouldReadTheStoredName_AndFallBackToTypingCharacters) {
+    EXPECT_EQ(DeliveryFromStored(std::nullopt), Delivery::TypeCharacters);
+    for (Delivery d : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste}) {
+        EXPECT_EQ(DeliveryFromStored(Text(StoredNameOf(d))), d);
+    }
+    for (const Text& other : {Text(u""), Text(u"paste"), Text(u"Paste "), Text(u"2"), Text(u"Paste\0x", 7)}) {
+        EXPECT_EQ(DeliveryFromStored(other), Delivery::TypeCharacters) << std::string(other.begin(), other.end());
+    }
+    EXPECT_NE(StoredNameOf(Delivery::Paste), StoredNameOf(Delivery::SimulateKeys));
+}
 
 TEST(PlanKeyEvents, ShouldPressTheShiftStateTheLayoutNeeds) {
     const FakeLayout layout;

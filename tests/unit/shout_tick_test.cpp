@@ -29,7 +29,7 @@ public:
     std::set<Text> existingTitles;
     int selectedOption = 1;
     bool activationWorks = true;
-    bool sendingWorks = true;
+    Typed typed = Typed::Whole;  // what every SendKeys call reports
     std::deque<float> randomValues;
     std::vector<std::string> calls;
 
@@ -45,9 +45,9 @@ public:
         calls.push_back("activate " + Utf8(title));
         return activationWorks;
     }
-    bool SendKeys(const Text& keys) override {
+    Typed SendKeys(const Text& keys) override {
         calls.push_back("send " + Utf8(keys));
-        return sendingWorks;
+        return typed;
     }
     void Randomize() override { calls.push_back("randomize"); }
     float Rnd() override {
@@ -223,11 +223,34 @@ TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"b", "{Enter}"}));
 }
 
-TEST_F(ShoutTick, LineThatDidNotGoOutWholeGetsNoEnter) {
-    Load({u"a"});
-    platform.sendingWorks = false;
+TEST_F(ShoutTick, LineThatDidNotGoOutWholeGetsNoEnter_AndIsNotSentAgain) {
+    Load({u"a", u"b"});
+    platform.typed = Typed::Broken;
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a"}));
+    platform.typed = Typed::Whole;
+    platform.calls.clear();
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"b", "{Enter}"}));
+}
+
+TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
+    Load({u"a", u"b"});
+    platform.typed = Typed::Nothing;  // the clipboard was held by another program
+    for (int mode : {1, 2, 3}) {
+        platform.selectedOption = mode;
+        platform.randomValues = {0.0f};
+        platform.calls.clear();
+        Tick();
+        EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a"})) << "mode " << mode;  // no Enter
+        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
+    }
+    EXPECT_EQ(state.SendPosition, 0);  // sequential mode tries the same line again
+    platform.typed = Typed::Whole;
+    platform.selectedOption = 1;
+    platform.calls.clear();
+    Tick();
+    EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a", "{Enter}"}));
 }
 
 TEST_F(ShoutTick, RandomAndSingleLineWithNothingLoadedTouchNoWindow) {

@@ -39,6 +39,14 @@
 //                                  dialog takes over: a window holding the mouse capture lets it go
 //   e2e_probe.exe at X Y           the window WindowFromPoint reports at that screen point, seen from
 //                                  outside the program: handle, class, text, its top-level window
+//   e2e_probe.exe syscommand TITLE ID   posts WM_SYSCOMMAND ID to that window (a system-menu item)
+//   e2e_probe.exe menuopen              whether a popup menu is showing
+//   e2e_probe.exe setclip TEXT-UTF8 [EXTRA-UTF8]   puts the text on the clipboard (Unicode text),
+//                                       and EXTRA's bytes in the registered format "Ulmora e2e"
+//   e2e_probe.exe getclip               the clipboard's Unicode text and "Ulmora e2e" bytes (null
+//                                       when it has none) and its format numbers
+//   e2e_probe.exe holdclip MS FILE      holds the clipboard open MS ms; FILE gets "held T" and
+//                                       "released T" (seconds since 1970) within that time
 #include <windows.h>
 #include <shellapi.h>
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
@@ -47,6 +55,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -507,6 +516,100 @@ int Tips(HWND owner) {
     return 0;
 }
 
+// The clipboard needs a window of ours as owner for SetClipboardData.
+HWND ClipboardWindow() {
+    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+bool OpenClipboardSoon(HWND owner) {
+    for (int i = 0; i < 100; ++i) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+const wchar_t kExtraFormat[] = L"Ulmora e2e";
+
+bool PutBytes(UINT format, const void* bytes, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return false;
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+    return SetClipboardData(format, block) != nullptr;
+}
+
+int SetClip(const std::wstring& text, const wchar_t* extra) {
+    HWND owner = ClipboardWindow();
+    if (!OpenClipboardSoon(owner)) return 1;
+    EmptyClipboard();
+    bool ok = PutBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    if (extra) {
+        const std::string bytes = Utf8(extra);
+        ok = ok && PutBytes(RegisterClipboardFormatW(kExtraFormat), bytes.data(), bytes.size());
+    }
+    CloseClipboard();
+    DestroyWindow(owner);
+    return ok ? 0 : 1;
+}
+
+int GetClip() {
+    HWND owner = ClipboardWindow();
+    if (!OpenClipboardSoon(owner)) return 1;
+    std::string formats;
+    for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f))
+        formats += (formats.empty() ? "" : ",") + std::to_string(f);
+    std::string text = "null";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = Json(chars);
+            GlobalUnlock(data);
+        }
+    }
+    std::string extra = "null";
+    if (HANDLE data = GetClipboardData(RegisterClipboardFormatW(kExtraFormat))) {
+        if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
+            const std::string utf8(bytes, GlobalSize(data));
+            const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+            std::wstring wide(static_cast<std::size_t>(n), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+            extra = Json(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    DestroyWindow(owner);
+    std::printf("{\"text\":%s,\"extra\":%s,\"formats\":[%s]}\n", text.c_str(), extra.c_str(), formats.c_str());
+    return 0;
+}
+
+// Seconds since 1970, the clock the drivers read.
+double NowSeconds() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;
+}
+
+void AppendLine(const std::wstring& file, const std::string& line) {
+    if (FILE* f = _wfopen(file.c_str(), L"ab")) {
+        std::fputs(line.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+// The file gets "held T" once the clipboard is open and "released T" just before it is closed.
+int HoldClip(DWORD milliseconds, const std::wstring& file) {
+    HWND owner = ClipboardWindow();
+    if (!OpenClipboardSoon(owner)) return 1;
+    AppendLine(file, "held " + std::to_string(NowSeconds()) + "\n");
+    Sleep(milliseconds);
+    AppendLine(file, "released " + std::to_string(NowSeconds()) + "\n");
+    CloseClipboard();
+    DestroyWindow(owner);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -599,6 +702,19 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
+    if (command == L"syscommand" && argc >= 4) {
+        HWND window = FindTitle(argv[2]);
+        if (!window) return 1;
+        return PostMessageW(window, WM_SYSCOMMAND, static_cast<WPARAM>(_wtoi(argv[3])), 0) ? 0 : 1;
+    }
+    if (command == L"menuopen") {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        std::printf("{\"open\":%s}\n", menu && IsWindowVisible(menu) ? "true" : "false");
+        return 0;
+    }
+    if (command == L"setclip" && argc >= 3) return SetClip(argv[2], argc >= 4 ? argv[3] : nullptr);
+    if (command == L"getclip") return GetClip();
+    if (command == L"holdclip" && argc >= 4) return HoldClip(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
     if (command == L"dpi") {
         HDC screen = GetDC(nullptr);
         std::printf("%d\n", GetDeviceCaps(screen, LOGPIXELSY));

@@ -296,8 +296,9 @@ def test_long_line():
         whole = ("长行" + "abc XYZ 123，") * 250  # 3,000 characters: more keys than one call takes
         arm(app, target, "long.txt", [whole])
         app.click("Button", "自动喊话")
-        # Every key passes the stop key's hook while the sending runs: under Wine a round trip each.
-        wait_for("the long line", lambda: target.lines(), timeout=45, step=0.02)
+        # Every key passes the stop key's hook while the sending runs (under Wine a round trip each),
+        # and a Wine edit slows down as its text grows.
+        wait_for("the long line", lambda: target.lines(), timeout=60, step=0.02)
         stop_sending(app, target, cut_short=True)  # the next long line may be under way
         check(target.lines()[0] == whole, f"received {target.lines()[0][:40]!r}..., not the whole line")
     finally:

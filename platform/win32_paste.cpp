@@ -1,0 +1,181 @@
+#include "platform/win32_paste.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "platform/win32_clipboard.h"
+#include "platform/win32_send_keys.h"
+
+namespace ulmora::win32 {
+namespace {
+
+// How long another program may hold the clipboard before the line is given up, and how long the
+// target has to take a paste.
+constexpr DWORD kClipboardWaitMs = 500;
+constexpr DWORD kPasteTakenWaitMs = 2000;
+
+// The clipboard's owner while a paste runs. The text is put there with delayed rendering, so the
+// system asks this window for it the moment a program reads it: that request is how the paste is
+// known to have reached the target before the clipboard is put back.
+struct PasteOwner {
+    HWND window = nullptr;
+    ulmora::Text text;       // what the next request gets
+    DWORD targetProcess = 0;
+    bool targetTook = false;  // the target (or a reader that cannot be told apart) asked for it
+    DWORD sequence = 0;       // the clipboard's sequence number after our own last change
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+PasteOwner g_owner;
+
+HGLOBAL TextBlock(const ulmora::Text& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (!block) return nullptr;
+    auto* to = static_cast<char16_t*>(GlobalLock(block));
+    if (!to) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(block);
+    return block;
+}
+
+LRESULT CALLBACK PasteOwner::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_RENDERFORMAT) {
+        if (wParam == CF_UNICODETEXT) {
+            // The reader holds the clipboard open while it asks. A reader in another program than
+            // the target (a clipboard history) gets the text too but does not count.
+            DWORD reader = 0;
+            if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &reader);
+            if (reader == 0 || reader == g_owner.targetProcess) g_owner.targetTook = true;
+            if (HGLOBAL block = TextBlock(g_owner.text)) {
+                if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+            }
+            g_owner.sequence = GetClipboardSequenceNumber();
+        }
+        return 0;
+    }
+    if (message == WM_RENDERALLFORMATS) return 0;  // at exit: the clipboard was put back already
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND OwnerWindow() {
+    if (g_owner.window) return g_owner.window;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PasteOwner::Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Ulmora.PasteOwner";
+    RegisterClassW(&windowClass);
+    g_owner.window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     windowClass.hInstance, nullptr);
+    return g_owner.window;
+}
+
+// Handles the messages other threads send to this one (a render request) until `done` or the time
+// is up; nothing posted is taken from the queue.
+template <typename Done>
+bool WaitFor(Done done, DWORD milliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (done()) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        const DWORD left = static_cast<DWORD>(deadline - now);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 10 ? left : 10, QS_SENDMESSAGE);
+    }
+}
+
+bool OpenClipboardWithin(HWND owner, DWORD milliseconds) {
+    return WaitFor([owner] { return OpenClipboard(owner) != FALSE; }, milliseconds);
+}
+
+bool SendSteps(const std::vector<KeyEvent>& keys) {
+    const HWND front = GetForegroundWindow();
+    return SendEvents(keys, SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });
+}
+
+}  // namespace
+
+Typed PasteKeyString(const ulmora::Text& keys) {
+    const std::optional<std::vector<DeliveryStep>> steps = PlanDeliverySteps(keys, Delivery::Paste);
+    if (!steps) return Typed::Broken;
+    bool pastes = false;
+    for (const DeliveryStep& step : *steps) pastes = pastes || !step.paste.empty();
+    if (!pastes) {
+        // Only keys (the Enter after a line): the clipboard is not touched.
+        for (const DeliveryStep& step : *steps)
+            if (!SendSteps(step.keys)) return Typed::Broken;
+        return Typed::Whole;
+    }
+
+    const HWND owner = OwnerWindow();
+    if (!owner) return Typed::Broken;
+    if (!OpenClipboardWithin(owner, kClipboardWaitMs)) return Typed::Nothing;
+    GetWindowThreadProcessId(GetForegroundWindow(), &g_owner.targetProcess);
+    SavedClipboard saved;
+    try {
+        saved.Save();
+    } catch (const std::bad_alloc&) {
+        CloseClipboard();  // nothing typed, the clipboard untouched
+        return Typed::Broken;
+    }
+    bool open = true;
+    bool copiedMeanwhile = false;  // someone put something else on the clipboard during the line
+    Typed typed = Typed::Whole;
+    try {
+        for (const DeliveryStep& step : *steps) {
+            if (!step.paste.empty()) {
+                if (!open && !OpenClipboardWithin(owner, kClipboardWaitMs)) {
+                    typed = Typed::Broken;
+                    break;
+                }
+                open = true;
+                if (g_owner.sequence != 0 && GetClipboardSequenceNumber() != g_owner.sequence) {
+                    copiedMeanwhile = true;
+                    typed = Typed::Broken;
+                    break;
+                }
+                EmptyClipboard();
+                g_owner.text = step.paste;
+                g_owner.targetTook = false;
+                SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when the target asks
+                CloseClipboard();
+                open = false;
+                g_owner.sequence = GetClipboardSequenceNumber();
+            }
+            if (!SendSteps(step.keys)) {
+                typed = Typed::Broken;
+                break;
+            }
+            // Ctrl+V is queued to the target; the clipboard goes back only after it has read it.
+            if (!step.paste.empty() && !WaitFor([] { return g_owner.targetTook; }, kPasteTakenWaitMs)) {
+                typed = Typed::Broken;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        typed = Typed::Broken;
+    }
+    // The target holds the clipboard open while it reads; it is ours again once it has closed it.
+    // What the user copied in the meantime stays.
+    if (open || OpenClipboardWithin(owner, kPasteTakenWaitMs)) {
+        if (!copiedMeanwhile && (g_owner.sequence == 0 || GetClipboardSequenceNumber() == g_owner.sequence)) {
+            EmptyClipboard();
+            saved.Restore();
+        }
+        CloseClipboard();
+    }
+    g_owner.text.clear();
+    g_owner.sequence = 0;
+    return typed;
+}
+
+}  // namespace ulmora::win32

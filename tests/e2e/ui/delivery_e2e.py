@@ -1,0 +1,189 @@
+"""End-to-end tests of the deliveries of a line, chosen in the system menu, under Wine. Run by
+run_delivery_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+import os
+import subprocess
+import sys
+import time
+
+from ulmora_driver import (CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog,
+                           pick, press_first_button, probe, results, start, stop_sending, wait_for, wine, winpath,
+                           write_gbk, xdo, ARTIFACTS)
+
+SETTINGS = r"HKCU\Software\Ulmora"
+# The three items are the last of the system menu: this many presses of Up from its first item.
+TYPE_CHARACTERS, SIMULATE_KEYS, PASTE = 3, 2, 1
+
+SALE = "出售屠龙刀 100W 带价私聊 QQ12345"
+# Lines as written in the file, and as they must arrive: Chinese, letters, digits, spaces and key
+# syntax; named keys edit the line before its Enter.
+TABLE = [
+    (SALE, SALE),
+    ("WTS 屠龙刀 x1 价格 8888 mm", "WTS 屠龙刀 x1 价格 8888 mm"),
+    ("abc{BS}d{HOME}Go 拼音 xyz 007 ", "Go 拼音 xyz 007 abd"),
+    ("{(}组队{)} 来人 ABC 123 {{}ok{}}", "(组队) 来人 ABC 123 {ok}"),
+    ("全角，标点！ QQ 2 z", "全角，标点！ QQ 2 z"),
+]
+
+
+def stored_choice():
+    code, out = wine("reg", "query", SETTINGS, "/v", "Delivery")
+    return out.split()[-1] if code == 0 and out.split() else None
+
+
+def forget_choice():
+    wine("reg", "delete", SETTINGS, "/f")
+
+
+def menu_open():
+    return (probe("menuopen") or {}).get("open")
+
+
+def choose(app, ups, shot="system-menu.png"):
+    """Picks a delivery as a user does: Alt+Space opens the system menu on Ulmora's window (kept
+    as a screenshot), Up moves from the first item round to the last ones, Enter takes it."""
+    app.click("Static", "秒")  # brings the window to the front; the pointer stays clear of the menu
+    xdo("key", "alt+space")
+    wait_for("the system menu", menu_open, timeout=5)
+    subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, shot)])
+    for _ in range(ups):
+        xdo("key", "Up")
+    xdo("key", "Return")
+    wait_for("the system menu to close", lambda: not menu_open(), timeout=5)
+
+
+def send_lines(app, target, name, lines, expected_count):
+    """Loads the lines, picks the target, ticks until the target logged expected_count lines, stops
+    the sending and returns what it logged once nothing is on its way."""
+    load_through_dialog(app, write_gbk(name, lines))
+    press_first_button(pick(app, target))
+    app.set_interval(str(INTERVAL))
+    return send_until(app, target, expected_count)
+
+
+def send_until(app, target, expected_count):
+    app.click("Button", "自动喊话")
+    wait_for(f"{expected_count} lines", lambda: len(target.lines()) >= expected_count,
+             timeout=expected_count * INTERVAL * 2 + 10, step=0.05)
+    return stop_sending(app, target)
+
+
+@case("default delivery: lines reach a window with a Chinese input method exactly, one submit each")
+def test_input_method_default():
+    forget_choice()
+    target = Target("输入法窗口", options=["--ime"])
+    app = Ulmora()
+    try:
+        send_lines(app, target, "ime.txt", [line for line, _ in TABLE], len(TABLE))
+        target.close()
+        got = target.lines()
+        check(got[:len(TABLE)] == [want for _, want in TABLE], f"received {got}")
+        check(not any(line.startswith("PENDING:") for line in got), f"keys left without their Enter: {got}")
+    finally:
+        app.close()
+        target.close()
+
+
+@case("模拟按键 garbles the line in the input method, is kept across a restart, and 逐字输入 mends it")
+def test_simulate_keys_and_restart():
+    forget_choice()
+    target = Target("按键窗口", options=["--ime"])
+    app = Ulmora()
+    try:
+        choose(app, SIMULATE_KEYS)
+        wait_for("the choice stored", lambda: stored_choice() == "SimulateKeys", timeout=5)
+        got = send_lines(app, target, "keys.txt", [SALE], 1)
+        # W and QQ went into compositions that the following space and digit turned into "字".
+        check(got[0] == "出售屠龙刀 100字带价私聊 字2345", f"received {got[0]!r}")
+        app.close()
+        app = Ulmora()
+        first = len(target.lines())
+        got = send_lines(app, target, "keys-again.txt", [SALE], first + 1)
+        check(got[first] == "出售屠龙刀 100字带价私聊 字2345", f"after the restart received {got[first]!r}")
+        choose(app, TYPE_CHARACTERS, "system-menu-after-restart.png")  # shows 模拟按键 still checked
+        wait_for("the default stored", lambda: stored_choice() == "TypeCharacters", timeout=5)
+        first = len(target.lines())
+        got = send_until(app, target, first + 1)
+        check(got[first] == SALE, f"typing characters again received {got[first]!r}")
+    finally:
+        app.close()
+        target.close()
+        forget_choice()
+
+
+@case("粘贴: lines arrive exactly with named keys between the pastes, and the clipboard is put back")
+def test_paste():
+    forget_choice()
+    target = Target("粘贴窗口", options=["--ime"])
+    app = Ulmora()
+    try:
+        choose(app, PASTE)
+        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+        code, _ = wine(PROBE, "setclip", "用户自己复制的文字 copied", "<b>格式</b>")
+        check(code == 0, "the test could not set the clipboard")
+        lines = [SALE, "第一段{LEFT}{BS}X 尾", "{(}组队{)} 来人 ABC 123"]
+        expected = [SALE, "第X 尾段", "(组队) 来人 ABC 123"]
+        got = send_lines(app, target, "paste.txt", lines, len(lines))
+        check(got[:len(lines)] == expected, f"received {got}")
+        clip = probe("getclip") or {}
+        check(clip.get("text") == "用户自己复制的文字 copied" and clip.get("extra") == "<b>格式</b>",
+              f"the clipboard holds {clip}")
+    finally:
+        app.close()
+        target.close()
+        forget_choice()
+
+
+@case("粘贴: while another program holds the clipboard no line starts; then all arrive in order, none skipped")
+def test_paste_clipboard_held():
+    forget_choice()
+    target = Target("占用窗口")
+    app = Ulmora()
+    holder = None
+    try:
+        choose(app, PASTE)
+        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+        wine(PROBE, "setclip", "before")
+        hold_file = os.path.join(WORK, "held.times")
+        lines = ["一 one", "二 two", "三 three", "四 four", "五 five"]
+        load_through_dialog(app, write_gbk("held.txt", lines))
+        press_first_button(pick(app, target))
+        app.set_interval(str(INTERVAL))
+        # The clipboard is held before the sending starts, so the first ticks meet it.
+        holder = start(PROBE, "holdclip", "5000", winpath(hold_file))
+        wait_for("the clipboard held", lambda: os.path.exists(hold_file) and "held" in open(hold_file).read(),
+                 timeout=20, step=0.02)
+        app.click("Button", "自动喊话")
+        clicked = time.time()
+        check(holder.wait(timeout=30) == 0, "the clipboard could not be held")
+        with open(hold_file, encoding="ascii") as f:
+            marks = dict(line.split() for line in f)
+        released = float(marks["released"])
+        check(clicked + INTERVAL + 0.5 < released, "the test bed was too slow: no tick came while the clipboard was held")
+        wait_for("all lines", lambda: len(target.lines()) >= len(lines), timeout=20, step=0.05)
+        got = stop_sending(app, target)
+        check(got[:len(lines)] == lines, f"received {got}")
+        early = [first for first, _ in target.times() if first < released]
+        check(not early, f"{len(early)} lines started while the clipboard was held")
+        clip = probe("getclip") or {}
+        check(clip.get("text") == "before", f"the clipboard holds {clip}")
+    finally:
+        if holder and holder.poll() is None:
+            holder.wait(timeout=30)
+        app.close()
+        target.close()
+        forget_choice()
+
+
+def main():
+    cases = [test_input_method_default, test_simulate_keys_and_restart, test_paste, test_paste_clipboard_held]
+    only = os.environ.get("E2E_ONLY")
+    for run in cases:
+        if only and only not in run.__name__:
+            continue
+        run()
+    failed = [name for name, error in results if error]
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,60 @@
+#include "ui/win32_delivery_menu.h"
+
+#include "platform/win32_settings.h"
+
+namespace ulmora::win32 {
+namespace {
+
+const wchar_t kSettingName[] = L"Delivery";
+
+// System-menu commands are below 0xF000 and their low four bits belong to the system.
+constexpr UINT kHeadingCommand = 0x0100;
+struct Item {
+    Delivery delivery;
+    UINT command;
+    const wchar_t* text;
+};
+constexpr Item kItems[] = {
+    {Delivery::TypeCharacters, 0x0110, L"逐字输入（推荐）"},
+    {Delivery::SimulateKeys, 0x0120, L"模拟按键"},
+    {Delivery::Paste, 0x0130, L"粘贴"},
+};
+
+}  // namespace
+
+void DeliveryMenu::Attach(HWND window) {
+    const std::optional<Text> stored = ReadUserSetting(kSettingName);
+    choice_ = DeliveryFromStored(stored);
+    HMENU menu = GetSystemMenu(window, FALSE);
+    if (!menu) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, kHeadingCommand, L"发送方式");
+    for (const Item& item : kItems) AppendMenuW(menu, MF_STRING, item.command, item.text);
+    ShowChoice(window);
+}
+
+bool DeliveryMenu::OnSysCommand(HWND window, WPARAM command) {
+    const UINT id = static_cast<UINT>(command & 0xFFF0);
+    for (const Item& item : kItems) {
+        if (item.command != id) continue;
+        choice_ = item.delivery;
+        ShowChoice(window);
+        if (!WriteUserSetting(kSettingName, Text(StoredNameOf(choice_)))) {
+            MessageBoxW(window, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", L"Ulmora",
+                        MB_OK | MB_ICONEXCLAMATION);
+        }
+        return true;
+    }
+    return false;
+}
+
+void DeliveryMenu::ShowChoice(HWND window) const {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    if (!menu) return;
+    for (const Item& item : kItems) {
+        if (item.delivery == choice_)
+            CheckMenuRadioItem(menu, kItems[0].command, kItems[2].command, item.command, MF_BYCOMMAND);
+    }
+}
+
+}  // namespace ulmora::win32
