@@ -51,19 +51,19 @@ def choose(app, ups, shot="system-menu.png"):
     wait_for("the system menu to close", lambda: not menu_open(), timeout=5)
 
 
-def send_lines(app, target, name, lines, expected_count):
+def send_lines(app, target, name, lines, expected_count, interval=INTERVAL):
     """Loads the lines, picks the target, ticks until the target logged expected_count lines, stops
     the sending and returns what it logged once nothing is on its way."""
     load_through_dialog(app, write_gbk(name, lines))
     press_first_button(pick(app, target))
-    app.set_interval(str(INTERVAL))
+    app.set_interval(str(interval))
     return send_until(app, target, expected_count)
 
 
 def send_until(app, target, expected_count):
     app.click("Button", "自动喊话")
     wait_for(f"{expected_count} lines", lambda: len(target.lines()) >= expected_count,
-             timeout=expected_count * INTERVAL * 2 + 10, step=0.05)
+             timeout=expected_count * app.interval * 2 + 10, step=0.05)
     return stop_sending(app, target)
 
 
@@ -91,13 +91,15 @@ def test_simulate_keys_and_restart():
     try:
         choose(app, SIMULATE_KEYS)
         wait_for("the choice stored", lambda: stored_choice() == "SimulateKeys", timeout=5)
-        got = send_lines(app, target, "keys.txt", [SALE], 1)
+        # Every key of the line passes the stop key's hook, so it takes longer to arrive than a
+        # quarter of the usual interval: the ticks are spaced for the stop click to fit between.
+        got = send_lines(app, target, "keys.txt", [SALE], 1, interval=1.2)
         # W and QQ went into compositions that the following space and digit turned into "字".
         check(got[0] == "出售屠龙刀 100字带价私聊 字2345", f"received {got[0]!r}")
         app.close()
         app = Ulmora()
         first = len(target.lines())
-        got = send_lines(app, target, "keys-again.txt", [SALE], first + 1)
+        got = send_lines(app, target, "keys-again.txt", [SALE], first + 1, interval=1.2)
         check(got[first] == "出售屠龙刀 100字带价私聊 字2345", f"after the restart received {got[first]!r}")
         choose(app, TYPE_CHARACTERS, "system-menu-after-restart.png")  # shows 模拟按键 still checked
         wait_for("the default stored", lambda: stored_choice() == "TypeCharacters", timeout=5)
