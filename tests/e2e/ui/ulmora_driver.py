@@ -370,7 +370,7 @@ def drain(target):
 def click_between_ticks(app, target, cls, text, timeout=15):
     """Clicks the control (cls, text) of Ulmora while it sends to `target`, at a moment the click
     cannot meet a tick: right after the target has logged a tick's whole line, while the next tick
-    is most of an interval (app.interval, set by set_interval) away. The pointer is placed first;
+    is more than half an interval (app.interval, set by set_interval) away. The pointer is placed first;
     the click goes out as soon as a fresh line is in the target's log. Afterwards it checks that
     no later line began before the click was over: keys on their way while Ulmora takes the focus
     would be split between the two windows. When the click stopped the sending it also waits until
@@ -382,10 +382,13 @@ def click_between_ticks(app, target, cls, text, timeout=15):
     deadline = time.time() + timeout
     while True:
         times = target.times()
-        # A line that came an interval after the one before was typed by its own tick, not let out
-        # of a queue together with others (a target that hung): the next tick is then about three
-        # quarters of an interval away.
-        if times and time.time() - times[-1][0] < interval / 4 and (
+        # A line whose Enter has just come, whose tick began less than half an interval ago, and
+        # that came an interval after the one before (typed by its own tick, not let out of a queue
+        # together with others by a target that hung): the next tick is more than half an interval
+        # away. Every key passes the stop key's hook while the sending runs, so a short line can
+        # take a while to type on a busy machine: the freshness is taken from its Enter.
+        now = time.time()
+        if times and now - times[-1][1] < interval / 4 and now - times[-1][0] < interval / 2 and (
                 len(times) < 2 or times[-1][0] - times[-2][0] > interval / 2):
             break
         check(time.time() < deadline, "no line arrived in time to click between ticks")
