@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "content/content_encoding.h"
 #include "content/line_reader.h"
 
 namespace ulmora {
@@ -34,19 +35,38 @@ struct FileLines {
     std::size_t leftOut = 0;
 };
 
-// Everything is read and decoded before the state is touched, so a failure changes nothing.
-FileLines DecodeLines(LoadPlatform& platform, std::string_view bytes, std::size_t room) {
+// Splits with the reader and decodes each kept line; lines past the room are only counted.
+template <typename Reader, typename Decode>
+FileLines SplitAndDecode(Reader reader, std::size_t room, Decode decode) {
     FileLines lines;
-    LineReader reader(bytes);
     LineRead line;
     while (reader.Next(line)) {
         if (lines.kept.size() < room) {
-            lines.kept.push_back(platform.FromAnsi(line.text));
+            lines.kept.push_back(decode(line.text));
         } else {
             ++lines.leftOut;
         }
     }
     return lines;
+}
+
+// Everything is read and decoded before the state is touched, so a failure changes nothing.
+FileLines DecodeLines(LoadPlatform& platform, std::string_view bytes, std::size_t room) {
+    const ContentFormat format = DetectContentFormat(bytes);
+    const std::string_view body = bytes.substr(format.markLength);
+    switch (format.encoding) {
+        case ContentEncoding::Utf8:
+            return SplitAndDecode(LineReader(body), room, [](std::string_view text) { return DecodeUtf8(text); });
+        case ContentEncoding::Utf16LE:
+        case ContentEncoding::Utf16BE: {
+            const bool bigEndian = format.encoding == ContentEncoding::Utf16BE;
+            return SplitAndDecode(Utf16LineReader(body, bigEndian), room,
+                                  [bigEndian](std::string_view text) { return DecodeUtf16(text, bigEndian); });
+        }
+        case ContentEncoding::Ansi:
+            break;
+    }
+    return SplitAndDecode(LineReader(body), room, [&platform](std::string_view text) { return platform.FromAnsi(text); });
 }
 
 }  // namespace
@@ -75,7 +95,10 @@ Text ReadFailureReason(ReadFailure failure, std::uint32_t systemCode) {
 void LoadTxt_Click(ShoutState& state, LoadPlatform& platform) {
     const Text path = FileDialog(platform, false, u"文本文件", u"*.txt|*.txt", u"", u"", u"");
     if (path.empty()) return;  // cancelled
+    LoadContentFile(state, platform, path);
+}
 
+void LoadContentFile(ShoutState& state, LoadPlatform& platform, const Text& path) {
     std::optional<Text> failure;
     std::size_t leftOut = 0;
     {

@@ -1,6 +1,6 @@
 #pragma once
 // LoadTxt_Click: the user picks a text file and its lines are appended to the shout state and to
-// List1.
+// List1. The file may be in the ANSI code page, UTF-8 or UTF-16 (see content_encoding.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,5 +44,9 @@ public:
 Text ReadFailureReason(ReadFailure failure, std::uint32_t systemCode);
 
 void LoadTxt_Click(ShoutState& state, LoadPlatform& platform);
+
+// The reading half of LoadTxt_Click, for a path the user chose in another way (dropped on the
+// window): the file's lines are appended, or a message says why nothing was.
+void LoadContentFile(ShoutState& state, LoadPlatform& platform, const Text& path);
 
 }  // namespace ulmora

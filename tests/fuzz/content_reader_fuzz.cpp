@@ -1,5 +1,11 @@
 // The content reader on arbitrary bytes: the lines and their ends give back the file, no line holds
-// a CR, and a load never takes the line count past 32767 nor lets the state and List1 disagree.
+// a CR, the encoding is the one the bytes call for, well-formed text decodes to itself and broken
+// text to well-formed UTF-16, and a load never takes the line count past 32767 nor lets the state
+// and List1 disagree.
+//
+// The first byte chooses how full the state is before the load: 0xFF fills it to within the
+// second byte's value of the 32,767-line limit (so only inputs that ask for it pay for tens of
+// thousands of lines), any other value holds that value & 0x7F lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "content/content_encoding.h"
 #include "content/line_reader.h"
 #include "content/load_txt.h"
 
 namespace {
 
+using ulmora::ContentEncoding;
 using ulmora::Text;
 
 void Check(bool ok) {
@@ -24,6 +32,103 @@ Text Widen(std::string_view bytes) {
     Text text;
     for (unsigned char b : bytes) text.push_back(static_cast<char16_t>(b));
     return text;
+}
+
+// Well-formed UTF-8, written from the definition rather than the reader's byte ranges: the leading
+// ones give the length, every further byte is 10xxxxxx, and the value needs that length, is no
+// surrogate and is at most U+10FFFF.
+bool WellFormedByDefinition(std::string_view bytes) {
+    static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        int length = 0;
+        while (length < 8 && (lead & (0x80 >> length))) ++length;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (length == 1 || length > 4 || i + length > bytes.size()) return false;
+        char32_t cp = lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < kSmallest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+// Every high surrogate is followed by a low one and every low one follows a high one.
+bool WellFormedUtf16(const Text& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0xDC00 && text[i] <= 0xDFFF) return false;
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+std::string EncodeUtf8(const Text& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+char16_t UnitAt(std::string_view bytes, std::size_t i, bool bigEndian) {
+    const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+}
+
+// One line of the file as the reader should decode it, checked against what the bytes say.
+Text ExpectedLine(std::string_view text, ContentEncoding encoding) {
+    switch (encoding) {
+        case ContentEncoding::Ansi:
+            return Widen(text);
+        case ContentEncoding::Utf8: {
+            Text decoded = ulmora::DecodeUtf8(text);
+            Check(WellFormedUtf16(decoded));
+            Check(decoded.find(u'\r') == Text::npos);
+            if (WellFormedByDefinition(text)) Check(EncodeUtf8(decoded) == text);
+            return decoded;
+        }
+        case ContentEncoding::Utf16LE:
+        case ContentEncoding::Utf16BE: {
+            const bool bigEndian = encoding == ContentEncoding::Utf16BE;
+            Text decoded = ulmora::DecodeUtf16(text, bigEndian);
+            Check(WellFormedUtf16(decoded));
+            // One unit in, one unit out; only surrogates without a partner are replaced.
+            Check(decoded.size() == (text.size() + 1) / 2);
+            for (std::size_t i = 0; i < text.size() / 2; ++i) {
+                const char16_t unit = UnitAt(text, i, bigEndian);
+                Check(unit != u'\r');
+                if (unit < 0xD800 || unit > 0xDFFF) Check(decoded[i] == unit);
+            }
+            return decoded;
+        }
+    }
+    return {};
 }
 
 class FuzzPlatform : public ulmora::LoadPlatform {
@@ -63,23 +168,52 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // The first byte chooses how full the state is before the load, so the limit is reached too.
-    const int alreadyHeld = (data[0] & 1) ? ulmora::kMaxLines - data[0] / 2 : data[0] / 2;
-    const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const bool nearLimit = data[0] == 0xFF && size >= 2;
+    const int alreadyHeld = nearLimit ? ulmora::kMaxLines - data[1] : data[0] & 0x7F;
+    const std::size_t skip = nearLimit ? 2 : 1;
+    const std::string_view file(reinterpret_cast<const char*>(data) + skip, size - skip);
 
+    // The encoding the bytes call for.
+    const ulmora::ContentFormat format = ulmora::DetectContentFormat(file);
+    std::size_t mark = 0;
+    ContentEncoding expected = ContentEncoding::Ansi;
+    if (file.starts_with("\xEF\xBB\xBF")) {
+        expected = ContentEncoding::Utf8, mark = 3;
+    } else if (file.starts_with("\xFF\xFE")) {
+        expected = ContentEncoding::Utf16LE, mark = 2;
+    } else if (file.starts_with("\xFE\xFF")) {
+        expected = ContentEncoding::Utf16BE, mark = 2;
+    } else if (WellFormedByDefinition(file) &&
+               std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        expected = ContentEncoding::Utf8;
+    }
+    Check(format.encoding == expected && format.markLength == mark);
+    const std::string_view body = file.substr(mark);
+
+    // The lines and their ends give back the body; a line end is CR LF or CR in the file's unit.
     std::vector<std::string_view> lines;
     std::string joined;
-    ulmora::LineReader reader(file);
-    ulmora::LineRead line;
-    while (reader.Next(line)) {
-        Check(line.text.find('\r') == std::string_view::npos);
-        Check(line.end == "\r\n" || line.end == "\r" || line.end.empty());
-        joined.append(line.text).append(line.end);
-        lines.push_back(line.text);
-        // Only the last line may end without a line end.
-        if (line.end.empty()) Check(joined.size() == file.size());
+    const bool utf16 = expected == ContentEncoding::Utf16LE || expected == ContentEncoding::Utf16BE;
+    const bool bigEndian = expected == ContentEncoding::Utf16BE;
+    const std::string crlf = utf16 ? (bigEndian ? std::string("\0\r\0\n", 4) : std::string("\r\0\n\0", 4)) : "\r\n";
+    const std::string_view cr = std::string_view(crlf).substr(0, crlf.size() / 2);
+    auto take = [&](auto reader) {
+        ulmora::LineRead line;
+        while (reader.Next(line)) {
+            if (!utf16) Check(line.text.find('\r') == std::string_view::npos);
+            Check(line.end == crlf || line.end == cr || line.end.empty());
+            joined.append(line.text).append(line.end);
+            lines.push_back(line.text);
+            // Only the last line may end without a line end.
+            if (line.end.empty()) Check(joined.size() == body.size());
+        }
+    };
+    if (utf16) {
+        take(ulmora::Utf16LineReader(body, bigEndian));
+    } else {
+        take(ulmora::LineReader(body));
     }
-    Check(joined == file);
+    Check(joined == body);
 
     ulmora::ShoutState state;
     FuzzPlatform platform(file);
@@ -99,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(loaded == std::min(lines.size(), static_cast<std::size_t>(ulmora::kMaxLines - alreadyHeld)));
     for (std::size_t i = 0; i < loaded; ++i) {
         const int at = alreadyHeld + static_cast<int>(i) + 1;
-        Check(state.Line(at) == Widen(lines[i]));
+        Check(state.Line(at) == ExpectedLine(lines[i], expected));
         Check(platform.list1[static_cast<std::size_t>(at - 1)] == state.Line(at));
     }
     Check(platform.messages == (loaded < lines.size() ? 1 : 0));
