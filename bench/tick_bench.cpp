@@ -99,6 +99,7 @@ public:
     ulmora::Typed SendKeys(const Text& keys) override {
         return ulmora::win32::SendKeyString(keys) ? ulmora::Typed::Whole : ulmora::Typed::Broken;
     }
+    void LineSent(int) override {}
     void Randomize() override { random_.Randomize(); }
     float Rnd() override { return random_.Rnd(); }
 

@@ -12,11 +12,14 @@ const Text kEnter = u"{Enter}";
 // broken message is never submitted.
 // False when nothing was typed: the target could not be brought to the front, or the line could
 // not start (a clipboard another program holds).
-bool SendLine(const ScanWindow& target, const Text& line, TickPlatform& platform) {
+bool SendLine(const ScanWindow& target, const ShoutState& state, int line, TickPlatform& platform) {
     if (!platform.AppActivate(*target.TargetTitle)) return false;
-    const Typed typed = platform.SendKeys(line);
+    const Typed typed = platform.SendKeys(state.Line(line));
     if (typed == Typed::Nothing) return false;
-    if (typed == Typed::Whole) platform.SendKeys(kEnter);
+    if (typed == Typed::Whole) {
+        platform.SendKeys(kEnter);
+        platform.LineSent(line);
+    }
     return true;
 }
 
@@ -52,7 +55,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
             state.SendPosition = static_cast<std::int16_t>(next);
             // A line that could not be typed because the target would not come to the front (or
             // the clipboard was not free) is tried again on the next tick instead of being skipped.
-            if (!SendLine(target, state.Line(next), platform)) state.SendPosition = previous;
+            if (!SendLine(target, state, next, platform)) state.SendPosition = previous;
         }
     }
 
@@ -60,11 +63,11 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
         platform.Randomize();
         const float r = platform.Rnd();
         const int pick = RandomPick(state.LineCount, r);
-        if (pick >= 1 && pick <= state.LineCount) SendLine(target, state.Line(pick), platform);
+        if (pick >= 1 && pick <= state.LineCount) SendLine(target, state, pick, platform);
     }
 
     if (platform.OptionSelected(3)) {
-        if (state.LineCount >= 1) SendLine(target, state.Line(1), platform);
+        if (state.LineCount >= 1) SendLine(target, state, 1, platform);
     }
 }
 

@@ -34,6 +34,8 @@ public:
     virtual bool AppActivate(const Text& title) = 0;
     // Types a key string into the foreground window in the delivery the user chose.
     virtual Typed SendKeys(const Text& keys) = 0;
+    // The keys of this line (1..LineCount) went out whole, with its Enter: List1 shows which.
+    virtual void LineSent(int line) = 0;
     // Reseeds the generator from the clock.
     virtual void Randomize() = 0;
     // Next value r, 0 <= r < 1.

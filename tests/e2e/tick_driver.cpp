@@ -134,6 +134,7 @@ public:
         record += " send[" + ToUtf8(keys) + "]=" + std::to_string(ok);
         return ok ? ulmora::Typed::Whole : ulmora::Typed::Broken;
     }
+    void LineSent(int) override {}
     void Randomize() override { random_.Randomize(); }
     float Rnd() override {
         const float r = random_.Rnd();

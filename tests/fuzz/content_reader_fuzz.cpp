@@ -4,8 +4,9 @@
 // and List1 disagree.
 //
 // The first byte chooses how full the state is before the load: 0xFF fills it to within the
-// second byte's value of the 32,767-line limit (so only inputs that ask for it pay for tens of
-// thousands of lines), any other value holds that value & 0x7F lines.
+// second byte's value of the 32,767-line limit, any other value holds that value & 0x7F lines.
+// A state near the limit is kept from one input to the next (only the lines past the held ones
+// are dropped), so such inputs cost what they load, not 32,000 fresh lines each.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -133,7 +134,9 @@ Text ExpectedLine(std::string_view text, ContentEncoding encoding) {
 
 class FuzzPlatform : public ulmora::LoadPlatform {
 public:
-    explicit FuzzPlatform(std::string_view file) : file_(file) {}
+    FuzzPlatform(std::string_view file, std::size_t held) : list1Held(held), file_(file) {}
+    // List1: the items held before the load (their texts do not matter), then the ones appended.
+    std::size_t list1Held;
     std::vector<Text> list1;
     int messages = 0;
 
@@ -215,26 +218,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(joined == body);
 
-    ulmora::ShoutState state;
-    FuzzPlatform platform(file);
-    if (alreadyHeld > 0) {
-        state.ShoutLines.assign(static_cast<std::size_t>(alreadyHeld) + 1, u"held");
-        state.ShoutLines[0].clear();
-        state.LineCount = static_cast<std::int16_t>(alreadyHeld);
-    }
-    platform.list1.assign(static_cast<std::size_t>(alreadyHeld), u"held");
+    static ulmora::ShoutState nearFull;
+    ulmora::ShoutState fresh;
+    ulmora::ShoutState& state = nearLimit ? nearFull : fresh;
+    state.ShoutLines.resize(alreadyHeld > 0 ? static_cast<std::size_t>(alreadyHeld) + 1 : 0);
+    state.LineCount = static_cast<std::int16_t>(alreadyHeld);
+    state.SendPosition = 0;
+    state.ContentLoaded = false;
+    FuzzPlatform platform(file, static_cast<std::size_t>(alreadyHeld));
     ulmora::LoadTxt_Click(state, platform);
 
     Check(state.LineCount >= alreadyHeld && state.LineCount <= ulmora::kMaxLines);
     Check(state.ContentLoaded);
     Check(state.ShoutLines.size() == (state.LineCount == 0 ? 0u : static_cast<std::size_t>(state.LineCount) + 1));
-    Check(platform.list1.size() == static_cast<std::size_t>(state.LineCount));
+    Check(platform.list1Held + platform.list1.size() == static_cast<std::size_t>(state.LineCount));
     const std::size_t loaded = static_cast<std::size_t>(state.LineCount - alreadyHeld);
     Check(loaded == std::min(lines.size(), static_cast<std::size_t>(ulmora::kMaxLines - alreadyHeld)));
     for (std::size_t i = 0; i < loaded; ++i) {
         const int at = alreadyHeld + static_cast<int>(i) + 1;
         Check(state.Line(at) == ExpectedLine(lines[i], expected));
-        Check(platform.list1[static_cast<std::size_t>(at - 1)] == state.Line(at));
+        Check(platform.list1[i] == state.Line(at));
     }
     Check(platform.messages == (loaded < lines.size() ? 1 : 0));
     return 0;

@@ -32,6 +32,7 @@ public:
     Typed typed = Typed::Whole;  // what every SendKeys call reports
     std::deque<float> randomValues;
     std::vector<std::string> calls;
+    std::vector<int> linesSent;
 
     bool FindTopLevelWindow(const Text& title) override {
         calls.push_back("find " + Utf8(title));
@@ -49,6 +50,7 @@ public:
         calls.push_back("send " + Utf8(keys));
         return typed;
     }
+    void LineSent(int line) override { linesSent.push_back(line); }
     void Randomize() override { calls.push_back("randomize"); }
     float Rnd() override {
         calls.push_back("rnd");
@@ -264,6 +266,37 @@ TEST_F(ShoutTick, RandomAndSingleLineWithNothingLoadedTouchNoWindow) {
             EXPECT_EQ(call.rfind("activate", 0), std::string::npos) << "mode " << mode;
             EXPECT_EQ(call.rfind("send", 0), std::string::npos) << "mode " << mode;
         }
+    }
+}
+
+TEST_F(ShoutTick, ReportsTheLineThatWentOutInEveryModeAndNoneWhenNothingDid) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool activationWorks;
+        Typed typed;
+        std::vector<int> linesSent;  // over four ticks from line 1 on
+    };
+    const Case cases[] = {
+        {"sequential, with the empty tick", 1, true, Typed::Whole, {1, 2, 3}},
+        {"random", 2, true, Typed::Whole, {1, 2, 3, 3}},
+        {"single line", 3, true, Typed::Whole, {1, 1, 1, 1}},
+        {"target would not come to the front", 1, false, Typed::Whole, {}},
+        {"line broken off, no Enter", 2, true, Typed::Broken, {}},
+        {"line could not start", 3, true, Typed::Nothing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShoutState fresh;
+        state = fresh;
+        Load({u"a", u"b", u"c"});
+        platform.linesSent.clear();
+        platform.selectedOption = c.mode;
+        platform.activationWorks = c.activationWorks;
+        platform.typed = c.typed;
+        platform.randomValues = {0.0f, 0.4f, 0.7f, 0.99f};
+        for (int i = 0; i < 4; ++i) Tick();
+        EXPECT_EQ(platform.linesSent, c.linesSent);
     }
 }
 
