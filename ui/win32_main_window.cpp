@@ -29,6 +29,8 @@
 #include "ui/win32_click_guard.h"
 #include "ui/win32_hover_tip.h"
 #include "ui/win32_stop_key.h"
+#include "ui/win32_file_drop.h"
+#include "ui/win32_list_menu.h"
 #include "ui/window_description.h"
 
 namespace ulmora::win32 {
@@ -41,6 +43,8 @@ constexpr UINT_PTR kTimer1 = 1;
 // Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
 // window keeps answering the user while the line is typed.
 constexpr UINT_PTR kTypingTimer = 2;
+// Posted after an OLE drop, whose files are loaded once the drag has ended.
+constexpr UINT kLoadDroppedFiles = WM_APP + 11;
 constexpr int kFirstControlId = 100;
 // Posted by the stop key's watch when the person presses F10 while the sending runs.
 constexpr UINT kStopKeyPressed = WM_APP + 10;
@@ -160,6 +164,9 @@ private:
     Typed SendKeys(const Text& keys) override;
     void TypeNextPiece();
     void StopTyping();
+    void LineSent(int line) override {
+        if (list1Menu_) list1Menu_->ShowLineSent(line);
+    }
     void Randomize() override { random_.Randomize(); }
     float Rnd() override { return random_.Rnd(); }
 
@@ -227,7 +234,21 @@ private:
     StopKeyWatch stopKey_;
     PickPreviewOnScreen pickPreview_;
     StopNoticeOnScreen stopNotice_;
+    std::optional<List1Menu> list1Menu_;
+    FileDrop fileDrop_;
+    bool loadingDrops_ = false;
+    void LoadDropped(const std::vector<Text>& paths);
 };
+
+void SpeakFormWindow::LoadDropped(const std::vector<Text>& paths) {
+    // One file after another, as if each had been chosen in the dialog.
+    for (const Text& path : paths) {
+        Guarded([&] {
+            Win32LoadPlatform platform(window_, Control("List1"));
+            LoadContentFile(state_, platform, path);
+        });
+    }
+}
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
     const auto found = controls_.find(name);
@@ -354,6 +375,8 @@ bool SpeakFormWindow::Create(int showCommand) {
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
     AddHoverTip(window_, Control("Check1"), kCheck1Tip);
+    list1Menu_.emplace(window_, Control("List1"), state_);
+    fileDrop_.Register(window_, kLoadDroppedFiles);
 
     // Open centred on the screen that holds the pointer.
     RECT frame{};
@@ -423,7 +446,9 @@ bool SpeakFormWindow::CreateControls() {
                 break;
             case ControlKind::ListBox:
                 windowClass = WC_LISTBOXW;
-                style |= LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_GROUP;
+                // Several lines can be selected for removal; the window hears of the Delete key.
+                style |= LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT | WS_VSCROLL |
+                         WS_TABSTOP | WS_GROUP;
                 exStyle = WS_EX_CLIENTEDGE;
                 break;
             case ControlKind::Timer:
@@ -544,6 +569,35 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(window_, wParam)) return 0;
             break;
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) != Control("List1")) break;
+            Guarded([&] { list1Menu_->ContextMenu(lParam); });
+            return 0;
+        case WM_VKEYTOITEM: {
+            if (reinterpret_cast<HWND>(lParam) != Control("List1")) break;
+            LRESULT result = -1;
+            Guarded([&] { result = list1Menu_->KeyToItem(wParam); });
+            return result;
+        }
+        case WM_DROPFILES: {
+            std::vector<Text> paths;
+            Guarded([&] { paths = TakeDroppedPaths(reinterpret_cast<HDROP>(wParam)); });
+            LoadDropped(paths);
+            return 0;
+        }
+        case kLoadDroppedFiles:
+            // A message box of one load lets further drops in; they wait for this loop, so every
+            // drop loads whole and in turn.
+            if (loadingDrops_) return 0;
+            loadingDrops_ = true;
+            for (;;) {
+                std::vector<std::vector<Text>> drops;
+                Guarded([&] { drops = fileDrop_.TakeWaiting(); });
+                if (drops.empty()) break;
+                for (const std::vector<Text>& paths : drops) LoadDropped(paths);
+            }
+            loadingDrops_ = false;
+            return 0;
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { TypeNextPiece(); });
@@ -579,6 +633,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DESTROY:
             pickPreview_.End();
+            fileDrop_.Revoke();
             StopTyping();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();

@@ -247,7 +247,23 @@ int Items(HWND window, long long from) {
         out += (first ? "" : ",") + Json(item);
         first = false;
     }
-    out += "]}";
+    // The selected items, the first one in view and how many fit, so a test can tell whether an
+    // item is selected and in view.
+    out += "],\"selected\":[";
+    const LRESULT selectedCount = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+    if (selectedCount > 0) {
+        std::vector<int> selected(static_cast<std::size_t>(selectedCount));
+        const LRESULT got = SendMessageW(list, LB_GETSELITEMS, static_cast<WPARAM>(selectedCount), reinterpret_cast<LPARAM>(selected.data()));
+        for (LRESULT i = 0; i < got; ++i) out += (i ? "," : "") + std::to_string(selected[static_cast<std::size_t>(i)]);
+    } else if (selectedCount == LB_ERR) {
+        const LRESULT current = SendMessageW(list, LB_GETCURSEL, 0, 0);
+        if (current != LB_ERR) out += std::to_string(current);
+    }
+    RECT inside{};
+    GetClientRect(list, &inside);
+    const LRESULT itemHeight = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+    out += "],\"top\":" + std::to_string(SendMessageW(list, LB_GETTOPINDEX, 0, 0)) +
+           ",\"fit\":" + std::to_string(itemHeight > 0 ? (inside.bottom - inside.top) / itemHeight : 0) + "}";
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::printf("\n");
     return 0;
@@ -682,6 +698,24 @@ int wmain(int argc, wchar_t** argv) {
         HWND window = HandleArg(argv[2]);
         if (!IsWindow(window)) return 1;
         return PostMessageW(window, WM_CANCELMODE, 0, 0) ? 0 : 1;
+    }
+    if (command == L"menus") {
+        // Open popup menus (class #32768) with their screen rectangles.
+        std::string out = "[";
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* text = reinterpret_cast<std::string*>(param);
+                if (!IsWindowVisible(window) || ClassOf(window) != L"#32768") return TRUE;
+                RECT rect{};
+                GetWindowRect(window, &rect);
+                *text += std::string(text->size() > 1 ? "," : "") + "{\"hwnd\":" + Hwnd(window) + ",\"rect\":[" +
+                         std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right - rect.left) +
+                         "," + std::to_string(rect.bottom - rect.top) + "]}";
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&out));
+        std::printf("%s]\n", out.c_str());
+        return 0;
     }
     if (command == L"press" && argc >= 4) {
         HWND dialog = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(argv[2])));

@@ -1,0 +1,50 @@
+#pragma once
+// Files dropped on the main window from Explorer: each one loads as if it had been chosen in the
+// open-file dialog, in the order the drop lists them. Both ways a drop arrives are taken: an OLE
+// drag (IDropTarget, what Explorer and most programs start) and the older WM_DROPFILES.
+#include <windows.h>
+
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <deque>
+#include <vector>
+
+#include "engine/text.h"
+
+namespace ulmora::win32 {
+
+class FileDrop final : public IDropTarget {
+public:
+    // The window takes drops from now on. An OLE drop is only noted during the drag, so the program
+    // that started it is not held up by a message box; the window gets `loadMessage` posted and
+    // then takes the paths with TakeWaiting().
+    void Register(HWND window, UINT loadMessage);
+    // Before the window goes away.
+    void Revoke();
+    // The drops noted since the last call, oldest first, each in its own order.
+    std::vector<std::vector<Text>> TakeWaiting();
+
+    // IDropTarget
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs_; }  // lives as long as the window
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+
+private:
+    HWND window_ = nullptr;
+    UINT loadMessage_ = 0;
+    bool oleReady_ = false;
+    bool registered_ = false;
+    bool hasFiles_ = false;
+    ULONG refs_ = 1;
+    std::deque<std::vector<Text>> waiting_;
+};
+
+// The full paths of a WM_DROPFILES drop, in its order; the drop's memory is released.
+std::vector<Text> TakeDroppedPaths(HDROP drop);
+
+}  // namespace ulmora::win32
