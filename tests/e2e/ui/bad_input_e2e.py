@@ -191,9 +191,7 @@ INVALID_936 = [
     (b"\x80", "\u20ac"),
     (b"end\xfe", "end\ufffd"),
 ]
-# "ab" CR LF "cd" in UTF-16 with its byte-order mark. No encoding is recognised: the bytes are read
-# as code page 936 and split at the lone CR (the 0x0D of the CR, followed by 0x00): FF is invalid,
-# FE 61 is a private-use character of the code page, and each line shows up to its first NUL.
+# "ab" CR LF "cd" in UTF-16 with its byte-order mark: read as UTF-16, the mark belongs to no line.
 UTF16 = "ab\r\ncd".encode("utf-16")
 BIG = b"0123456789abcdef" * (10 * 1024 * 1024 // 16)
 MANY = b"".join(b"line %05d\r\n" % i for i in range(1, 40001))
@@ -277,7 +275,7 @@ def content_table():
         ("binary bytes", BINARY, None, None),
         ("bytes invalid in code page 936", b"\r\n".join(b for b, _ in INVALID_936),
          [t for _, t in INVALID_936], None),
-        ("a UTF-16 file", UTF16, ["\ufffd\ue826", ""], None),
+        ("a UTF-16 file", UTF16, ["ab", "cd"], None),
         ("one line of 10 MB", BIG, [BIG.decode("ascii")], None),
         ("40,000 lines: the limit message, 32767 loaded in all", MANY,
          lambda before: [f"line {i:05d}" for i in range(1, MAX_LINES - len(before) + 1)],

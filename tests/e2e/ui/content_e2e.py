@@ -8,9 +8,9 @@ import os
 import sys
 import time
 
-from ulmora_driver import (BUILD, CAPTION, INTERVAL, WORK, ARTIFACTS, Target, Ulmora, case, check, dialogs,
-                           load_through_dialog, message_box, pick, press_first_button, probe, results,
-                           wait_dialog, wait_for, wait_gone, winpath, write_gbk, xdo)
+from ulmora_driver import (BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
+                           load_through_dialog, message_box, pick, press_first_button, probe, results, start,
+                           wait_for, wait_gone, wine, winpath, write_gbk, xdo)
 
 DROP_SOURCE = os.path.join(BUILD, "tests", "e2e", "e2e_drop_source.exe")
 APP_TITLE = "Ulmora"
@@ -64,18 +64,22 @@ def arm(app, target, name, lines):
     app.set_interval(str(INTERVAL))
 
 
+def click_check1(app):
+    """A click on 自动喊话 delivered whole (BM_CLICK): a pointer click can lose its release when a
+    tick brings the target to the front between press and release, and these cases are about the
+    list, not about that race."""
+    check1 = app.control("Button", "自动喊话")
+    code, _ = wine(PROBE, "press", str(app.read["hwnd"]), str(check1["id"]))
+    check(code == 0, "could not click 自动喊话")
+
+
 def start_sending(app):
-    app.click("Button", "自动喊话")
-    try:
-        wait_for("the box to be ticked", lambda: app.checked("自动喊话") == 1)
-    except AssertionError:
-        import subprocess
-        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "content-e2e-start.png")])
-        raise
+    click_check1(app)
+    wait_for("the box to be ticked", lambda: app.checked("自动喊话") == 1)
 
 
 def stop_sending(app):
-    app.click("Button", "自动喊话")
+    click_check1(app)
     wait_for("the box to be unticked", lambda: app.checked("自动喊话") == 0)
 
 
@@ -93,7 +97,6 @@ class DropSource:
         DropSource.count += 1
         base = os.path.join(WORK, f"drop{DropSource.count}")
         self.ready, self.log = base + ".ready", base + ".log"
-        from ulmora_driver import start
         self.process = start(DROP_SOURCE, "--ready", winpath(self.ready), "--log", winpath(self.log),
                              "--pos", str(x), str(y), *[winpath(p) for p in paths])
         wait_for("the drop source", lambda: os.path.exists(self.ready) and os.path.getsize(self.ready) > 0, timeout=20)
@@ -198,6 +201,20 @@ def test_context_menu():
         sent_before_clear = wait_for("the line sent last selected", lambda: list1(app)["selected"])[0] + 1
         wait_lines(target, sent_before_clear)
 
+        # Two lines picked with a click and a Ctrl+click go with the Delete key.
+        items = app.items()
+        xdo("mousemove", *item_point(app, 0))
+        time.sleep(0.05)
+        xdo("click", 1)
+        xdo("mousemove", *item_point(app, 2))
+        time.sleep(0.05)
+        xdo("keydown", "ctrl")
+        xdo("click", 1)
+        xdo("keyup", "ctrl")
+        wait_for("two lines selected", lambda: list1(app)["selected"] == [0, 2])
+        xdo("key", "Delete")
+        wait_for("the two lines removed", lambda: app.items() == [items[1]] + items[3:])
+
         # Clear all: the question names the count; Yes empties the list; the next load starts at line 1.
         count = len(app.items())
         x, y = item_point(app, 0)
@@ -208,7 +225,6 @@ def test_context_menu():
         xdo("key", "Down", "Down", "Return")
         question = message_box(f"确定要清空全部 {count} 行内容吗？", APP_TITLE)
         check([b["id"] for b in question["buttons"]] == [IDYES, 7], f"buttons {question['buttons']}")
-        from ulmora_driver import wine, PROBE
         wine(PROBE, "press", str(question["hwnd"]), str(IDYES))
         wait_gone(question)
         wait_for("an empty List1", lambda: app.items() == [])
