@@ -1,6 +1,7 @@
 #include "ui/win32_file_drop.h"
 
 #include <string>
+#include <utility>
 
 namespace ulmora::win32 {
 namespace {
@@ -24,9 +25,10 @@ std::vector<Text> PathsOf(HDROP drop) {
 
 }  // namespace
 
-void FileDrop::Register(HWND window, UINT loadMessage) {
+void FileDrop::Register(HWND window, UINT loadMessage, LoadFile load) {
     window_ = window;
     loadMessage_ = loadMessage;
+    load_ = std::move(load);
     DragAcceptFiles(window, TRUE);
     oleReady_ = SUCCEEDED(OleInitialize(nullptr));
     if (oleReady_) registered_ = SUCCEEDED(RegisterDragDrop(window, this));
@@ -39,10 +41,26 @@ void FileDrop::Revoke() {
     oleReady_ = false;
 }
 
-std::vector<std::vector<Text>> FileDrop::TakeWaiting() {
-    std::vector<std::vector<Text>> drops(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.end()));
-    waiting_.clear();
-    return drops;
+void FileDrop::OnMessage(UINT message, WPARAM wParam) {
+    if (message == WM_DROPFILES) {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        try {
+            waiting_.push_back(PathsOf(drop));
+        } catch (...) {
+            // Out of memory while copying the names: this drop is dropped, nothing changes.
+        }
+        DragFinish(drop);
+    } else if (message != loadMessage_) {
+        return;
+    }
+    if (loading_) return;
+    loading_ = true;
+    while (!waiting_.empty()) {
+        const std::vector<Text> paths = std::move(waiting_.front());
+        waiting_.pop_front();
+        for (const Text& path : paths) load_(path);
+    }
+    loading_ = false;
 }
 
 HRESULT FileDrop::QueryInterface(REFIID id, void** out) {
@@ -95,18 +113,6 @@ HRESULT FileDrop::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
     }
     ReleaseStgMedium(&medium);
     return S_OK;
-}
-
-std::vector<Text> TakeDroppedPaths(HDROP drop) {
-    std::vector<Text> paths;
-    try {
-        paths = PathsOf(drop);
-    } catch (...) {
-        DragFinish(drop);
-        throw;
-    }
-    DragFinish(drop);
-    return paths;
 }
 
 }  // namespace ulmora::win32

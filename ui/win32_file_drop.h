@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "engine/text.h"
@@ -16,14 +17,19 @@ namespace ulmora::win32 {
 
 class FileDrop final : public IDropTarget {
 public:
+    // Loads one dropped file; reports its own errors and throws nothing.
+    using LoadFile = std::function<void(const Text& path)>;
+
     // The window takes drops from now on. An OLE drop is only noted during the drag, so the program
-    // that started it is not held up by a message box; the window gets `loadMessage` posted and
-    // then takes the paths with TakeWaiting().
-    void Register(HWND window, UINT loadMessage);
+    // that started it is not held up by a message box: the window gets `loadMessage` posted and
+    // hands it to OnMessage, as it does with WM_DROPFILES.
+    void Register(HWND window, UINT loadMessage, LoadFile load);
     // Before the window goes away.
     void Revoke();
-    // The drops noted since the last call, oldest first, each in its own order.
-    std::vector<std::vector<Text>> TakeWaiting();
+    // WM_DROPFILES or the load message: every drop waiting is loaded, oldest first, each file in
+    // the drop's order. A message box of one load lets further drops in; they wait for the loop
+    // already running, so every drop loads whole and in turn.
+    void OnMessage(UINT message, WPARAM wParam);
 
     // IDropTarget
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override;
@@ -40,11 +46,10 @@ private:
     bool oleReady_ = false;
     bool registered_ = false;
     bool hasFiles_ = false;
+    bool loading_ = false;
+    LoadFile load_;
     ULONG refs_ = 1;
     std::deque<std::vector<Text>> waiting_;
 };
-
-// The full paths of a WM_DROPFILES drop, in its order; the drop's memory is released.
-std::vector<Text> TakeDroppedPaths(HDROP drop);
 
 }  // namespace ulmora::win32

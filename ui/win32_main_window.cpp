@@ -236,19 +236,7 @@ private:
     StopNoticeOnScreen stopNotice_;
     std::optional<List1Menu> list1Menu_;
     FileDrop fileDrop_;
-    bool loadingDrops_ = false;
-    void LoadDropped(const std::vector<Text>& paths);
 };
-
-void SpeakFormWindow::LoadDropped(const std::vector<Text>& paths) {
-    // One file after another, as if each had been chosen in the dialog.
-    for (const Text& path : paths) {
-        Guarded([&] {
-            Win32LoadPlatform platform(window_, Control("List1"));
-            LoadContentFile(state_, platform, path);
-        });
-    }
-}
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
     const auto found = controls_.find(name);
@@ -376,7 +364,13 @@ bool SpeakFormWindow::Create(int showCommand) {
     stopKey_.Attach(window_, kStopKeyPressed);
     AddHoverTip(window_, Control("Check1"), kCheck1Tip);
     list1Menu_.emplace(window_, Control("List1"), state_);
-    fileDrop_.Register(window_, kLoadDroppedFiles);
+    // A dropped file loads as if it had been chosen in the dialog.
+    fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
+        Guarded([&] {
+            Win32LoadPlatform platform(window_, Control("List1"));
+            LoadContentFile(state_, platform, path);
+        });
+    });
 
     // Open centred on the screen that holds the pointer.
     RECT frame{};
@@ -579,24 +573,9 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Guarded([&] { result = list1Menu_->KeyToItem(wParam); });
             return result;
         }
-        case WM_DROPFILES: {
-            std::vector<Text> paths;
-            Guarded([&] { paths = TakeDroppedPaths(reinterpret_cast<HDROP>(wParam)); });
-            LoadDropped(paths);
-            return 0;
-        }
+        case WM_DROPFILES:
         case kLoadDroppedFiles:
-            // A message box of one load lets further drops in; they wait for this loop, so every
-            // drop loads whole and in turn.
-            if (loadingDrops_) return 0;
-            loadingDrops_ = true;
-            for (;;) {
-                std::vector<std::vector<Text>> drops;
-                Guarded([&] { drops = fileDrop_.TakeWaiting(); });
-                if (drops.empty()) break;
-                for (const std::vector<Text>& paths : drops) LoadDropped(paths);
-            }
-            loadingDrops_ = false;
+            fileDrop_.OnMessage(message, wParam);
             return 0;
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, *this); });
