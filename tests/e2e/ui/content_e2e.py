@@ -10,7 +10,7 @@ import time
 
 from ulmora_driver import (BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            load_through_dialog, message_box, pick, press_first_button, probe, results, start,
-                           wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+                           stop_sending, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
 
 DROP_SOURCE = os.path.join(BUILD, "tests", "e2e", "e2e_drop_source.exe")
 APP_TITLE = "Ulmora"
@@ -46,6 +46,22 @@ def menus():
     return probe("menus") or []
 
 
+def click_at_between_ticks(app, target, x, y, button):
+    """Clicks at the screen point right after the target has logged a tick's line, while the next
+    tick is most of an interval away, so no activation of the target falls between the press and
+    the release (ulmora_driver.click_between_ticks does the same for a control)."""
+    xdo("mousemove", x, y)
+    deadline = time.time() + 15
+    while True:
+        times = target.times()
+        if times and time.time() - times[-1][0] < app.interval / 4:
+            break
+        check(time.time() < deadline, "no line arrived in time to click between ticks")
+        wait_for("a tick's line", lambda: len(target.times()) > len(times), timeout=max(0.5, deadline - time.time()),
+                 step=0.005)
+    xdo("click", button)
+
+
 def context_menu_choose(app, index, position):
     """Right-clicks List1's item `index` and chooses the menu's entry `position` (1 or 2) with the
     arrow keys, as a user with the keyboard would once the menu is open."""
@@ -64,23 +80,9 @@ def arm(app, target, name, lines):
     app.set_interval(str(INTERVAL))
 
 
-def click_check1(app):
-    """A click on 自动喊话 delivered whole (BM_CLICK): a pointer click can lose its release when a
-    tick brings the target to the front between press and release, and these cases are about the
-    list, not about that race."""
-    check1 = app.control("Button", "自动喊话")
-    code, _ = wine(PROBE, "press", str(app.read["hwnd"]), str(check1["id"]))
-    check(code == 0, "could not click 自动喊话")
-
-
 def start_sending(app):
-    click_check1(app)
+    app.click("Button", "自动喊话")
     wait_for("the box to be ticked", lambda: app.checked("自动喊话") == 1)
-
-
-def stop_sending(app):
-    click_check1(app)
-    wait_for("the box to be unticked", lambda: app.checked("自动喊话") == 0)
 
 
 def wait_lines(target, count, what="lines at the target"):
@@ -184,22 +186,19 @@ def test_context_menu():
         arm(app, target, "ten.txt", lines)
         start_sending(app)
         wait_lines(target, 2)
-        stop_sending(app)
-        # The line sent last is the one List1 shows selected; every line up to it has arrived.
-        last = wait_for("the line sent last selected", lambda: list1(app)["selected"])[0]
-        got = wait_lines(target, last + 1)
+        got = stop_sending(app, target)
+        last = len(got) - 1
         check(got == lines[:last + 1], f"sent {got}")
+        check(list1(app)["selected"] == [last], f"selected {list1(app)['selected']} after {got[-1]!r} went out")
         # Remove the line that would come next: the next tick goes on with the one after it.
         context_menu_choose(app, last + 1, 1)
         expected = lines[:last + 1] + lines[last + 2:]
         check(app.items() == expected, f"after deleting {lines[last + 1]}: {app.items()}")
         start_sending(app)
-        got = wait_lines(target, last + 2)
-        stop_sending(app)
+        wait_lines(target, last + 2)
+        got = stop_sending(app, target)
         check(got[last + 1] == lines[last + 2], f"the next tick typed {got[last + 1]!r}, expected {lines[last + 2]!r}")
-        # Every line of this run has arrived once the one selected last has.
-        sent_before_clear = wait_for("the line sent last selected", lambda: list1(app)["selected"])[0] + 1
-        wait_lines(target, sent_before_clear)
+        sent_before_clear = len(got)
 
         # Two lines picked with a click and a Ctrl+click go with the Delete key.
         items = app.items()
@@ -232,8 +231,8 @@ def test_context_menu():
         load_through_dialog(app, write_gbk("after-clear.txt", ["清空后的第一行", "清空后的第二行"]))
         before = sent_before_clear
         start_sending(app)
-        got = wait_lines(target, before + 1)
-        stop_sending(app)
+        wait_lines(target, before + 1)
+        got = stop_sending(app, target)
         check(got[before] == "清空后的第一行", f"after clearing, the next tick typed {got[before]!r}")
     finally:
         target.close()
@@ -247,28 +246,25 @@ def test_selection_follows():
     try:
         lines = [f"行{i:02d}" for i in range(1, 31)]  # more than List1 shows at once
         arm(app, target, "thirty.txt", lines)
-        for mode, count in (("顺序模式", 12), ("随机模式", 4), ("单句模式", 2)):
+        # Each round sends a few lines and stops between two ticks; then the line sent last must be
+        # the one List1 shows selected, alone, and in view. Sequential runs past the first view.
+        for mode, rounds, per_round in (("顺序模式", 2, 7), ("随机模式", 2, 2), ("单句模式", 1, 2)):
             app.click("Button", mode)
             if mode == "单句模式":
                 press_first_button(message_box("单句模式：只喊第一行文本!", "提示"))
             wait_for(f"{mode} selected", lambda: app.checked(mode) == 1)
-            before = len(target.lines())
-            start_sending(app)
-            for n in range(before + 1, before + count + 1):
-                got = wait_lines(target, n)
-                line = got[n - 1]
-                check(line in lines, f"typed {line!r}")
-                index = lines.index(line)
-
-                def selected_and_in_view():
-                    info = list1(app)
-                    # A newer tick may already have moved on; then check on the next line.
-                    if len(target.lines()) > n:
-                        return True
-                    return info["selected"] == [index] and info["top"] <= index < info["top"] + info["fit"]
-
-                wait_for(f"{line} selected and in view", selected_and_in_view)
-            stop_sending(app)
+            for _ in range(rounds):
+                before = len(target.lines())
+                start_sending(app)
+                wait_lines(target, before + per_round)
+                got = stop_sending(app, target)
+                index = lines.index(got[-1])
+                info = list1(app)
+                check(info["selected"] == [index], f"{mode}: {got[-1]!r} went out last, selected {info['selected']}")
+                check(info["top"] <= index < info["top"] + info["fit"],
+                      f"{mode}: item {index} not in view (top {info['top']}, {info['fit']} fit)")
+            if mode == "顺序模式":
+                check(index >= info["fit"], f"sequential stopped at item {index}, inside the first view")
     finally:
         target.close()
         app.close()
@@ -285,10 +281,7 @@ def test_menu_during_ticks():
         press_first_button(message_box("单句模式：只喊第一行文本!", "提示"))
         start_sending(app)
         wait_lines(target, 1)
-        x, y = item_point(app, 5)
-        xdo("mousemove", x, y)
-        time.sleep(0.05)
-        xdo("click", 3)
+        click_at_between_ticks(app, target, *item_point(app, 5), 3)
         wait_for("the context menu", lambda: menus())
         # Single-line ticks send line 1; while the menu is open they must not select it.
         before = len(target.lines())
@@ -298,14 +291,12 @@ def test_menu_during_ticks():
         check(list1(app)["selected"] == [5], f"selection moved to {list1(app)['selected']}")
         # The target has the keyboard now; the menu is chosen with the pointer.
         mx, my, mw, mh = open_menus[0]["rect"]
-        xdo("mousemove", mx + mw // 2, my + mh // 4)
-        time.sleep(0.05)
-        xdo("click", 1)
+        click_at_between_ticks(app, target, mx + mw // 2, my + mh // 4, 1)
         wait_for("the context menu to close", lambda: not menus())
         check(app.items() == lines[:5] + lines[6:], f"after deleting {lines[5]}: {app.items()}")
         # Sending went on, and the ticks select line 1 again.
         wait_for("line 1 selected again", lambda: list1(app)["selected"] == [0])
-        stop_sending(app)
+        stop_sending(app, target)
     finally:
         target.close()
         app.close()
