@@ -25,7 +25,8 @@ def write_bytes(name, data):
 
 
 def list1(app):
-    """List1 as the probe reads it: items, selected items, first item in view, items that fit."""
+    """List1 as the probe reads it: items, selected items, first item in view, items that fit and
+    the height of one."""
     info = probe("items", CAPTION, 0)
     check(info and info.get("found"), "List1 could not be read")
     return info
@@ -36,7 +37,7 @@ def item_point(app, index):
     info = list1(app)
     listbox = next(c for c in app.refresh()["controls"] if c["class"].lower() == "listbox")
     x, y = app.screen_point(listbox, dx=listbox["rect"][2] // 3, dy=0)
-    item_height = (listbox["rect"][3] - 4) // max(info["fit"], 1)
+    item_height = info.get("itemHeight") or (listbox["rect"][3] - 4) // max(info["fit"], 1)
     row = index - info["top"]
     check(0 <= row < info["fit"], f"item {index} is not in view (top {info['top']})")
     return x, y + 2 + row * item_height + item_height // 2
@@ -213,6 +214,13 @@ def test_context_menu():
         wait_for("two lines selected", lambda: list1(app)["selected"] == [0, 2])
         xdo("key", "Delete")
         wait_for("the two lines removed", lambda: app.items() == [items[1]] + items[3:])
+        # The menu key and Shift+F10 open the same menu from the keyboard.
+        for key in ("Menu", "shift+F10"):
+            xdo("key", key)
+            wait_for(f"the context menu from {key}", lambda: menus())
+            xdo("key", "Escape")
+            wait_for("the context menu to close", lambda: not menus())
+        check(app.items() == [items[1]] + items[3:], f"a key of the menu changed the list: {app.items()}")
 
         # Clear all: the question names the count; Yes empties the list; the next load starts at line 1.
         count = len(app.items())

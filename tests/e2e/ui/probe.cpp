@@ -263,7 +263,8 @@ int Items(HWND window, long long from) {
     GetClientRect(list, &inside);
     const LRESULT itemHeight = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
     out += "],\"top\":" + std::to_string(SendMessageW(list, LB_GETTOPINDEX, 0, 0)) +
-           ",\"fit\":" + std::to_string(itemHeight > 0 ? (inside.bottom - inside.top) / itemHeight : 0) + "}";
+           ",\"fit\":" + std::to_string(itemHeight > 0 ? (inside.bottom - inside.top) / itemHeight : 0) +
+           ",\"itemHeight\":" + std::to_string(itemHeight) + "}";
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::printf("\n");
     return 0;
