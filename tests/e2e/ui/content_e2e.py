@@ -37,7 +37,7 @@ def item_point(app, index):
     info = list1(app)
     listbox = next(c for c in app.refresh()["controls"] if c["class"].lower() == "listbox")
     x, y = app.screen_point(listbox, dx=listbox["rect"][2] // 3, dy=0)
-    item_height = info.get("itemHeight") or (listbox["rect"][3] - 4) // max(info["fit"], 1)
+    item_height = info["itemHeight"]
     row = index - info["top"]
     check(0 <= row < info["fit"], f"item {index} is not in view (top {info['top']})")
     return x, y + 2 + row * item_height + item_height // 2
