@@ -55,7 +55,8 @@ def click_at_between_ticks(app, target, x, y, button):
     deadline = time.time() + 15
     while True:
         times = target.times()
-        if times and time.time() - times[-1][0] < app.interval / 4:
+        # Judged by the line's Enter: a line may take a while to type on a busy machine.
+        if times and time.time() - times[-1][1] < app.interval / 4:
             break
         check(time.time() < deadline, "no line arrived in time to click between ticks")
         wait_for("a tick's line", lambda: len(target.times()) > len(times), timeout=max(0.5, deadline - time.time()),
