@@ -160,7 +160,7 @@ def x_window(title):
     return int(found[0]) if found else None
 
 
-@case("a stop by hand shows nothing; the automatic stop shows the balloon at 自动喊话 and flashes until Ulmora is in front, without a box")
+@case("a stop by hand or F10 shows nothing; the automatic stop shows the balloon at 自动喊话 and flashes until Ulmora is in front, without a box")
 def test_stop_notice():
     watch = AttentionWatch()
     target = Target("会关闭的目标", x=660, y=80)
@@ -179,6 +179,16 @@ def test_stop_notice():
         check(not balloons(), f"a balloon after a stop by hand: {balloons()}")
         check(not watch.requests(xid), "the taskbar button flashed after a stop by hand")
         check(not dialogs(), "a box after a stop by hand")
+        # By the stop key, pressed while the target is in front: the same.
+        app.click("Button", "自动喊话")
+        count = len(target.lines())
+        wait_for("a line before F10", lambda: len(target.lines()) > count, timeout=10)
+        xdo("key", "F10")
+        wait_quiet(app, target)
+        time.sleep(1.5)
+        check(not balloons(), f"a balloon after F10: {balloons()}")
+        check(not watch.requests(xid), "the taskbar button flashed after F10")
+        check(not dialogs(), "a box after F10")
 
         # By itself: the user is in another program when the target goes.
         app.click("Button", "自动喊话")
