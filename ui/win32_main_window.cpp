@@ -662,6 +662,7 @@ LRESULT SpeakFormWindow::HandlePicture(HWND picture, UINT message, WPARAM wParam
             // Any button starts a pick; only Picture1 picks.
             if (picture == Control("Picture1") && !dragging_) {
                 dragging_ = true;
+                stopNotice_.PickStarted();
                 Guarded([&] { Picture1_MouseDown(*this); });
                 pickPreview_.Follow();
             }
