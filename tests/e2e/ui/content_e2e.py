@@ -8,8 +8,8 @@ import os
 import sys
 import time
 
-from ulmora_driver import (BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
-                           load_through_dialog, message_box, pick, press_first_button, probe, results, start,
+from ulmora_driver import (run_cases, BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
+                           load_through_dialog, message_box, pick, press_first_button, probe, start,
                            stop_sending, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
 
 DROP_SOURCE = os.path.join(BUILD, "tests", "e2e", "e2e_drop_source.exe")
@@ -313,13 +313,7 @@ def test_menu_during_ticks():
 
 def main():
     cases = [test_utf8_through_dialog, test_drop, test_context_menu, test_selection_follows, test_menu_during_ticks]
-    only = os.environ.get("E2E_ONLY")
-    for run in cases:
-        if only and only not in run.__name__:
-            continue
-        run()
-    failed = [name for name, error in results if error]
-    return 1 if failed else 0
+    return run_cases(cases)
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog,
-                           pick, press_first_button, probe, results, start, stop_sending, wait_for, wine, winpath,
+from ulmora_driver import (run_cases, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog,
+                           pick, press_first_button, probe, start, stop_sending, wait_for, wine, winpath,
                            write_gbk, xdo, ARTIFACTS)
 
 SETTINGS = r"HKCU\Software\Ulmora"
@@ -178,13 +178,7 @@ def test_paste_clipboard_held():
 
 def main():
     cases = [test_input_method_default, test_simulate_keys_and_restart, test_paste, test_paste_clipboard_held]
-    only = os.environ.get("E2E_ONLY")
-    for run in cases:
-        if only and only not in run.__name__:
-            continue
-        run()
-    failed = [name for name, error in results if error]
-    return 1 if failed else 0
+    return run_cases(cases)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, load_through_dialog,
-                           message_box, pick, press_first_button, probe, results, stop_sending, wait_for,
+from ulmora_driver import (run_cases, ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, load_through_dialog,
+                           message_box, pick, press_first_button, probe, stop_sending, wait_for,
                            wait_quiet, wine, write_gbk, xdo, PROBE, WORK)
 
 FRAME_CLASS = "Ulmora.PickFrame"
@@ -262,12 +262,7 @@ def test_readme_picture():
 
 def main():
     cases = [test_pick_preview, test_preview_lost_capture, test_stop_notice, test_readme_picture]
-    only = os.environ.get("E2E_ONLY")
-    for run in cases:
-        if only and only not in run.__name__:
-            continue
-        run()
-    return 1 if any(error for _, error in results) else 0
+    return run_cases(cases)
 
 
 if __name__ == "__main__":

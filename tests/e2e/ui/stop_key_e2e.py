@@ -7,8 +7,8 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (CAPTION, Target, Ulmora, case, check, load_through_dialog, message_box, pick, probe,
-                           press_first_button, results, wait_for, wait_quiet, write_gbk, xdo)
+from ulmora_driver import (run_cases, CAPTION, Target, Ulmora, case, check, load_through_dialog, message_box, pick, probe,
+                           press_first_button, wait_for, wait_quiet, write_gbk, xdo)
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 F10_LINES = ("KEY:F10", "KEYUP:F10")  # what the target logs when F10 reaches it
@@ -244,12 +244,7 @@ def test_tooltip():
 def main():
     cases = [test_f10_stops_fast, test_f10_stops_slow, test_typed_f10_does_not_stop, test_every_stop_releases_f10,
              test_click_at_shortest_interval, test_tooltip]
-    only = os.environ.get("E2E_ONLY")
-    for run in cases:
-        if only and only not in run.__name__:
-            continue
-        run()
-    return 1 if any(error for _, error in results) else 0
+    return run_cases(cases)
 
 
 if __name__ == "__main__":

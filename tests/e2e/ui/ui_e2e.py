@@ -5,9 +5,9 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
+from ulmora_driver import (run_cases, CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
                            dialogs, load_through_dialog, message_box, pick, press_first_button,
-                           results, stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
+                           stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
 
 
 # Rectangles in the client area at 96 dpi, as the window must show them: left, top, width, height.
@@ -377,13 +377,7 @@ def main():
     cases = [test_layout, test_load, test_sequential, test_modes, test_mode_change_keeps_position,
              test_target_closed, test_bad_intervals, test_tick_without_content, test_pick_self, test_long_line, test_long_line_stopped,
              test_layout_at_144_dpi]
-    only = os.environ.get("E2E_ONLY")
-    for run in cases:
-        if only and only not in run.__name__:
-            continue
-        run()
-    failed = [name for name, error in results if error]
-    return 1 if failed else 0
+    return run_cases(cases)
 
 
 if __name__ == "__main__":

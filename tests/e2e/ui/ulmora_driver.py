@@ -450,3 +450,11 @@ def case(name):
     return wrap
 
 
+def run_cases(cases):
+    """Runs the cases in order (E2E_ONLY keeps those whose name holds it); 1 when any failed."""
+    only = os.environ.get("E2E_ONLY")
+    for run in cases:
+        if only and only not in run.__name__:
+            continue
+        run()
+    return 1 if any(error for _, error in results) else 0
