@@ -5,7 +5,8 @@
 //   e2e_probe.exe window TITLE     the top-level window with exactly this title: its client area on
 //                                  the screen, its caption, and every child control in z-order with
 //                                  class, text, id, styles, rectangle in client coordinates, check
-//                                  state and list items; the focused control; the tab order
+//                                  state, list item count and the first 200 items; the focused
+//                                  control; the tab order
 //   e2e_probe.exe dialogs          every visible top-level dialog (#32770): title, texts of its
 //                                  static controls, whether it shows an icon, its buttons, whether
 //                                  it is in front and its focused control (class and text) or null
@@ -47,11 +48,16 @@
 //                                       when it has none) and its format numbers
 //   e2e_probe.exe holdclip MS FILE      holds the clipboard open MS ms; FILE gets "held T" and
 //                                       "released T" (seconds since 1970) within that time
+//   e2e_probe.exe serve                 answers the calls above read from stdin, one per line, until
+//                                       stdin ends (see Serve)
 #include <windows.h>
 #include <shellapi.h>
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
 #define PSAPI_VERSION 2
 #include <psapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,6 +169,8 @@ bool InMenuMode(HWND window) {
            (info.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE)) != 0;
 }
 
+constexpr LRESULT kWindowItems = 200;
+
 int Window(HWND window) {
     if (!window || !IsWindow(window)) {
         std::printf("{\"found\":false}\n");
@@ -197,9 +205,11 @@ int Window(HWND window) {
         if (_wcsicmp(cls.c_str(), L"Button") == 0)
             out += ",\"checked\":" + std::to_string(SendMessageW(child, BM_GETCHECK, 0, 0));
         if (_wcsicmp(cls.c_str(), L"ListBox") == 0) {
-            out += ",\"items\":[";
+            // Only the first items: each is a cross-process call, and with 32,767 lines loaded every
+            // read of the window would take half a minute. "items" reads the rest.
             const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < count; ++i) {
+            out += ",\"count\":" + std::to_string(count) + ",\"items\":[";
+            for (LRESULT i = 0; i < count && i < kWindowItems; ++i) {
                 std::wstring item(static_cast<std::size_t>(SendMessageW(child, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
                 const LRESULT n = SendMessageW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
                 item.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -351,6 +361,25 @@ long long TabledGdiObjects(HANDLE process) {
     return used;
 }
 
+// Bytes of the process's address space that are committed and private to it (its heaps, stacks and
+// other allocations, no mapped files), added up region by region: what Windows reports as private
+// bytes, where the memory counters leave PrivateUsage at 0 (Wine). Unlike resident pages it does not
+// change when the system pages memory out or back in. -1 when the address space cannot be read.
+long long CommittedPrivateBytes(HANDLE process) {
+    unsigned long long total = 0;
+    const char* at = nullptr;
+    MEMORY_BASIC_INFORMATION region{};
+    bool any = false;
+    while (VirtualQueryEx(process, at, &region, sizeof(region)) == sizeof(region)) {
+        any = true;
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return any ? static_cast<long long>(total) : -1;
+}
+
 std::string Figure(bool ok, unsigned long long value, DWORD error) {
     if (ok) return "{\"value\":" + std::to_string(value) + "}";
     return "{\"value\":null,\"error\":" + std::to_string(error) + "}";
@@ -384,6 +413,7 @@ int Process(HWND window) {
         GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory)) != FALSE;
     const DWORD memoryError = memoryOk ? 0 : GetLastError();
     const long long tabledGdi = TabledGdiObjects(process);
+    const long long committedPrivate = CommittedPrivateBytes(process);
     CloseHandle(process);
     const long long listedHandles = ListedHandles(pid);
 
@@ -414,7 +444,9 @@ int Process(HWND window) {
                             ",\"working_set\":" + Figure(memoryOk, memory.WorkingSetSize, memoryError) +
                             ",\"windows\":" + std::to_string(count.windows) +
                             ",\"listed_handles\":" + (listedHandles < 0 ? "null" : std::to_string(listedHandles)) +
-                            ",\"tabled_gdi\":" + (tabledGdi < 0 ? "null" : std::to_string(tabledGdi)) + "}";
+                            ",\"tabled_gdi\":" + (tabledGdi < 0 ? "null" : std::to_string(tabledGdi)) +
+                            ",\"committed_private\":" +
+                            (committedPrivate < 0 ? "null" : std::to_string(committedPrivate)) + "}";
     std::printf("%s\n", out.c_str());
     return 0;
 }
@@ -629,7 +661,9 @@ int HoldClip(DWORD milliseconds, const std::wstring& file) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+namespace {
+
+int Run(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     const std::wstring command = argv[1];
     if (command == L"window" && argc >= 3) return Window(FindTitle(argv[2]));
@@ -757,4 +791,50 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     return 2;
+}
+
+// One request per line on stdin: the arguments of a call, UTF-8, separated by U+001F. Each answer is
+// the call's output followed by a line of U+001E and its exit code. Saves starting a Wine process per
+// call, which costs a fifth of a second. Ends at the end of stdin.
+int Serve() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const std::size_t end = pending.find('\n');
+        if (end == std::string::npos) {
+            DWORD got = 0;
+            if (!ReadFile(in, buffer, sizeof buffer, &got, nullptr) || got == 0) return 0;
+            pending.append(buffer, got);
+            continue;
+        }
+        const std::string request = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        std::vector<std::wstring> args{L"e2e_probe.exe"};
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t cut = request.find('\x1f', from);
+            const std::string piece = request.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+            const int n = MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), nullptr, 0);
+            std::wstring wide(static_cast<std::size_t>(n), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), wide.data(), n);
+            args.push_back(wide);
+            if (cut == std::string::npos) break;
+            from = cut + 1;
+        }
+        std::vector<wchar_t*> argv;
+        for (std::wstring& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int code = Run(static_cast<int>(args.size()), argv.data());
+        std::printf("\x1e%d\n", code);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"serve") return Serve();
+    return Run(argc, argv);
 }

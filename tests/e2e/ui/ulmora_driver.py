@@ -4,11 +4,14 @@ The pointer and the keyboard go through xdotool on the virtual display; the wind
 by e2e_probe.exe; what a target received is read from the target's own log. The display and the
 Wine prefix come from wine_bed.sh, whose settings arrive in the environment (E2E_*).
 """
+import atexit
 import json
 import os
+import queue
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -37,7 +40,74 @@ def winpath(path):
     return "Z:" + os.path.realpath(path).replace("/", "\\")
 
 
+class ProbeServer:
+    """One e2e_probe.exe that answers call after call over its stdin and stdout (`e2e_probe.exe serve`),
+    instead of a Wine process started per call. A call that runs over its time ends that process; the
+    next call starts a fresh one."""
+
+    def __init__(self):
+        self.process = None
+        self.lock = threading.Lock()
+
+    def _start(self):
+        self.process = subprocess.Popen([WINE, PROBE, "serve"], env=env936(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # The answers are read on a thread, so a call can wait for one with a time limit. The end of
+        # an answer is its own line, never the end of the pipe: Wine's helper processes may inherit
+        # the pipe and hold it open.
+        self.answers = queue.Queue()
+
+        def read(stream, answers):
+            for line in stream:
+                answers.put(line)
+            answers.put(None)
+
+        threading.Thread(target=read, args=(self.process.stdout, self.answers), daemon=True).start()
+
+    def stop(self):
+        if self.process is not None:
+            self.process.kill()
+            self.process.wait()
+            self.process = None
+
+    def call(self, args, timeout):
+        with self.lock:
+            if self.process is None or self.process.poll() is not None:
+                self._start()
+            request = "\x1f".join(args)
+            check("\n" not in request, "a probe argument holds a line break")
+            deadline = time.time() + timeout
+            try:
+                self.process.stdin.write(request.encode("utf-8") + b"\n")
+                self.process.stdin.flush()
+            except OSError:
+                self.stop()
+                return -1, ""
+            out = []
+            while True:
+                try:
+                    line = self.answers.get(timeout=max(0.0, deadline - time.time()))
+                except queue.Empty:
+                    self.stop()
+                    raise subprocess.TimeoutExpired([PROBE, *args], timeout) from None
+                if line is None:  # the probe ended without an answer
+                    self.stop()
+                    return -1, b"".join(out).decode("utf-8", "replace")
+                if line.startswith(b"\x1e"):
+                    return int(line[1:]), b"".join(out).decode("utf-8", "replace")
+                out.append(line)
+
+
+PROBE_SERVER = ProbeServer()
+atexit.register(PROBE_SERVER.stop)
+
+# Calls that must be a process of their own: holding the clipboard open for a while.
+OWN_PROCESS = {"holdclip"}
+
+
 def wine(*args, timeout=30):
+    if args and args[0] == PROBE and len(args) > 1 and args[1] not in OWN_PROCESS:
+        return PROBE_SERVER.call([str(a) for a in args[1:]], timeout)
     # Output goes through a file: Wine's own helper processes may inherit a pipe and hold it open.
     with tempfile.TemporaryFile(dir=WORK) as out:
         code = subprocess.run([WINE, *args], env=env936(), stdout=out, stderr=subprocess.DEVNULL,
@@ -122,7 +192,10 @@ class Ulmora:
         return self.control("Button", text)["checked"]
 
     def items(self):
-        return next(c["items"] for c in self.refresh()["controls"] if c["class"].lower() == "listbox")
+        listbox = next(c for c in self.refresh()["controls"] if c["class"].lower() == "listbox")
+        if listbox["count"] > len(listbox["items"]):  # a read of the window carries the first items only
+            return self.items_from(0)[1]
+        return listbox["items"]
 
     def set_interval(self, text):
         edit = next(c for c in self.refresh()["controls"] if c["class"].lower() == "edit")
