@@ -9,8 +9,10 @@ bench/soak.sh (long), which set up the Wine test bed; prints the figures and "PA
 Where Wine leaves a system figure unimplemented the nearest real count stands in, and the table says
 which: GetProcessHandleCount answers 0 under Wine, so the handles come from the system's handle
 list; GetGuiResources is not implemented, so the GDI objects come from the process's GDI handle
-table and the USER objects are its windows; PrivateUsage is 0, so the private memory is the
-process's private resident pages as Linux counts them.
+table and the USER objects are its windows; PrivateUsage is 0, so the private memory is the committed
+private part of the process's address space, added up region by region (the same figure Windows calls
+private bytes). The Linux resident pages are printed beside it but not judged: they move when the
+host pages memory out and back in, which a busy machine does at any time.
 """
 import argparse
 import os
@@ -42,6 +44,14 @@ def linux_private_bytes(pid):
     return total
 
 
+def settled_figures(app, reads=3):
+    """The figures, each the lowest of a few reads. While the sending runs, the program is caught now
+    and then in the middle of a repaint, with a region or device context it frees a moment later;
+    an object that is really kept shows in every read."""
+    taken = [figures(app) for _ in range(reads)]
+    return {key: min((t[key] for t in taken), key=lambda figure: figure[0]) for key in taken[0]}
+
+
 def figures(app):
     """The four figures with where each came from."""
     raw = app.figures()
@@ -65,7 +75,9 @@ def figures(app):
     if raw["private"]["value"]:
         out["private"] = (raw["private"]["value"], "PrivateUsage")
     else:
-        out["private"] = (linux_private_bytes(app.process.pid), "Linux private resident")
+        check(raw["committed_private"] is not None, "no private memory figure at all")
+        out["private"] = (raw["committed_private"], "committed private regions")
+    out["resident"] = (linux_private_bytes(app.process.pid), "Linux private resident, not judged")
     out["working_set"] = (raw["working_set"]["value"], "WorkingSetSize")
     return out
 
@@ -108,7 +120,9 @@ def run(ticks, baseline, interval):
         counter = LogCounter(target.log)
         app.click("Button", "自动喊话")
         started = time.time()
-        marks = [(baseline, "first"), (ticks // 2, "middle"), (ticks, "end")]
+        # The end figures are read once the sending has stopped and the program is idle, so nothing
+        # still being painted counts there; a figure that grows with the ticks still shows.
+        marks = [(baseline, "first"), (ticks // 2, "middle"), (ticks, "stopped")]
         last_count, last_change = 0, time.time()
         for mark, name in marks:
             while ticks_for(counter.update(), n) < mark:
@@ -116,17 +130,19 @@ def run(ticks, baseline, interval):
                     last_count, last_change = counter.count, time.time()
                 check(time.time() - last_change < 15, f"no line for 15 s after {counter.count} lines")
                 time.sleep(0.05)
-            points[name] = (ticks_for(counter.count, n), time.time() - started, figures(app))
+            if name != "stopped":
+                points[name] = (ticks_for(counter.count, n), time.time() - started, settled_figures(app))
         elapsed = time.time() - started
         # Stopped with the stop key, as a user stops at this rate: the focus stays with the target,
         # so the last line arrives whole.
         got = stop_sending(app, target)
         done = ticks_for(len(got), n)
+        points["end"] = (done, time.time() - started, settled_figures(app))
         print(f"soak: {done} ticks ({len(got)} lines) in {elapsed:.1f} s, {1000 * elapsed / max(1, points['end'][0]):.2f} ms a tick;"
               f" interval {interval * 1000:g} ms")
         print(f"{'figure':<13}{'after ' + str(points['first'][0]) + ' ticks':>22}{'after ' + str(points['middle'][0]):>16}"
-              f"{'after ' + str(points['end'][0]):>16}{'growth':>10}{'allowed':>10}  source")
-        for key in ("handles", "gdi", "user", "private", "working_set"):
+              f"{'stopped at ' + str(points['end'][0]):>16}{'growth':>10}{'allowed':>10}  source")
+        for key in ("handles", "gdi", "user", "private", "resident", "working_set"):
             first, middle, end = (points[p][2][key][0] for p in ("first", "middle", "end"))
             allowed = TOLERANCE.get(key)
             print(f"{key:<13}{first:>22}{middle:>16}{end:>16}{end - first:>10}{'' if allowed is None else allowed:>10}"
