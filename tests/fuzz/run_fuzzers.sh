@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs
-# each for a while from its seeds. Usage: run_fuzzers.sh BUILD_DIR [SECONDS_EACH]. Prints PASS/FAIL
+# each for a while from its seeds, both at once. Usage: run_fuzzers.sh BUILD_DIR [SECONDS_EACH]. Prints PASS/FAIL
 # per fuzzer with the executions done; a finding leaves its input in BUILD_DIR/findings/.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,8 +14,9 @@ if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWit
     exit 1
 fi
 mkdir -p "$build/findings"
-status=0
-for fuzzer in key_string_fuzz content_reader_fuzz; do
+# The fuzzers run side by side, one per core; each reports once both are done.
+run_one() {
+    local fuzzer=$1 seeds work log code execs
     seeds="$root/tests/fuzz/corpus/${fuzzer%_fuzz}"
     work="$build/corpus-run/$fuzzer"
     mkdir -p "$work"
@@ -25,10 +26,25 @@ for fuzzer in key_string_fuzz content_reader_fuzz; do
     code=$?
     execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')
     if [ "$code" -eq 0 ]; then
-        echo "PASS fuzz $fuzzer: ${execs:-?} executions in ${seconds}s, no finding"
+        echo "PASS fuzz $fuzzer: ${execs:-?} executions in ${seconds}s, no finding" >"$log.result"
     else
-        grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -n 5
-        echo "FAIL fuzz $fuzzer: exit $code after ${execs:-?} executions (see $log)"
+        { grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -n 5
+          echo "FAIL fuzz $fuzzer: exit $code after ${execs:-?} executions (see $log)"; } >"$log.result"
+    fi
+}
+fuzzers="key_string_fuzz content_reader_fuzz"
+for fuzzer in $fuzzers; do
+    rm -f "$build/$fuzzer.log.result"
+    run_one "$fuzzer" &
+done
+wait
+status=0
+for fuzzer in $fuzzers; do
+    if [ -f "$build/$fuzzer.log.result" ]; then
+        cat "$build/$fuzzer.log.result"
+        grep -q '^PASS ' "$build/$fuzzer.log.result" || status=1
+    else
+        echo "FAIL fuzz $fuzzer: no result"
         status=1
     fi
 done
