@@ -63,11 +63,10 @@ PickPreviewOnScreen::~PickPreviewOnScreen() {
 bool PickPreviewOnScreen::Create(HINSTANCE instance, HWND owner) {
     WNDCLASSEXW frameClass{};
     frameClass.cbSize = sizeof(frameClass);
-    frameClass.lpfnWndProc = FrameProc;
+    frameClass.lpfnWndProc = OverlayProc;
     frameClass.hInstance = instance;
     frameClass.lpszClassName = kFrameClass;
     WNDCLASSEXW tipClass = frameClass;
-    tipClass.lpfnWndProc = TipProc;
     tipClass.lpszClassName = kTipClass;
     if (!RegisterClassExW(&frameClass) || !RegisterClassExW(&tipClass)) return false;
     instance_ = instance;
@@ -233,7 +232,33 @@ void PickPreviewOnScreen::HideTip() {
     if (tip_) ShowWindow(tip_, SW_HIDE);
 }
 
-LRESULT CALLBACK PickPreviewOnScreen::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void PickPreviewOnScreen::PaintFrame(HDC dc, const RECT& all) const {
+    HBRUSH band = CreateSolidBrush(kFrameColour);
+    FillRect(dc, &all, band);
+    DeleteObject(band);
+    const int outer = Scaled(kFrameBand);
+    RECT line{all.left + outer, all.top + outer, all.right - outer, all.bottom - outer};
+    HBRUSH inner = CreateSolidBrush(kFrameInnerColour);
+    for (int i = 0; i < std::max(1, Scaled(kFrameInner)) && line.right > line.left; ++i) {
+        FrameRect(dc, &line, inner);
+        InflateRect(&line, -1, -1);
+    }
+    DeleteObject(inner);
+}
+
+void PickPreviewOnScreen::PaintTip(HWND window, HDC dc, const RECT& all) const {
+    FillRect(dc, &all, GetSysColorBrush(COLOR_INFOBK));
+    HGDIOBJ old = SelectObject(dc, font_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    const std::wstring text = WindowTextOf(window);
+    RECT inside{all.left + Scaled(kTipPaddingX), all.top + Scaled(kTipPaddingY), all.right, all.bottom};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
+// The frame and the tip: shown, never clicked or activated, each painting itself.
+LRESULT CALLBACK PickPreviewOnScreen::OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
@@ -250,64 +275,17 @@ LRESULT CALLBACK PickPreviewOnScreen::FrameProc(HWND window, UINT message, WPARA
             HDC dc = BeginPaint(window, &paint);
             RECT all{};
             GetClientRect(window, &all);
-            HBRUSH band = CreateSolidBrush(kFrameColour);
-            FillRect(dc, &all, band);
-            DeleteObject(band);
-            if (self) {
-                const int outer = self->Scaled(kFrameBand);
-                RECT line{all.left + outer, all.top + outer, all.right - outer, all.bottom - outer};
-                HBRUSH inner = CreateSolidBrush(kFrameInnerColour);
-                for (int i = 0; i < std::max(1, self->Scaled(kFrameInner)) && line.right > line.left; ++i) {
-                    FrameRect(dc, &line, inner);
-                    InflateRect(&line, -1, -1);
-                }
-                DeleteObject(inner);
-            }
+            if (!self)
+                FillRect(dc, &all, GetSysColorBrush(COLOR_INFOBK));
+            else if (window == self->tip_)
+                self->PaintTip(window, dc, all);
+            else
+                self->PaintFrame(dc, all);
             EndPaint(window, &paint);
             return 0;
         }
         case WM_NCDESTROY:
             if (self && self->frame_ == window) self->frame_ = nullptr;
-            break;
-        default:
-            break;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK PickPreviewOnScreen::TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<PickPreviewOnScreen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message) {
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_ERASEBKGND:
-            return TRUE;
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(window, &paint);
-            RECT all{};
-            GetClientRect(window, &all);
-            FillRect(dc, &all, GetSysColorBrush(COLOR_INFOBK));
-            if (self) {
-                HGDIOBJ old = SelectObject(dc, self->font_);
-                SetBkMode(dc, TRANSPARENT);
-                SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-                const std::wstring text = WindowTextOf(window);
-                RECT inside{all.left + self->Scaled(kTipPaddingX), all.top + self->Scaled(kTipPaddingY), all.right,
-                            all.bottom};
-                DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside,
-                          DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-                SelectObject(dc, old);
-            }
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_NCDESTROY:
             if (self && self->tip_ == window) self->tip_ = nullptr;
             break;
         default:

@@ -27,8 +27,9 @@ public:
     void End();
 
 private:
-    static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintFrame(HDC dc, const RECT& all) const;
+    void PaintTip(HWND window, HDC dc, const RECT& all) const;
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, static_cast<int>(dpi_), 96); }
     bool MakeWindows();
     void DropWindows();
