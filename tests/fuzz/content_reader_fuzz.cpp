@@ -18,6 +18,7 @@
 #include "content/content_encoding.h"
 #include "content/line_reader.h"
 #include "content/load_txt.h"
+#include "tests/utf_bytes.h"
 
 namespace {
 
@@ -73,30 +74,6 @@ bool WellFormedUtf16(const Text& text) {
     return true;
 }
 
-std::string EncodeUtf8(const Text& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
 char16_t UnitAt(std::string_view bytes, std::size_t i, bool bigEndian) {
     const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
     return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
@@ -111,7 +88,7 @@ Text ExpectedLine(std::string_view text, ContentEncoding encoding) {
             Text decoded = ulmora::DecodeUtf8(text);
             Check(WellFormedUtf16(decoded));
             Check(decoded.find(u'\r') == Text::npos);
-            if (WellFormedByDefinition(text)) Check(EncodeUtf8(decoded) == text);
+            if (WellFormedByDefinition(text)) Check(ulmora::testing::Utf8Bytes(decoded) == text);
             return decoded;
         }
         case ContentEncoding::Utf16LE:

@@ -9,6 +9,7 @@
 #include "content/content_encoding.h"
 #include "content/load_txt.h"
 #include "tests/unit/content_fakes.h"
+#include "tests/utf_bytes.h"
 
 namespace ulmora {
 namespace {
@@ -17,39 +18,8 @@ using testing::FakeLoadPlatform;
 using namespace std::string_literals;
 using Lines = std::vector<Text>;
 
-std::string Utf8(TextView text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string Utf16(TextView text, bool bigEndian) {
-    std::string out;
-    for (char16_t unit : text) {
-        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
-}
+std::string Utf8(TextView text) { return testing::Utf8Bytes(text); }
+std::string Utf16(TextView text, bool bigEndian) { return testing::Utf16Bytes(text, bigEndian); }
 
 // The lines a fresh load of these bytes gives, checked to agree with List1.
 Lines Load(const std::string& bytes) {
