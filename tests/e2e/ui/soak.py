@@ -140,12 +140,12 @@ def run(ticks, baseline, interval):
         points["end"] = (done, time.time() - started, settled_figures(app))
         print(f"soak: {done} ticks ({len(got)} lines) in {elapsed:.1f} s, {1000 * elapsed / max(1, points['end'][0]):.2f} ms a tick;"
               f" interval {interval * 1000:g} ms")
-        print(f"{'figure':<13}{'after ' + str(points['first'][0]) + ' ticks':>22}{'after ' + str(points['middle'][0]):>16}"
-              f"{'stopped at ' + str(points['end'][0]):>16}{'growth':>10}{'allowed':>10}  source")
+        print(f"{'figure':<13}{'after ' + str(points['first'][0]) + ' ticks':>22}{'after ' + str(points['middle'][0]):>18}"
+              f"{'stopped at ' + str(points['end'][0]):>18}{'growth':>10}{'allowed':>10}  source")
         for key in ("handles", "gdi", "user", "private", "resident", "working_set"):
             first, middle, end = (points[p][2][key][0] for p in ("first", "middle", "end"))
             allowed = TOLERANCE.get(key)
-            print(f"{key:<13}{first:>22}{middle:>16}{end:>16}{end - first:>10}{'' if allowed is None else allowed:>10}"
+            print(f"{key:<13}{first:>22}{middle:>18}{end:>18}{end - first:>10}{'' if allowed is None else allowed:>10}"
                   f"  {points['end'][2][key][1]}")
         return got, points
     finally:
