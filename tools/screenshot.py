@@ -12,8 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e", "ui"))
-from ulmora_driver import (CAPTION, PROBE, Target, Ulmora, dialogs, load_through_dialog, probe,  # noqa: E402
-                           wait_for, wine, write_gbk, xdo)
+from ulmora_driver import (CAPTION, PROBE, Target, Ulmora, dialogs, load_through_dialog, move_in_steps,  # noqa: E402
+                           press_first_button, press_magnifier, probe, wait_for, wine, write_gbk, xdo)
 
 SAMPLE_LINES = ["大家好，欢迎来到本服务器！", "出售屠龙刀 100W，有意私聊", "组队刷副本，速来 {+}1"]
 
@@ -49,15 +49,9 @@ def preview_picture(path):
         edit = next(c for c in chat.read()["controls"] if c["class"].lower() == "edit")
         wine(PROBE, "settext", str(chat.hwnd), str(edit["id"]), "出售屠龙刀 100W")
         info = chat.read()
-        ex, ey = chat.title_bar()
-        x, y = app.screen_point(app.picture1())
-        xdo("mousemove", x, y)
-        time.sleep(0.1)
-        xdo("mousedown", 1)
+        at = press_magnifier(app)
         try:
-            for i in range(1, 6):
-                xdo("mousemove", x + (ex - x) * i // 5, y + (ey - y) * i // 5)
-                time.sleep(0.05)
+            move_in_steps(at, chat.title_bar(), 5, 0.05)
             wait_for("the tip", lambda: any(p["class"] == "Ulmora.PickTip" and p["text"] == "窗口：聊天窗口"
                                              for p in (probe("popups", CAPTION) or {}).get("popups", [])))
             time.sleep(0.3)
@@ -71,8 +65,7 @@ def preview_picture(path):
         finally:
             xdo("mouseup", 1)
             # The release picks the chat window; its confirmation is closed again.
-            box = wait_for("the confirmation", lambda: next((d for d in dialogs() if d["title"] == "Ulmora"), None))
-            wine(PROBE, "press", str(box["hwnd"]), str(box["buttons"][0]["id"]))
+            press_first_button(wait_for("the confirmation", lambda: next((d for d in dialogs() if d["title"] == "Ulmora"), None)))
     finally:
         app.close()
         chat.close()

@@ -74,44 +74,38 @@ bool StopNoticeOnScreen::WindowInFront() {
     return front && GetAncestor(front, GA_ROOTOWNER) == window_;
 }
 
+void StopNoticeOnScreen::TrackBalloon(bool shown) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(check1_);
+    SendMessageW(balloon_, TTM_TRACKACTIVATE, shown ? TRUE : FALSE, reinterpret_cast<LPARAM>(&tool));
+    shown_ = shown;
+}
+
 void StopNoticeOnScreen::ShowBalloon(const Text&) {
     if (!balloon_) return;
     PlaceBalloon();
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(check1_);
-    SendMessageW(balloon_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-    shown_ = true;
+    TrackBalloon(true);
 }
 
 void StopNoticeOnScreen::HideBalloon() {
-    if (!balloon_) return;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(check1_);
-    SendMessageW(balloon_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-    shown_ = false;
+    if (balloon_) TrackBalloon(false);
 }
 
-void StopNoticeOnScreen::FlashTaskbarButton() {
+void StopNoticeOnScreen::Flash(DWORD flags) {
     FLASHWINFO flash{};
     flash.cbSize = sizeof(flash);
     flash.hwnd = window_;
-    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    flash.dwFlags = flags;
     FlashWindowEx(&flash);
 }
 
-void StopNoticeOnScreen::StopFlashing() {
-    // The system stops by itself when the window comes to the front; saying so changes nothing
-    // there and ends the request where the system keeps it as a state of the window.
-    FLASHWINFO flash{};
-    flash.cbSize = sizeof(flash);
-    flash.hwnd = window_;
-    flash.dwFlags = FLASHW_STOP;
-    FlashWindowEx(&flash);
-}
+void StopNoticeOnScreen::FlashTaskbarButton() { Flash(FLASHW_ALL | FLASHW_TIMERNOFG); }
+
+// The system stops by itself when the window comes to the front; saying so changes nothing there
+// and ends the request where the system keeps it as a state of the window.
+void StopNoticeOnScreen::StopFlashing() { Flash(FLASHW_STOP); }
 
 void StopNoticeOnScreen::StartHideTimer() {
     if (balloon_) SetTimer(balloon_, kHideTimer, kShownMs, TimerProc);

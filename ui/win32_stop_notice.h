@@ -29,6 +29,8 @@ public:
 private:
     static void CALLBACK TimerProc(HWND balloon, UINT message, UINT_PTR id, DWORD time);
     void PlaceBalloon();
+    void TrackBalloon(bool shown);
+    void Flash(DWORD flags);
 
     // StopNoticePlatform
     bool WindowInFront() override;

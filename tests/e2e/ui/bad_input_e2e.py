@@ -12,7 +12,7 @@ import time
 
 from ulmora_driver import (Target, Ulmora, WORK, case, check, dialogs, drag_magnifier_to, load_through_dialog,
                            message_box, pick, press_first_button, results, stop_sending, type_into_file_dialog,
-                           wait_dialog, wait_for, wait_gone, wait_quiet, winpath, write_gbk, wine, PROBE, xdo)
+                           wait_dialog, wait_for, wait_gone, wait_quiet, winpath, write_bytes, write_gbk, wine, PROBE, xdo)
 
 CONFIRM = "获取成功,目标窗口是:"
 APP_TITLE = "Ulmora"
@@ -195,13 +195,6 @@ INVALID_936 = [
 UTF16 = "ab\r\ncd".encode("utf-16")
 BIG = b"0123456789abcdef" * (10 * 1024 * 1024 // 16)
 MANY = b"".join(b"line %05d\r\n" % i for i in range(1, 40001))
-
-
-def write_bytes(name, data):
-    path = os.path.join(WORK, name)
-    with open(path, "wb") as f:
-        f.write(data)
-    return path
 
 
 def binary_check(new):

@@ -10,18 +10,11 @@ import time
 
 from ulmora_driver import (run_cases, BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            load_through_dialog, message_box, pick, press_first_button, probe, start,
-                           stop_sending, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+                           stop_sending, wait_for, wait_gone, wine, winpath, write_bytes, write_gbk, xdo)
 
 DROP_SOURCE = os.path.join(BUILD, "tests", "e2e", "e2e_drop_source.exe")
 APP_TITLE = "Ulmora"
 IDYES = 6
-
-
-def write_bytes(name, data):
-    path = os.path.join(WORK, name)
-    with open(path, "wb") as f:
-        f.write(data)
-    return path
 
 
 def list1(app):

@@ -7,7 +7,8 @@ import sys
 import time
 
 from ulmora_driver import (run_cases, ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, load_through_dialog,
-                           message_box, pick, press_first_button, probe, stop_sending, wait_for,
+                           message_box, move_in_steps, pick, press_first_button, press_magnifier, probe,
+                           stop_sending, wait_for,
                            wait_quiet, wine, write_gbk, xdo, PROBE, WORK)
 
 FRAME_CLASS = "Ulmora.PickFrame"
@@ -59,17 +60,12 @@ def test_pick_preview():
              "控件：（无标题）"),
             ("the desktop", desktop_point, [0, 0, 1280, 1024], "窗口：" + (desktop["text"] or "（无标题）")),
         ]
-        x, y = app.screen_point(app.picture1())
-        xdo("mousemove", x, y)
-        time.sleep(0.1)
-        xdo("mousedown", 1)
+        at = press_magnifier(app)
         try:
             for n, (what, (px, py), frame, tip) in enumerate(rows, 1):
                 # A few steps, as a hand moves: the preview follows every one.
-                for i in range(1, 4):
-                    xdo("mousemove", x + (px - x) * i // 3, y + (py - y) * i // 3)
-                    time.sleep(0.03)
-                x, y = px, py
+                move_in_steps(at, (px, py), 3, 0.03)
+                at = (px, py)
                 shown = wait_for(f"the preview over {what}", lambda: (lambda f, t: (f, t) if f == list(frame) and t == tip else None)(*preview()),
                                  timeout=10)
                 check(shown, what)
@@ -98,15 +94,10 @@ def test_preview_lost_capture():
     app = Ulmora()
     try:
         picture = app.picture1()
-        x, y = app.screen_point(picture)
         tx, ty = target.title_bar()
-        xdo("mousemove", x, y)
-        time.sleep(0.1)
-        xdo("mousedown", 1)
+        at = press_magnifier(app)
         try:
-            for i in range(1, 4):
-                xdo("mousemove", x + (tx - x) * i // 3, y + (ty - y) * i // 3)
-                time.sleep(0.03)
+            move_in_steps(at, (tx, ty), 3, 0.03)
             wait_for("the preview over the target", lambda: preview()[1] == "窗口：失去捕获")
             code, _ = wine(PROBE, "cancelmode", str(picture["hwnd"]))
             check(code == 0, "could not cancel the drag")
@@ -160,6 +151,14 @@ def x_window(title):
     return int(found[0]) if found else None
 
 
+def nothing_shown(watch, xid, after):
+    """No balloon, no flash request and no box after a stop the user made."""
+    time.sleep(1.5)  # three intervals: a notice, had one been given, would be up by now
+    check(not balloons(), f"a balloon after {after}: {balloons()}")
+    check(not watch.requests(xid), f"the taskbar button flashed after {after}")
+    check(not dialogs(), f"a box after {after}")
+
+
 @case("a stop by hand or F10 shows nothing; the automatic stop shows the balloon at 自动喊话 and flashes until Ulmora is in front, without a box")
 def test_stop_notice():
     watch = AttentionWatch()
@@ -175,20 +174,14 @@ def test_stop_notice():
         app.click("Button", "自动喊话")
         wait_for("a line", lambda: target.lines(), timeout=10)
         stop_sending(app, target)
-        time.sleep(1.5)  # three intervals: a notice, had one been given, would be up by now
-        check(not balloons(), f"a balloon after a stop by hand: {balloons()}")
-        check(not watch.requests(xid), "the taskbar button flashed after a stop by hand")
-        check(not dialogs(), "a box after a stop by hand")
+        nothing_shown(watch, xid, "a stop by hand")
         # By the stop key, pressed while the target is in front: the same.
         app.click("Button", "自动喊话")
         count = len(target.lines())
         wait_for("a line before F10", lambda: len(target.lines()) > count, timeout=10)
         xdo("key", "F10")
         wait_quiet(app, target)
-        time.sleep(1.5)
-        check(not balloons(), f"a balloon after F10: {balloons()}")
-        check(not watch.requests(xid), "the taskbar button flashed after F10")
-        check(not dialogs(), "a box after F10")
+        nothing_shown(watch, xid, "F10")
 
         # By itself: the user is in another program when the target goes.
         app.click("Button", "自动喊话")

@@ -75,6 +75,14 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
 std::string Json(const std::wstring& text) {
     std::string out = "\"";
     for (unsigned char c : Utf8(text)) {
@@ -169,6 +177,14 @@ bool InMenuMode(HWND window) {
            (info.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE)) != 0;
 }
 
+// Item `i` of a list box, read across processes.
+std::wstring ListItem(HWND list, LRESULT i) {
+    std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+    const LRESULT n = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+    item.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return item;
+}
+
 constexpr LRESULT kWindowItems = 200;
 
 int Window(HWND window) {
@@ -210,10 +226,7 @@ int Window(HWND window) {
             const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);
             out += ",\"count\":" + std::to_string(count) + ",\"items\":[";
             for (LRESULT i = 0; i < count && i < kWindowItems; ++i) {
-                std::wstring item(static_cast<std::size_t>(SendMessageW(child, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-                const LRESULT n = SendMessageW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-                item.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-                out += (i ? "," : "") + Json(item);
+                out += (i ? "," : "") + Json(ListItem(child, i));
             }
             out += "]";
         }
@@ -251,10 +264,7 @@ int Items(HWND window, long long from) {
     std::string out = "{\"found\":true,\"count\":" + std::to_string(count) + ",\"items\":[";
     bool first = true;
     for (LRESULT i = from < 0 ? 0 : from; i < count; ++i) {
-        std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-        const LRESULT n = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-        item.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        out += (first ? "" : ",") + Json(item);
+        out += (first ? "" : ",") + Json(ListItem(list, i));
         first = false;
     }
     // The selected items, the first one in view and how many fit, so a test can tell whether an
@@ -618,11 +628,7 @@ int GetClip() {
     std::string extra = "null";
     if (HANDLE data = GetClipboardData(RegisterClipboardFormatW(kExtraFormat))) {
         if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
-            const std::string utf8(bytes, GlobalSize(data));
-            const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-            std::wstring wide(static_cast<std::size_t>(n), L'\0');
-            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-            extra = Json(wide);
+            extra = Json(Wide(std::string(bytes, GlobalSize(data))));
             GlobalUnlock(data);
         }
     }
@@ -815,11 +821,7 @@ int Serve() {
         std::size_t from = 0;
         for (;;) {
             const std::size_t cut = request.find('\x1f', from);
-            const std::string piece = request.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
-            const int n = MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), nullptr, 0);
-            std::wstring wide(static_cast<std::size_t>(n), L'\0');
-            MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), wide.data(), n);
-            args.push_back(wide);
+            args.push_back(Wide(request.substr(from, cut == std::string::npos ? std::string::npos : cut - from)));
             if (cut == std::string::npos) break;
             from = cut + 1;
         }

@@ -9,7 +9,6 @@ import json
 import os
 import queue
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -349,11 +348,15 @@ class Target:
                 self.process.wait()
 
 
-def write_gbk(name, lines, ending="\r\n"):
+def write_bytes(name, data):
     path = os.path.join(WORK, name)
     with open(path, "wb") as f:
-        f.write(ending.join(lines).encode("gbk") + ending.encode())
+        f.write(data)
     return path
+
+
+def write_gbk(name, lines, ending="\r\n"):
+    return write_bytes(name, ending.join(lines).encode("gbk") + ending.encode())
 
 
 def type_into_file_dialog(app, path):
@@ -380,16 +383,28 @@ def load_through_dialog(app, path):
     wait_gone(dialog, "the open-file dialog to close")
 
 
-def drag_magnifier_to(app, tx, ty):
-    """Presses on the magnifier, moves to the screen point (tx, ty) and releases there."""
+def press_magnifier(app):
+    """Presses the left button on the magnifier and holds it; returns the point pressed."""
     x, y = app.screen_point(app.picture1())
     xdo("mousemove", x, y)
     time.sleep(0.1)
     xdo("mousedown", 1)
+    return x, y
+
+
+def move_in_steps(start, end, steps, pause):
+    """Moves the pointer from `start` to `end` in a few steps, as a hand moves."""
+    (x, y), (tx, ty) = start, end
+    for i in range(1, steps + 1):
+        xdo("mousemove", x + (tx - x) * i // steps, y + (ty - y) * i // steps)
+        time.sleep(pause)
+
+
+def drag_magnifier_to(app, tx, ty):
+    """Presses on the magnifier, moves to the screen point (tx, ty) and releases there."""
+    start = press_magnifier(app)
     time.sleep(0.2)
-    for i in range(1, 6):
-        xdo("mousemove", x + (tx - x) * i // 5, y + (ty - y) * i // 5)
-        time.sleep(0.05)
+    move_in_steps(start, (tx, ty), 5, 0.05)
     xdo("mouseup", 1)
 
 
