@@ -1,0 +1,72 @@
+#pragma once
+// The settings a user sets once and keeps: the delivery of a line and the limits and pace of a run.
+// Each is described once here (its key, its range, its default, 0 or the first choice), and one
+// pair of functions reads and writes them all through a small store: the registry for the user's
+// own settings, a 方案 file for a saved setup.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/delivery.h"
+#include "engine/text.h"
+
+namespace ulmora {
+
+// How a run goes once the box is ticked. Every value at 0 is the plain run: no end but the user's,
+// keys at full speed, one window.
+struct RunSettings {
+    std::uint32_t StopAfterLines = 0;    // stop once this many lines went out (0: no limit)
+    std::uint32_t StopAfterMinutes = 0;  // stop this many minutes after the start (0: no limit)
+    std::uint32_t KeyDelay = 0;          // milliseconds between two keys (0: all at once)
+    bool AllWindows = false;             // every window with the picked title, one after another
+    bool NoRepeat = false;               // the random mode never sends one text twice in a row
+
+    friend bool operator==(const RunSettings&, const RunSettings&) = default;
+};
+
+struct UserSettings {
+    Delivery delivery = kDefaultDelivery;
+    RunSettings run;
+
+    friend bool operator==(const UserSettings&, const UserSettings&) = default;
+};
+
+// A numeric setting: its key in the registry and in a 方案 file, and its largest value (the
+// smallest is 0, which is also the default). A flag has the largest value 1.
+struct NumberSetting {
+    std::string_view key;
+    std::uint32_t max;
+    std::uint32_t (*get)(const RunSettings&);
+    void (*set)(RunSettings&, std::uint32_t);
+};
+
+// The run settings in the order the dialog and a 方案 file show them.
+std::span<const NumberSetting> RunSettingList();
+inline constexpr std::string_view kDeliveryKey = "Delivery";
+
+// Where settings live. The registry keeps numbers as DWORDs and texts as strings; a file keeps both
+// as text. A value that is missing, of another kind or unreadable reads as nothing.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::optional<std::uint32_t> ReadNumber(std::string_view key) = 0;
+    virtual std::optional<Text> ReadText(std::string_view key) = 0;
+    // False when the value could not be stored.
+    virtual bool WriteNumber(std::string_view key, std::uint32_t value) = 0;
+    virtual bool WriteText(std::string_view key, const Text& value) = 0;
+};
+
+// Every setting from the store; a value that is missing, unreadable or out of range takes its
+// default. Never fails.
+UserSettings LoadUserSettings(SettingsStore& store);
+RunSettings LoadRunSettings(SettingsStore& store);
+// Writes every setting (all of them, even after one failed). False when any could not be stored.
+bool SaveUserSettings(const UserSettings& settings, SettingsStore& store);
+bool SaveRunSettings(const RunSettings& run, SettingsStore& store);
+
+// A number as a 方案 file or the dialog writes it: decimal digits only, no sign, no spaces, at most
+// the given largest value. Nothing otherwise.
+std::optional<std::uint32_t> ParseSettingNumber(TextView text, std::uint32_t max);
+
+}  // namespace ulmora

@@ -1,0 +1,91 @@
+#include "engine/user_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace ulmora {
+namespace {
+
+// A store that keeps what it is given, the kind included, and can be told to refuse writes.
+class MemoryStore final : public SettingsStore {
+public:
+    std::map<std::string, std::variant<std::uint32_t, Text>> values;
+    bool refuseWrites = false;
+
+    std::optional<std::uint32_t> ReadNumber(std::string_view key) override {
+        const auto found = values.find(std::string(key));
+        if (found == values.end() || !std::holds_alternative<std::uint32_t>(found->second)) return std::nullopt;
+        return std::get<std::uint32_t>(found->second);
+    }
+    std::optional<Text> ReadText(std::string_view key) override {
+        const auto found = values.find(std::string(key));
+        if (found == values.end() || !std::holds_alternative<Text>(found->second)) return std::nullopt;
+        return std::get<Text>(found->second);
+    }
+    bool WriteNumber(std::string_view key, std::uint32_t value) override {
+        if (refuseWrites) return false;
+        values[std::string(key)] = value;
+        return true;
+    }
+    bool WriteText(std::string_view key, const Text& value) override {
+        if (refuseWrites) return false;
+        values[std::string(key)] = value;
+        return true;
+    }
+};
+
+TEST(UserSettings, AnEmptyStore_ShouldGiveThePlainRun) {
+    MemoryStore store;
+    EXPECT_EQ(LoadUserSettings(store), UserSettings{});
+}
+
+TEST(UserSettings, SavedSettings_ShouldLoadBackEqual) {
+    MemoryStore store;
+    UserSettings settings;
+    settings.delivery = Delivery::Paste;
+    settings.run = {1'000'000, 10'080, 1'000, true, true};
+    ASSERT_TRUE(SaveUserSettings(settings, store));
+    EXPECT_EQ(LoadUserSettings(store), settings);
+    EXPECT_EQ(std::get<std::uint32_t>(store.values.at("KeyDelay")), 1'000u);
+    EXPECT_EQ(std::get<Text>(store.values.at("Delivery")), u"Paste");
+}
+
+TEST(UserSettings, ValuesOutOfRangeOrOfAnotherKind_ShouldReadAsZero) {
+    MemoryStore store;
+    store.values["StopAfterLines"] = std::uint32_t{1'000'001};
+    store.values["StopAfterMinutes"] = std::uint32_t{10'081};
+    store.values["KeyDelay"] = Text(u"30");  // a string where a number belongs
+    store.values["AllWindows"] = std::uint32_t{2};
+    store.values["NoRepeat"] = std::uint32_t{1};
+    const RunSettings run = LoadRunSettings(store);
+    EXPECT_EQ(run, (RunSettings{0, 0, 0, false, true}));
+}
+
+TEST(UserSettings, AFailedWrite_ShouldBeReported) {
+    MemoryStore store;
+    store.refuseWrites = true;
+    EXPECT_FALSE(SaveRunSettings(RunSettings{}, store));
+    EXPECT_FALSE(SaveUserSettings(UserSettings{}, store));
+}
+
+TEST(UserSettings, ParseSettingNumber_AcceptsOnlyWholeNumbersInRange) {
+    struct Case {
+        TextView text;
+        std::uint32_t max;
+        std::optional<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {u"0", 1000, 0u},       {u"1000", 1000, 1000u}, {u"007", 1000, 7u},
+        {u"1001", 1000, {}},    {u"", 1000, {}},        {u"-1", 1000, {}},
+        {u"1.5", 1000, {}},     {u" 5", 1000, {}},      {u"99999999999999999999", 1'000'000, {}},
+        {u"１０", 1000, {}},    {u"10080", 10'080, 10'080u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseSettingNumber(c.text, c.max), c.expected) << std::string(c.text.begin(), c.text.end());
+}
+
+}  // namespace
+}  // namespace ulmora
