@@ -1,6 +1,8 @@
 #include "engine/shout_tick.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ulmora {
 namespace {
@@ -9,18 +11,71 @@ const Text kEnter = u"{Enter}";
 
 // Activation first, then the line and Enter as two separate sends. Nothing is typed unless the
 // picked window is really in front, and a line that did not go out whole gets no Enter, so a
-// broken message is never submitted.
+// broken message is never submitted. `window` names the one window of a round; without it the
+// window with the title that comes to the front gets the line.
 // False when nothing was typed: the target could not be brought to the front, or the line could
 // not start (a clipboard another program holds).
-bool SendLine(const ScanWindow& target, const ShoutState& state, int line, TickPlatform& platform) {
-    if (!platform.AppActivate(*target.TargetTitle)) return false;
-    const Typed typed = platform.SendKeys(state.Line(line));
+bool SendLine(const Text& title, const Text& keys, int line, std::optional<WindowId> window, ShoutRun& run,
+              TickPlatform& platform) {
+    const bool inFront = window ? platform.AppActivateWindow(*window, title) : platform.AppActivate(title);
+    if (!inFront) return false;
+    run.LineGoing(keys);
+    const Typed typed = platform.SendKeys(keys);
     if (typed == Typed::Nothing) return false;
     if (typed == Typed::Whole) {
         platform.SendKeys(kEnter);
         platform.LineSent(line);
     }
     return true;
+}
+
+// The round is over: in the sequential mode a line that reached no window is tried again on the
+// next tick, unless the list was edited meanwhile.
+void FinishRound(ShoutState& state, ShoutRun& run) {
+    const WindowRound* round = run.Round();
+    if (round && round->sequential && !round->typed && state.SendPosition == round->line)
+        state.SendPosition = round->positionBefore;
+    run.EndRound();
+}
+
+// Stops the sending when one of the run's limits is due and nothing is on its way: a line being
+// typed finishes first; the last counted line still goes to every window of its round, while at
+// the deadline the windows left get nothing. True when it stopped.
+bool FinishRunIfDue(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
+    const RunEnd end = run.EndDue();
+    if (end == RunEnd::None) return false;
+    if (platform.LineStillTyping()) return false;
+    if (const WindowRound* round = run.Round()) {
+        if (end == RunEnd::Lines && round->WindowsLeft()) return false;
+        FinishRound(state, run);
+    }
+    const std::uint32_t number = run.EndNumber();
+    run.Stop();
+    platform.UntickCheck1();
+    platform.DisableTimer1();
+    platform.ReportRunEnd(end, number);
+    return true;
+}
+
+// Sends the tick's line: to the window with the title that comes to the front, or with AllWindows
+// to each window with the title, one per RoundStep. `sequentialFrom` is the position the
+// sequential mode had before it advanced to `line`; it goes back there when nothing was typed.
+void Deliver(ShoutState& state, const Text& title, int line, std::optional<std::int16_t> sequentialFrom,
+             ShoutRun& run, TickPlatform& platform) {
+    if (!run.Settings().AllWindows) {
+        if (!SendLine(title, state.Line(line), line, std::nullopt, run, platform) && sequentialFrom)
+            state.SendPosition = *sequentialFrom;
+        return;
+    }
+    WindowRound round;
+    round.title = title;
+    round.line = line;
+    round.keys = state.Line(line);
+    round.windows = run.ArrangeWindows(platform.VisibleWindowsTitled(title));
+    round.sequential = sequentialFrom.has_value();
+    round.positionBefore = sequentialFrom.value_or(0);
+    run.BeginRound(std::move(round));
+    RoundStep(state, run, platform);
 }
 
 }  // namespace
@@ -33,17 +88,33 @@ int RandomPick(int lineCount, float r) {
 }
 
 void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& platform) {
+    ShoutRun plain;
+    Timer1_Timer(state, target, plain, platform);
+}
+
+void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, TickPlatform& platform) {
+    // The windows of the last tick are still getting its line: this tick leaves them to it.
+    if (run.Round()) return;
+    run.CheckDeadline();
+    if (run.EndDue() != RunEnd::None) {
+        FinishRunIfDue(state, run, platform);  // or, while a line is typed, once it has ended
+        return;
+    }
+
     // Before the first pick there is no target at all, and a lookup without a name would match any
     // window. An empty title (a pick of a window without text) names no window either: many
     // hidden and unrelated windows have none. Both count as a missing target.
     const bool found = target.TargetTitle.has_value() && !target.TargetTitle->empty() &&
                        platform.FindTopLevelWindow(*target.TargetTitle);
     if (!found) {
+        run.Stop();
         platform.UntickCheck1();
         platform.DisableTimer1();
         platform.ReportAutomaticStop();
         return;
     }
+    const Text& title = *target.TargetTitle;
+    run.BeginTick();
 
     if (platform.OptionSelected(1)) {
         // Computed in int: at 32767 lines neither the position nor LineCount + 1 may wrap.
@@ -55,20 +126,57 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
             state.SendPosition = static_cast<std::int16_t>(next);
             // A line that could not be typed because the target would not come to the front (or
             // the clipboard was not free) is tried again on the next tick instead of being skipped.
-            if (!SendLine(target, state, next, platform)) state.SendPosition = previous;
+            Deliver(state, title, next, previous, run, platform);
         }
     }
 
     if (platform.OptionSelected(2)) {
         platform.Randomize();
         const float r = platform.Rnd();
-        const int pick = RandomPick(state.LineCount, r);
-        if (pick >= 1 && pick <= state.LineCount) SendLine(target, state, pick, platform);
+        const int pick = run.Settings().NoRepeat ? RandomPickAvoiding(state, run.LastSent(), r)
+                                                 : RandomPick(state.LineCount, r);
+        if (pick >= 1 && pick <= state.LineCount) Deliver(state, title, pick, std::nullopt, run, platform);
     }
 
     if (platform.OptionSelected(3)) {
-        if (state.LineCount >= 1) SendLine(target, state, 1, platform);
+        if (state.LineCount >= 1) Deliver(state, title, 1, std::nullopt, run, platform);
     }
+
+    FinishRunIfDue(state, run, platform);
+}
+
+void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
+    WindowRound* round = run.Round();
+    if (!round || platform.LineStillTyping()) return;
+    if (run.EndDue() == RunEnd::Minutes) {
+        FinishRunIfDue(state, run, platform);
+        return;
+    }
+    if (round->WindowsLeft()) {
+        const WindowId window = round->windows[round->next++];
+        const bool typed = SendLine(round->title, round->keys, round->line, window, run, platform);
+        round = run.Round();  // the window's calls may have stopped the run
+        if (!round) return;
+        round->typed = round->typed || typed;
+        if (platform.LineStillTyping()) return;  // AfterLineTyped goes on from here
+        if (round->WindowsLeft()) {
+            platform.ScheduleRoundStep();
+            return;
+        }
+    }
+    FinishRound(state, run);
+    FinishRunIfDue(state, run, platform);
+}
+
+void AfterLineTyped(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
+    if (FinishRunIfDue(state, run, platform)) return;
+    if (run.Round()) platform.ScheduleRoundStep();
+}
+
+bool RunDeadline_Timer(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
+    if (!run.CheckDeadline()) return false;
+    FinishRunIfDue(state, run, platform);
+    return true;
 }
 
 }  // namespace ulmora

@@ -1,7 +1,9 @@
 #pragma once
 // One step of the sending, run on every tick of Timer1.
 #include <cstdint>
+#include <vector>
 
+#include "engine/shout_run.h"
 #include "engine/shout_state.h"
 
 namespace ulmora {
@@ -40,9 +42,45 @@ public:
     virtual void Randomize() = 0;
     // Next value r, 0 <= r < 1.
     virtual float Rnd() = 0;
+
+    // What a run with its settings needs besides. A platform that only ever runs with every
+    // setting at 0 can leave these as they are.
+
+    // Every visible top-level window whose title is exactly this one, in z-order.
+    virtual std::vector<WindowId> VisibleWindowsTitled(const Text&) { return {}; }
+    // Brings this window to the front. True only when it still has this title and is then the
+    // foreground window: keys never go to a window the user did not pick.
+    virtual bool AppActivateWindow(WindowId, const Text&) { return false; }
+    // A line is still being typed (in pieces, or key by key with a pause between): nothing else may
+    // be typed or brought to the front until it ends. The window then calls AfterLineTyped.
+    virtual bool LineStillTyping() { return false; }
+    // Calls RoundStep soon, once the input waiting for the window (a click, the stop key) has been
+    // handled, so that the user can stop the sending between two windows.
+    virtual void ScheduleRoundStep() {}
+    // The sending has just stopped by itself at a limit of the run (`number` lines or minutes).
+    virtual void ReportRunEnd(RunEnd, std::uint32_t /*number*/) {}
 };
 
+// One tick with every run setting at 0.
 void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& platform);
+
+// One tick of a run. With every setting of the run at 0 it makes exactly the calls of the plain
+// tick above. The run's limits stop the sending once the line of the last tick is out; with
+// AllWindows the tick's line starts a round over the windows with the picked title, typed into one
+// window per RoundStep; a tick that comes while a round still goes does nothing.
+//
+// The window counts the lines: its handling of LineSent (when the line really went out) calls
+// run.LineWentOut().
+void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, TickPlatform& platform);
+// The next window of the current round; asked for through ScheduleRoundStep.
+void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform);
+// A line that was typed in pieces or paced has ended (whole, after its LineSent, or cut short): the
+// round goes on, or an end that was due stops the sending now.
+void AfterLineTyped(ShoutState& state, ShoutRun& run, TickPlatform& platform);
+// The window's own timer for the minutes deadline. False when the deadline has not come yet (the
+// timer came early): the window sets it again for run.TimeLeft(). A line being typed finishes
+// first; the windows still waiting in the round get nothing.
+bool RunDeadline_Timer(ShoutState& state, ShoutRun& run, TickPlatform& platform);
 
 // floor(lineCount * r) + 1 with both factors single precision and their product exact.
 int RandomPick(int lineCount, float r);

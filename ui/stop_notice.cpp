@@ -1,8 +1,16 @@
 #include "ui/stop_notice.h"
 
+#include "ui/run_summary.h"
+
 namespace ulmora {
 
-void StopNotice::AutomaticStop() {
+Text RunEndNotice(RunEnd end, std::uint32_t number) {
+    if (end == RunEnd::Minutes) return u"已运行 " + NumberText(number) + u" 分钟，自动喊话已停止。";
+    return u"已发送 " + NumberText(number) + u" 行，自动喊话已停止。";
+}
+
+void StopNotice::AutomaticStop(const Text& text) {
+    text_ = text;
     const bool inFront = platform_.WindowInFront();
     if (!inFront) {
         platform_.FlashTaskbarButton();
@@ -13,7 +21,7 @@ void StopNotice::AutomaticStop() {
         waiting_ = true;
         return;
     }
-    platform_.ShowBalloon(kAutomaticStopNotice);
+    platform_.ShowBalloon(text_);
     shown_ = true;
     // Seen now: it goes after a while. Otherwise the while starts when the user comes back.
     if (inFront) platform_.StartHideTimer();
@@ -25,7 +33,7 @@ void StopNotice::WindowActivated() {
         flashing_ = false;
     }
     if (waiting_) {
-        platform_.ShowBalloon(kAutomaticStopNotice);
+        platform_.ShowBalloon(text_);
         waiting_ = false;
         shown_ = true;
     }

@@ -1,13 +1,19 @@
 #pragma once
-// The notice when the sending stops by itself because the target is gone. The user is usually busy
-// in the program the lines went to, so nothing takes the focus: a balloon at 自动喊话 says what
-// happened and the taskbar button flashes until the user comes back to the window. A stop the user
-// made shows nothing.
+// The notice when the sending stops by itself: the target is gone, or the run reached its number of
+// lines or minutes. The user is usually busy in the program the lines went to, so nothing takes
+// the focus: a balloon at 自动喊话 says what happened and the taskbar button flashes until the user
+// comes back to the window. A stop the user made shows nothing.
+#include <cstdint>
+
+#include "engine/shout_run.h"
 #include "engine/text.h"
 
 namespace ulmora {
 
 inline constexpr char16_t kAutomaticStopNotice[] = u"目标窗口已关闭或标题已改变，自动喊话已停止。";
+
+// "已发送 N 行，自动喊话已停止。" or "已运行 N 分钟，自动喊话已停止。".
+Text RunEndNotice(RunEnd end, std::uint32_t number);
 
 class StopNoticePlatform {
 public:
@@ -29,8 +35,8 @@ class StopNotice {
 public:
     explicit StopNotice(StopNoticePlatform& platform) : platform_(platform) {}
 
-    // The tick found no target and stopped the sending.
-    void AutomaticStop();
+    // The sending stopped by itself; the balloon says why (by default: the tick found no target).
+    void AutomaticStop(const Text& text = kAutomaticStopNotice);
     // The main window has come to the front (and is no longer minimised).
     void WindowActivated();
     // The user clicked 自动喊话: the notice has done its work.
@@ -42,6 +48,7 @@ private:
     bool flashing_ = false;
     bool waiting_ = false;  // to be shown when the window is seen again (it was minimised)
     bool shown_ = false;
+    Text text_;  // what the balloon says
 };
 
 }  // namespace ulmora

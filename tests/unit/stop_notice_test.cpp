@@ -78,5 +78,36 @@ TEST_F(StopNoticeTest, StopsTheUserMadeShowNothing) {
     EXPECT_TRUE(platform.calls.empty());
 }
 
+TEST(RunEndNotice, NamesTheNumberOfLinesOrMinutes) {
+    EXPECT_EQ(RunEndNotice(RunEnd::Lines, 3), u"已发送 3 行，自动喊话已停止。");
+    EXPECT_EQ(RunEndNotice(RunEnd::Lines, 1000000), u"已发送 1000000 行，自动喊话已停止。");
+    EXPECT_EQ(RunEndNotice(RunEnd::Minutes, 30), u"已运行 30 分钟，自动喊话已停止。");
+}
+
+// The same balloon and flash for every end; the balloon says which one, also when it waited for a
+// minimised window.
+TEST_F(StopNoticeTest, TheBalloonSaysWhyTheSendingStopped) {
+    std::vector<Text> shown;
+    struct Texts : RecordingNotice {
+        std::vector<Text>* shown;
+        void ShowBalloon(const Text& text) override {
+            shown->push_back(text);
+            RecordingNotice::ShowBalloon(text);
+        }
+    } texts;
+    texts.shown = &shown;
+    StopNotice withText{texts};
+    const Text lines = RunEndNotice(RunEnd::Lines, 20);
+    withText.AutomaticStop(lines);
+    EXPECT_EQ(texts.calls, (Calls{"flash", "balloon with another text"}));
+    withText.Check1Clicked();
+    texts.minimized = true;
+    withText.AutomaticStop(RunEndNotice(RunEnd::Minutes, 5));
+    texts.minimized = false;
+    withText.WindowActivated();
+    withText.AutomaticStop();
+    EXPECT_EQ(shown, (std::vector<Text>{lines, RunEndNotice(RunEnd::Minutes, 5), Text(kAutomaticStopNotice)}));
+}
+
 }  // namespace
 }  // namespace ulmora

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/run_summary.h"
+#include "ui/stop_key.h"
+
+namespace ulmora {
+namespace {
+
+TEST(RunSettingsSummary, NamesEverySettingThatIsNotZeroInTheDialogsOrder) {
+    struct Case {
+        RunSettings settings;
+        const char16_t* summary;
+    };
+    const Case cases[] = {
+        {{}, u""},
+        {{.StopAfterLines = 20, .KeyDelay = 30, .AllWindows = true},
+         u"发送 20 行后停止；每个按键之间等待 30 毫秒；发送到所有标题相同的窗口。"},
+        {{.StopAfterMinutes = 30}, u"运行 30 分钟后停止。"},
+        {{.NoRepeat = true}, u"随机模式不连续重复同一行。"},
+        {{.StopAfterLines = 1000000, .StopAfterMinutes = 10080, .KeyDelay = 1000, .AllWindows = true, .NoRepeat = true},
+         u"发送 1000000 行后停止；运行 10080 分钟后停止；每个按键之间等待 1000 毫秒；发送到所有标题相同的窗口；"
+         u"随机模式不连续重复同一行。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunSettingsSummary(c.settings), c.summary);
+}
+
+TEST(Check1TipText, AddsTheSettingsInForceAndTheLinesSentUnderTheFirstLine) {
+    EXPECT_EQ(Check1TipText({}, std::nullopt), kCheck1Tip) << "with every setting at 0 the tip is as before";
+    EXPECT_EQ(Check1TipText({}, 7u), kCheck1Tip + u"\r\n已发送 7 行");
+    EXPECT_EQ(Check1TipText({.StopAfterLines = 20}, 0u), kCheck1Tip + u"\r\n发送 20 行后停止。\r\n已发送 0 行");
+    EXPECT_EQ(Check1TipText({.AllWindows = true}, std::nullopt), kCheck1Tip + u"\r\n发送到所有标题相同的窗口。");
+}
+
+}  // namespace
+}  // namespace ulmora

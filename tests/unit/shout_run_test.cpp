@@ -1,0 +1,523 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/shout_tick.h"
+
+namespace ulmora {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string Ascii(const Text& text) { return std::string(text.begin(), text.end()); }
+
+class FakeClock : public RunClock {
+public:
+    std::int64_t now = 1'000'000;
+    std::int64_t NowMs() const override { return now; }
+};
+
+// Records every platform call in order, as the main window would make them, and counts the lines
+// in LineSent the way the window does. Windows are numbers; each can be told to stay behind.
+class RunPlatform : public TickPlatform {
+public:
+    explicit RunPlatform(ShoutRun& run) : run_(run) {}
+
+    std::set<Text> existingTitles{u"Chat"};
+    std::vector<WindowId> windows;           // visible windows with the title, in z-order
+    std::set<WindowId> staysBehind;          // these never come to the front
+    bool activationWorks = true;
+    Typed typed = Typed::Whole;
+    bool typing = false;                     // a line is being typed in pieces
+    bool typeInPieces = false;               // every line starts typing in pieces
+    std::deque<float> randomValues;
+    int option = 1;
+    Calls calls;
+    int scheduled = 0;
+
+    bool FindTopLevelWindow(const Text& title) override {
+        calls.push_back("find " + Ascii(title));
+        return existingTitles.count(title) > 0;
+    }
+    void UntickCheck1() override {
+        calls.push_back("untick");
+        run_.Stop();  // Check1_Click runs nested and stops the run
+    }
+    void DisableTimer1() override { calls.push_back("disable"); }
+    void ReportAutomaticStop() override { calls.push_back("report stop"); }
+    bool OptionSelected(int o) override { return o == option; }
+    bool AppActivate(const Text& title) override {
+        calls.push_back("activate " + Ascii(title));
+        return activationWorks;
+    }
+    Typed SendKeys(const Text& keys) override {
+        calls.push_back("send " + Ascii(keys));
+        if (typeInPieces && keys != u"{Enter}") typing = true;
+        return typed;
+    }
+    void LineSent(int line) override {
+        calls.push_back("sent " + std::to_string(line));
+        run_.LineWentOut();
+    }
+    void Randomize() override { calls.push_back("randomize"); }
+    float Rnd() override {
+        calls.push_back("rnd");
+        const float r = randomValues.empty() ? 0.0f : randomValues.front();
+        if (!randomValues.empty()) randomValues.pop_front();
+        return r;
+    }
+    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override {
+        calls.push_back("list " + Ascii(title));
+        return windows;
+    }
+    bool AppActivateWindow(WindowId window, const Text& title) override {
+        calls.push_back("activate #" + std::to_string(window) + " " + Ascii(title));
+        return staysBehind.count(window) == 0 &&
+               std::find(windows.begin(), windows.end(), window) != windows.end();
+    }
+    bool LineStillTyping() override { return typing; }
+    void ScheduleRoundStep() override {
+        calls.push_back("schedule");
+        ++scheduled;
+    }
+    void ReportRunEnd(RunEnd end, std::uint32_t number) override {
+        calls.push_back(std::string(end == RunEnd::Lines ? "report lines " : "report minutes ") +
+                        std::to_string(number));
+    }
+
+    // Only the keys typed, as "#window:keys" in a round and "keys" otherwise.
+    Calls Typed_() const {
+        Calls out;
+        std::string window;
+        for (const std::string& call : calls) {
+            if (call.rfind("activate #", 0) == 0) window = call.substr(9, call.find(' ', 9) - 9) + ":";
+            if (call.rfind("send ", 0) == 0 && call != "send {Enter}") out.push_back(window + call.substr(5));
+        }
+        return out;
+    }
+
+private:
+    ShoutRun& run_;
+};
+
+class ShoutRunTest : public ::testing::Test {
+protected:
+    ShoutRunTest() { target.TargetTitle = u"Chat"; }
+    void Load(std::initializer_list<const char16_t*> lines) {
+        for (const char16_t* line : lines) state.AppendLine(line);
+        state.ContentLoaded = true;
+    }
+    void Start(RunSettings settings) { run.Start(settings); }
+    void Tick() { Timer1_Timer(state, target, run, platform); }
+    // A tick and every window step it asked for, as the window's timer would run them.
+    void TickRound() {
+        Tick();
+        RunScheduledSteps();
+    }
+    void RunScheduledSteps() {
+        while (platform.scheduled > 0 && !platform.typing) {
+            --platform.scheduled;
+            RoundStep(state, run, platform);
+        }
+    }
+    bool Stopped() const {
+        return std::find(platform.calls.begin(), platform.calls.end(), "untick") != platform.calls.end();
+    }
+
+    FakeClock clock;
+    ShoutRun run{&clock};
+    ShoutState state;
+    ScanWindow target;
+    RunPlatform platform{run};
+};
+
+// ---- every value 0 --------------------------------------------------------------------------
+
+TEST_F(ShoutRunTest, WithEverySettingAtZeroARunMakesExactlyThePlainTicksCalls) {
+    struct Scenario {
+        const char* name;
+        int option;
+        bool activationWorks;
+        Typed typed;
+        bool targetThere;
+    };
+    const Scenario scenarios[] = {
+        {"sequential", 1, true, Typed::Whole, true},      {"random", 2, true, Typed::Whole, true},
+        {"single line", 3, true, Typed::Whole, true},     {"not in front", 1, false, Typed::Whole, true},
+        {"broken off", 2, true, Typed::Broken, true},     {"clipboard busy", 1, true, Typed::Nothing, true},
+        {"target gone", 1, true, Typed::Whole, false},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        // The same eight ticks (a sequential round of three lines has its empty tick) through the
+        // plain tick and through a started run with every setting at 0.
+        auto ticks = [&](bool withRun) {
+            ShoutState fresh;
+            for (const char16_t* line : {u"a", u"", u"c"}) fresh.AppendLine(line);
+            fresh.ContentLoaded = true;
+            FakeClock c;
+            ShoutRun r{&c};
+            r.Start(RunSettings{});
+            RunPlatform p{r};
+            p.option = s.option;
+            p.activationWorks = s.activationWorks;
+            p.typed = s.typed;
+            if (!s.targetThere) p.existingTitles.clear();
+            p.randomValues = {0.0f, 0.0f, 0.5f, 0.9f, 0.1f, 0.0f, 0.7f, 0.3f};
+            for (int i = 0; i < 8; ++i) {
+                if (withRun) {
+                    Timer1_Timer(fresh, target, r, p);
+                } else {
+                    Timer1_Timer(fresh, target, p);
+                }
+            }
+            return std::make_pair(p.calls, fresh.SendPosition);
+        };
+        const auto plain = ticks(false);
+        EXPECT_EQ(ticks(true), plain);
+        EXPECT_FALSE(plain.first.empty());
+    }
+}
+
+// ---- counting lines ---------------------------------------------------------------------------
+
+TEST_F(ShoutRunTest, EveryLineThatWentOutCountsTheEmptyOneTooButNotTheSequentialPause) {
+    Load({u"a", u"", u"c"});
+    Start(RunSettings{.StopAfterLines = 4});
+    for (int i = 0; i < 4; ++i) Tick();  // a, the empty line, c, the pause
+    EXPECT_EQ(run.LinesSent(), 3u);
+    EXPECT_FALSE(Stopped());
+    platform.calls.clear();
+    Tick();
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "activate Chat", "send a", "send {Enter}", "sent 1", "untick",
+                                     "disable", "report lines 4"}));
+    EXPECT_EQ(run.LinesSent(), 4u);
+    EXPECT_FALSE(run.Running());
+}
+
+TEST_F(ShoutRunTest, ALineThatDidNotGoOutIsNotCounted) {
+    struct Case {
+        const char* name;
+        bool activationWorks;
+        Typed typed;
+    };
+    for (const Case& c : {Case{"target not in front", false, Typed::Whole},
+                          Case{"cut short, no Enter", true, Typed::Broken},
+                          Case{"clipboard busy", true, Typed::Nothing}}) {
+        SCOPED_TRACE(c.name);
+        for (int option : {1, 2, 3}) {
+            ShoutState fresh;
+            state = fresh;
+            Load({u"a", u"b"});
+            Start(RunSettings{.StopAfterLines = 1});
+            platform.option = option;
+            platform.activationWorks = c.activationWorks;
+            platform.typed = c.typed;
+            platform.calls.clear();
+            for (int i = 0; i < 3; ++i) Tick();
+            EXPECT_EQ(run.LinesSent(), 0u) << "mode " << option;
+            EXPECT_FALSE(Stopped()) << "mode " << option;
+        }
+    }
+}
+
+TEST_F(ShoutRunTest, TheCountStartsAgainWhenTheBoxIsTickedAgain) {
+    Load({u"a"});
+    platform.option = 3;
+    Start(RunSettings{.StopAfterLines = 2});
+    Tick();
+    run.Stop();  // the user unticked the box
+    Start(RunSettings{.StopAfterLines = 2});
+    Tick();
+    EXPECT_EQ(run.LinesSent(), 1u);
+    EXPECT_FALSE(Stopped());
+    Tick();
+    EXPECT_TRUE(Stopped());
+}
+
+TEST_F(ShoutRunTest, ALineTypedInPiecesIsCountedWhenItWentOutAndTheStopWaitsForItsEnd) {
+    Load({u"long line"});
+    platform.option = 3;
+    platform.typeInPieces = true;
+    Start(RunSettings{.StopAfterLines = 1});
+    Tick();
+    EXPECT_FALSE(Stopped()) << "the stop would cut the line still being typed";
+    platform.typing = false;
+    AfterLineTyped(state, run, platform);
+    EXPECT_EQ(platform.calls.back(), "report lines 1");
+}
+
+// ---- the minutes deadline ---------------------------------------------------------------------
+
+TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt) {
+    Load({u"a"});
+    platform.option = 3;
+    Start(RunSettings{.StopAfterMinutes = 2});
+    EXPECT_EQ(run.TimeLeft(), 120'000);
+    clock.now += 119'999;
+    EXPECT_FALSE(RunDeadline_Timer(state, run, platform)) << "a timer that came early is set again";
+    EXPECT_EQ(run.TimeLeft(), 1);
+    Tick();
+    EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
+    clock.now += 1;
+    platform.calls.clear();
+    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 2"}));
+
+    // A tick that comes first, before the window's timer, stops without typing.
+    Start(RunSettings{.StopAfterMinutes = 1});
+    clock.now += 60'000;
+    platform.calls.clear();
+    Tick();
+    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+    EXPECT_FALSE(RunDeadline_Timer(state, run, platform)) << "no deadline once stopped";
+}
+
+TEST_F(ShoutRunTest, ALineBeingTypedAtTheDeadlineFinishesFirst) {
+    Load({u"long line"});
+    platform.option = 3;
+    platform.typeInPieces = true;
+    Start(RunSettings{.StopAfterMinutes = 1});
+    Tick();
+    clock.now += 60'000;
+    platform.calls.clear();
+    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    Tick();  // a tick while the line is still typed neither types nor stops
+    EXPECT_TRUE(platform.calls.empty()) << platform.calls.front();
+    platform.typing = false;
+    AfterLineTyped(state, run, platform);
+    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+}
+
+TEST_F(ShoutRunTest, WithoutMinutesThereIsNoDeadline) {
+    Start(RunSettings{.StopAfterLines = 5});
+    EXPECT_EQ(run.TimeLeft(), std::nullopt);
+    clock.now += 10'080LL * 60'000 * 2;
+    EXPECT_FALSE(run.CheckDeadline());
+    EXPECT_EQ(run.EndDue(), RunEnd::None);
+}
+
+TEST_F(ShoutRunTest, TheLongestDeadlineIsAWeek) {
+    Start(RunSettings{.StopAfterMinutes = 10'080});
+    EXPECT_EQ(run.TimeLeft(), 604'800'000);
+}
+
+// ---- no repeat --------------------------------------------------------------------------------
+
+TEST(RandomPickAvoiding, NeverPicksTheTextSentLastWhileAnotherTextIsThere) {
+    struct Case {
+        const char* name;
+        std::vector<const char16_t*> lines;
+        const char16_t* last;
+        std::vector<int> allowed;  // the lines a pick may give
+    };
+    const Case cases[] = {
+        {"three texts", {u"a", u"b", u"c"}, u"a", {2, 3}},
+        {"the last text twice", {u"a", u"b", u"a", u"c"}, u"a", {2, 4}},
+        {"two texts, one twice", {u"x", u"y", u"y"}, u"y", {1}},
+        {"last text no longer loaded", {u"a", u"b"}, u"z", {1, 2}},
+        {"one text", {u"a"}, u"a", {1}},
+        {"one text twice", {u"a", u"a"}, u"a", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShoutState state;
+        for (const char16_t* line : c.lines) state.AppendLine(line);
+        // r over the whole range: every allowed line comes equally often (to one draw), no other.
+        std::map<int, int> picks;
+        const int draws = 6000;
+        for (int i = 0; i < draws; ++i) ++picks[RandomPickAvoiding(state, Text(c.last), static_cast<float>(i) / draws)];
+        std::vector<int> picked;
+        for (const auto& [line, count] : picks) {
+            picked.push_back(line);
+            EXPECT_NEAR(count, draws / static_cast<int>(c.allowed.size()), 1) << "line " << line;
+        }
+        EXPECT_EQ(picked, c.allowed);
+    }
+}
+
+TEST(RandomPickAvoiding, WithNothingSentYetItIsThePlainPick) {
+    ShoutState state;
+    for (const char16_t* line : {u"a", u"b", u"c"}) state.AppendLine(line);
+    for (float r : {0.0f, 0.3f, 0.34f, 0.67f, 0.99999994f}) EXPECT_EQ(RandomPickAvoiding(state, std::nullopt, r), RandomPick(3, r));
+}
+
+TEST_F(ShoutRunTest, NoRepeatInTheRandomModeSkipsTheTextSentLastAndOnlyThen) {
+    Load({u"a", u"b", u"a"});
+    platform.option = 2;
+    // 0.0 picks line 1 ("a") plainly; 0.99 picks line 3 ("a") plainly.
+    platform.randomValues = {0.0f, 0.0f, 0.99f};
+    Start(RunSettings{.NoRepeat = true});
+    TickRound();
+    TickRound();
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"a", "b", "a"}));
+    // Without the setting the same draws repeat "a".
+    platform.calls.clear();
+    platform.randomValues = {0.0f, 0.0f};
+    Start(RunSettings{});
+    Tick();
+    Tick();
+    EXPECT_EQ(platform.Typed_(), (Calls{"a", "a"}));
+}
+
+TEST_F(ShoutRunTest, NoRepeatRemembersTheTextThatWentOutNotOneThatFailed) {
+    Load({u"a", u"b"});
+    platform.option = 2;
+    Start(RunSettings{.NoRepeat = true});
+    platform.randomValues = {0.0f};
+    Tick();  // "a" goes out
+    platform.activationWorks = false;
+    platform.randomValues = {0.0f};
+    Tick();  // "b" is picked but does not go out
+    platform.activationWorks = true;
+    platform.calls.clear();
+    platform.randomValues = {0.0f};
+    Tick();
+    EXPECT_EQ(platform.Typed_(), (Calls{"b"}));
+}
+
+// ---- every window with the title ----------------------------------------------------------------
+
+TEST(ArrangeWindows, KeepsTheOrderOfTheRunDropsWindowsGoneAndAppendsNewOnes) {
+    ShoutRun run;
+    run.Start(RunSettings{.AllWindows = true});
+    EXPECT_EQ(run.ArrangeWindows({7, 3}), (std::vector<WindowId>{7, 3}));
+    EXPECT_EQ(run.ArrangeWindows({3, 9, 7}), (std::vector<WindowId>{7, 3, 9}));  // z-order changed
+    EXPECT_EQ(run.ArrangeWindows({9, 3}), (std::vector<WindowId>{3, 9}));
+    EXPECT_EQ(run.ArrangeWindows({7, 9, 3}), (std::vector<WindowId>{3, 9, 7}));  // 7 came back: new
+    run.Start(RunSettings{.AllWindows = true});
+    EXPECT_EQ(run.ArrangeWindows({9, 3}), (std::vector<WindowId>{9, 3})) << "a new run starts afresh";
+}
+
+TEST_F(ShoutRunTest, EachTickTypesItsLineIntoEveryWindowOneStepAtATime) {
+    Load({u"a", u"b"});
+    platform.windows = {11, 12, 13};
+    Start(RunSettings{.AllWindows = true});
+    Tick();
+    // The first window at the tick, each next one on a step of its own.
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "list Chat", "activate #11 Chat", "send a", "send {Enter}", "sent 1",
+                                     "schedule"}));
+    RunScheduledSteps();
+    platform.windows = {13, 14, 11, 12};  // z-order changes as each comes to the front; 14 is new
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#13:a", "#11:b", "#12:b", "#13:b", "#14:b"}));
+    EXPECT_EQ(run.LinesSent(), 2u) << "a line counts once, however many windows got it";
+    EXPECT_EQ(state.SendPosition, 2) << "the line advances once per tick";
+}
+
+TEST_F(ShoutRunTest, AWindowThatWillNotComeToTheFrontIsSkippedOnThatTick) {
+    Load({u"a", u"b"});
+    platform.windows = {11, 12, 13};
+    platform.staysBehind = {12};
+    Start(RunSettings{.AllWindows = true});
+    TickRound();
+    platform.staysBehind = {};
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#13:a", "#11:b", "#12:b", "#13:b"}));
+}
+
+TEST_F(ShoutRunTest, ASequentialLineThatReachedNoWindowIsTriedAgain) {
+    Load({u"a", u"b"});
+    platform.windows = {11, 12};
+    platform.staysBehind = {11, 12};
+    Start(RunSettings{.AllWindows = true});
+    TickRound();
+    EXPECT_EQ(state.SendPosition, 0);
+    EXPECT_EQ(run.LinesSent(), 0u);
+    platform.staysBehind = {11};
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#12:a"}));
+    EXPECT_EQ(state.SendPosition, 1);
+    EXPECT_EQ(run.LinesSent(), 1u);
+}
+
+TEST_F(ShoutRunTest, TheAutomaticStopComesOnlyWhenNoWindowWithTheTitleIsLeft) {
+    Load({u"a"});
+    platform.option = 3;
+    platform.windows = {11, 12};
+    Start(RunSettings{.AllWindows = true});
+    TickRound();
+    platform.windows = {12};  // one closed
+    TickRound();
+    EXPECT_FALSE(Stopped());
+    platform.windows = {};
+    platform.existingTitles.clear();
+    platform.calls.clear();
+    TickRound();
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "untick", "disable", "report stop"}));
+    EXPECT_EQ(platform.Typed_(), Calls{});
+}
+
+TEST_F(ShoutRunTest, AStopBetweenTwoWindowsTypesIntoNoFurtherWindow) {
+    Load({u"a"});
+    platform.option = 3;
+    platform.windows = {11, 12};
+    Start(RunSettings{.AllWindows = true});
+    Tick();
+    run.Stop();  // F10 or a click, handled before the scheduled step
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+}
+
+TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesDoesNothing) {
+    Load({u"a", u"b"});
+    platform.windows = {11, 12};
+    Start(RunSettings{.AllWindows = true});
+    Tick();
+    const Calls before = platform.calls;
+    Tick();
+    EXPECT_EQ(platform.calls, before);
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a"}));
+}
+
+TEST_F(ShoutRunTest, TheNextWindowWaitsUntilALineTypedInPiecesHasEnded) {
+    Load({u"long"});
+    platform.option = 3;
+    platform.windows = {11, 12};
+    platform.typeInPieces = true;
+    Start(RunSettings{.AllWindows = true});
+    Tick();
+    EXPECT_EQ(platform.scheduled, 0);
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:long"}));
+    platform.typing = false;
+    AfterLineTyped(state, run, platform);
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:long", "#12:long"}));
+    platform.typing = false;
+    AfterLineTyped(state, run, platform);
+    RunScheduledSteps();
+    EXPECT_EQ(run.Round(), nullptr);
+}
+
+TEST_F(ShoutRunTest, TheLastCountedLineReachesEveryWindowBeforeTheStop) {
+    Load({u"a", u"b"});
+    platform.windows = {11, 12};
+    Start(RunSettings{.StopAfterLines = 2, .AllWindows = true});
+    TickRound();
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#11:b", "#12:b"}));
+    EXPECT_EQ(platform.calls.back(), "report lines 2");
+}
+
+TEST_F(ShoutRunTest, AtTheDeadlineTheWindowsStillWaitingGetNothing) {
+    Load({u"a"});
+    platform.option = 3;
+    platform.windows = {11, 12, 13};
+    Start(RunSettings{.StopAfterMinutes = 1, .AllWindows = true});
+    Tick();
+    clock.now += 60'000;
+    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.calls.back(), "report minutes 1");
+}
+
+}  // namespace
+}  // namespace ulmora

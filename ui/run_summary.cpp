@@ -1,0 +1,37 @@
+#include "ui/run_summary.h"
+
+#include <string>
+
+#include "ui/stop_key.h"
+
+namespace ulmora {
+
+Text NumberText(std::uint32_t number) {
+    const std::string digits = std::to_string(number);
+    return Text(digits.begin(), digits.end());
+}
+
+Text RunSettingsSummary(const RunSettings& settings) {
+    Text summary;
+    auto add = [&summary](const Text& part) {
+        if (!summary.empty()) summary += u"；";
+        summary += part;
+    };
+    if (settings.StopAfterLines > 0) add(u"发送 " + NumberText(settings.StopAfterLines) + u" 行后停止");
+    if (settings.StopAfterMinutes > 0) add(u"运行 " + NumberText(settings.StopAfterMinutes) + u" 分钟后停止");
+    if (settings.KeyDelay > 0) add(u"每个按键之间等待 " + NumberText(settings.KeyDelay) + u" 毫秒");
+    if (settings.AllWindows) add(u"发送到所有标题相同的窗口");
+    if (settings.NoRepeat) add(u"随机模式不连续重复同一行");
+    if (!summary.empty()) summary += u"。";
+    return summary;
+}
+
+Text Check1TipText(const RunSettings& inForce, std::optional<std::uint32_t> linesSent) {
+    Text tip = kCheck1Tip;
+    const Text summary = RunSettingsSummary(inForce);
+    if (!summary.empty()) tip += u"\r\n" + summary;
+    if (linesSent) tip += u"\r\n已发送 " + NumberText(*linesSent) + u" 行";
+    return tip;
+}
+
+}  // namespace ulmora
