@@ -1,61 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <ostream>
 #include <vector>
 
 #include "engine/key_events.h"
+#include "tests/unit/key_fakes.h"
 
 namespace ulmora {
 
-void PrintTo(const KeyEvent& e, std::ostream* os) {
-    *os << (e.kind == KeyEvent::Kind::Unicode ? "unicode " : "vk ") << std::hex << e.code << std::dec
-        << (e.keyUp ? " up" : " down") << (e.extended ? " ext" : "");
-}
-
 namespace {
-
-// A US-like layout: letters, digits, "!", space, and "€" on AltGr (Ctrl+Alt+E).
-class FakeLayout : public KeyboardLayout {
-public:
-    bool capsLockOn = false;
-
-    FakeLayout() {
-        for (char16_t c = u'a'; c <= u'z'; ++c) strokes_[c] = {static_cast<std::uint8_t>(c - 32), 0, true};
-        for (char16_t c = u'A'; c <= u'Z'; ++c) strokes_[c] = {static_cast<std::uint8_t>(c), kShift, true};
-        for (char16_t c = u'0'; c <= u'9'; ++c) strokes_[c] = {static_cast<std::uint8_t>(c), 0, false};
-        strokes_[u'!'] = {'1', kShift, false};
-        strokes_[u' '] = {0x20, 0, false};
-        strokes_[u'€'] = {'E', kCtrl | kAlt, false};
-    }
-
-    std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
-        const auto it = strokes_.find(unit);
-        if (it == strokes_.end()) return std::nullopt;
-        return it->second;
-    }
-    bool CapsLockOn() const override { return capsLockOn; }
-
-private:
-    std::map<char16_t, KeyStroke> strokes_;
-};
-
-KeyEvent Event(KeyEvent::Kind kind, std::uint16_t code, bool up, bool extended = false) {
-    KeyEvent e;
-    e.kind = kind;
-    e.code = code;
-    e.keyUp = up;
-    e.extended = extended;
-    return e;
-}
-KeyEvent Down(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, false); }
-KeyEvent Up(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, true); }
-KeyEvent ExtDown(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, false, true); }
-KeyEvent ExtUp(std::uint8_t key) { return Event(KeyEvent::Kind::VirtualKey, key, true, true); }
-KeyEvent UniDown(char16_t unit) { return Event(KeyEvent::Kind::Unicode, unit, false); }
-KeyEvent UniUp(char16_t unit) { return Event(KeyEvent::Kind::Unicode, unit, true); }
-
-using Events = std::vector<KeyEvent>;
 
 // The layout tests below plan the keys of every character (模拟按键); the deliveries are compared
 // with each other in their own table.
@@ -63,10 +15,6 @@ Events Plan(TextView keys, const FakeLayout& layout, Delivery delivery = Deliver
     return PlanKeyEvents(KeyActionsFor(keys), layout, delivery);
 }
 
-DeliveryStep KeysStep(Events keys) { return DeliveryStep{Text{}, std::move(keys)}; }
-DeliveryStep PasteStep(Text text) {
-    return DeliveryStep{std::move(text), Events{Down(vk::Control), Down('V'), Up('V'), Up(vk::Control)}};
-}
 
 TEST(PlanDelivery, ShouldSendPlainCharactersAsTheDeliverySays_AndKeysAlwaysAsKeys) {
     using Steps = std::vector<DeliveryStep>;

@@ -1,0 +1,106 @@
+#include "engine/paced_typing.h"
+
+#include <utility>
+
+namespace ulmora {
+namespace {
+
+bool IsModifier(const KeyEvent& e) {
+    return e.kind == KeyEvent::Kind::VirtualKey && (e.code == vk::Shift || e.code == vk::Control || e.code == vk::Menu);
+}
+
+bool IsHighSurrogate(const KeyEvent& e) {
+    return e.kind == KeyEvent::Kind::Unicode && e.code >= 0xD800 && e.code <= 0xDBFF;
+}
+
+bool IsLowSurrogate(const KeyEvent& e) {
+    return e.kind == KeyEvent::Kind::Unicode && e.code >= 0xDC00 && e.code <= 0xDFFF;
+}
+
+// Splits the keys of one step where one key ends and the next begins. A key is whole once a key
+// other than a modifier has been let go; the modifier releases after it still belong to it, and
+// the next press (a modifier for the next key, or the key itself) begins the next step. The low
+// half of a surrogate pair stays with its high half.
+void SplitKeys(const std::vector<KeyEvent>& keys, std::vector<DeliveryStep>& out) {
+    DeliveryStep current;
+    bool whole = false;                 // current holds a key that has been let go
+    const KeyEvent* lastKey = nullptr;  // that key's release
+    for (const KeyEvent& e : keys) {
+        const bool pairGoesOn = lastKey != nullptr && IsHighSurrogate(*lastKey) && IsLowSurrogate(e) && !e.keyUp;
+        if (whole && !e.keyUp && !pairGoesOn) {
+            out.push_back(std::move(current));
+            current = DeliveryStep{};
+            lastKey = nullptr;
+            whole = false;
+        }
+        if (pairGoesOn) whole = false;
+        current.keys.push_back(e);
+        if (e.keyUp && !IsModifier(e)) {
+            whole = true;
+            lastKey = &e;
+        }
+    }
+    if (!current.keys.empty()) out.push_back(std::move(current));
+}
+
+}  // namespace
+
+std::vector<DeliveryStep> PaceSteps(std::vector<DeliveryStep> planned, std::uint32_t keyDelayMs) {
+    if (keyDelayMs == 0) return planned;
+    std::vector<DeliveryStep> paced;
+    for (DeliveryStep& step : planned) {
+        if (step.paste.empty()) {
+            SplitKeys(step.keys, paced);
+        } else {
+            paced.push_back(std::move(step));  // the run and its Ctrl+V go together
+        }
+    }
+    return paced;
+}
+
+void PacedTyping::Append(std::vector<DeliveryStep> more) {
+    if (state_ == State::Stopped) return;
+    for (DeliveryStep& step : more) steps_.push_back(std::move(step));
+    if (next_ < steps_.size()) state_ = State::Typing;
+}
+
+PacedTyping::State PacedTyping::Step(Clock::time_point now, const SendStep& send,
+                                     const std::function<bool()>& stillInFront) {
+    if (state_ != State::Typing || now < due_) return state_;
+    if (next_ == steps_.size()) {
+        state_ = State::Done;  // the pause after the last step has run out
+        return state_;
+    }
+    // Releases after a stop go out as a step of keys of their own.
+    const SendKeyEvents sendKeys = [&send](std::span<const KeyEvent> keys) {
+        return send(DeliveryStep{Text{}, std::vector<KeyEvent>(keys.begin(), keys.end())});
+    };
+    if (!stillInFront()) {
+        Stop(sendKeys);
+        return state_;
+    }
+    const DeliveryStep& step = steps_[next_++];
+    if (!send(step)) {
+        // A step taken only in part cannot be told apart, so every key it may have pressed is let
+        // go; releasing a key that is up does nothing.
+        for (const KeyEvent& e : step.keys)
+            if (!e.keyUp) sent_.push_back(e);
+        Stop(sendKeys);
+        return state_;
+    }
+    sent_.insert(sent_.end(), step.keys.begin(), step.keys.end());
+    due_ = now + pause_;
+    return state_;
+}
+
+void PacedTyping::Stop(const SendKeyEvents& send) {
+    if (state_ == State::Stopped) return;
+    const std::vector<KeyEvent> releases = ReleasesFor(sent_);
+    if (!releases.empty()) send(releases);
+    steps_.clear();
+    next_ = 0;
+    sent_.clear();
+    state_ = State::Stopped;
+}
+
+}  // namespace ulmora

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/key_string.h"
+#include "engine/paced_typing.h"
+#include "tests/unit/key_fakes.h"
+
+namespace ulmora {
+namespace {
+
+using Steps = std::vector<DeliveryStep>;
+using namespace std::chrono_literals;
+
+Steps Planned(TextView line, Delivery delivery, const FakeLayout& layout = FakeLayout()) {
+    return PlanDelivery(KeyActionsFor(line), layout, delivery);
+}
+
+Events AllKeys(const Steps& steps) {
+    Events all;
+    for (const DeliveryStep& step : steps) all.insert(all.end(), step.keys.begin(), step.keys.end());
+    return all;
+}
+
+TEST(PaceSteps, ShouldMakeOneStepOfEachCharacterOrKey_WithItsOwnModifiers) {
+    struct Case {
+        const char16_t* line;
+        Delivery delivery;
+        Steps expected;
+    };
+    const Case cases[] = {
+        // A capital's Shift goes with it, pressed before and let go after.
+        {u"aB", Delivery::SimulateKeys,
+         {KeysStep({Down('A'), Up('A')}), KeysStep({Down(vk::Shift), Down('B'), Up('B'), Up(vk::Shift)})}},
+        {u"aB", Delivery::TypeCharacters, {KeysStep({UniDown('a'), UniUp('a')}), KeysStep({UniDown('B'), UniUp('B')})}},
+        // A group holds its Shift from its first key to its last; the pauses fall between the keys.
+        {u"+(ab)c", Delivery::TypeCharacters,
+         {KeysStep({Down(vk::Shift), Down('A'), Up('A')}), KeysStep({Down('B'), Up('B'), Up(vk::Shift)}),
+          KeysStep({UniDown('c'), UniUp('c')})}},
+        // Inside a Ctrl group a capital adds Shift for itself only.
+        {u"^(aBc)", Delivery::SimulateKeys,
+         {KeysStep({Down(vk::Control), Down('A'), Up('A')}), KeysStep({Down(vk::Shift), Down('B'), Up('B'), Up(vk::Shift)}),
+          KeysStep({Down('C'), Up('C'), Up(vk::Control)})}},
+        // AltGr: both modifiers belong to the one character.
+        {u"€", Delivery::SimulateKeys,
+         {KeysStep({Down(vk::Control), Down(vk::Menu), Down('E'), Up('E'), Up(vk::Menu), Up(vk::Control)})}},
+        // A surrogate pair is one character; a lone surrogate is one too.
+        {u"😀中", Delivery::TypeCharacters,
+         {KeysStep({UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00)}), KeysStep({UniDown(u'中'), UniUp(u'中')})}},
+        {u"{😀 2}", Delivery::TypeCharacters,
+         {KeysStep({UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00)}),
+          KeysStep({UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00), UniUp(0xDE00)})}},
+        {u"\xDC00" u"a", Delivery::TypeCharacters, {KeysStep({UniDown(0xDC00), UniUp(0xDC00)}), KeysStep({UniDown('a'), UniUp('a')})}},
+        // Each press of a repeated key, named keys, and the lock key put back at the end.
+        {u"+{LEFT 2}", Delivery::TypeCharacters,
+         {KeysStep({Down(vk::Shift), ExtDown(vk::Left), ExtUp(vk::Left)}), KeysStep({ExtDown(vk::Left), ExtUp(vk::Left), Up(vk::Shift)})}},
+        {u"{CAPSLOCK}a~", Delivery::SimulateKeys,
+         {KeysStep({Down(vk::Capital), Up(vk::Capital)}), KeysStep({Down(vk::Shift), Down('A'), Up('A'), Up(vk::Shift)}),
+          KeysStep({Down(vk::Return), Up(vk::Return)}), KeysStep({Down(vk::Capital), Up(vk::Capital)})}},
+        // Pasting: each run with its Ctrl+V is one step, the keys between the runs one each.
+        {u"中文{TAB}{TAB}ab", Delivery::Paste,
+         {PasteStep(u"中文"), KeysStep({Down(vk::Tab), Up(vk::Tab)}), KeysStep({Down(vk::Tab), Up(vk::Tab)}), PasteStep(u"ab")}},
+        {u"", Delivery::Paste, {}},
+    };
+    for (const Case& c : cases) {
+        const std::u16string line(c.line);
+        SCOPED_TRACE(std::string(line.begin(), line.end()) + " delivery " + std::to_string(static_cast<int>(c.delivery)));
+        const Steps planned = Planned(line, c.delivery);
+        const Steps paced = PaceSteps(planned, 30);
+        EXPECT_EQ(paced, c.expected);
+        // The same keys in the same order: only the pauses are new.
+        EXPECT_EQ(AllKeys(paced), AllKeys(planned));
+        // Without a pause the line goes out exactly as planned.
+        EXPECT_EQ(PaceSteps(planned, 0), planned);
+    }
+}
+
+// What a paced typing sent, and when.
+struct Recorder {
+    std::vector<std::pair<PacedTyping::Clock::time_point, DeliveryStep>> sent;
+    bool works = true;
+    PacedTyping::SendStep Send(PacedTyping::Clock::time_point& now) {
+        return [this, &now](const DeliveryStep& step) {
+            sent.emplace_back(now, step);
+            return works;
+        };
+    }
+};
+
+// Runs the typing as the window's timer does: each call at the moment the typing says is due,
+// and, in between, early calls that must send nothing.
+PacedTyping::State RunOut(PacedTyping& typing, PacedTyping::Clock::time_point& now, Recorder& recorder,
+                          const std::function<bool()>& inFront = [] { return true; }) {
+    const auto send = recorder.Send(now);
+    PacedTyping::State state = typing.Step(now, send, inFront);
+    while (state == PacedTyping::State::Typing) {
+        const std::size_t before = recorder.sent.size();
+        now = typing.Due() - 1ms;
+        EXPECT_EQ(typing.Step(now, send, inFront), PacedTyping::State::Typing);
+        EXPECT_EQ(recorder.sent.size(), before) << "a step went before its pause had run out";
+        now = typing.Due();
+        state = typing.Step(now, send, inFront);
+    }
+    return state;
+}
+
+TEST(PacedTyping, ShouldSendOneStepPerPause_TheEnterLast_AndEndOnePauseAfterIt) {
+    const FakeLayout layout;
+    const auto start = PacedTyping::Clock::time_point{} + 1000s;
+    auto now = start;
+    Recorder recorder;
+    PacedTyping typing(PaceSteps(Planned(u"ab中", Delivery::TypeCharacters), 40), 40ms);
+    // The first character goes at once, before the Enter is even queued.
+    EXPECT_EQ(typing.Step(now, recorder.Send(now), [] { return true; }), PacedTyping::State::Typing);
+    ASSERT_EQ(recorder.sent.size(), 1u);
+    typing.Append(PaceSteps(Planned(u"{Enter}", Delivery::TypeCharacters), 40));
+    EXPECT_EQ(RunOut(typing, now, recorder), PacedTyping::State::Done);
+
+    const Steps expected = {KeysStep({UniDown('a'), UniUp('a')}), KeysStep({UniDown('b'), UniUp('b')}),
+                            KeysStep({UniDown(u'中'), UniUp(u'中')}), KeysStep({Down(vk::Return), Up(vk::Return)})};
+    ASSERT_EQ(recorder.sent.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(recorder.sent[i].second, expected[i]) << "step " << i;
+        EXPECT_EQ(recorder.sent[i].first, start + 40ms * static_cast<int>(i)) << "step " << i;
+    }
+    // Done one pause after the Enter: a line typed right after keeps its pause too.
+    EXPECT_EQ(now, start + 160ms);
+    // A timer message that comes late sends the step late; the next pause counts from then.
+    Recorder late;
+    now = start;
+    PacedTyping slow(PaceSteps(Planned(u"xy", Delivery::TypeCharacters), 40), 40ms);
+    slow.Step(now, late.Send(now), [] { return true; });
+    now = start + 95ms;
+    slow.Step(now, late.Send(now), [] { return true; });
+    EXPECT_EQ(slow.Due(), start + 135ms);
+}
+
+TEST(PacedTyping, ShouldPasteEachRunAfterItsPause) {
+    auto now = PacedTyping::Clock::time_point{} + 5s;
+    const auto start = now;
+    Recorder recorder;
+    PacedTyping typing(PaceSteps(Planned(u"你好{TAB}世界", Delivery::Paste), 25), 25ms);
+    EXPECT_EQ(RunOut(typing, now, recorder), PacedTyping::State::Done);
+    ASSERT_EQ(recorder.sent.size(), 3u);
+    EXPECT_EQ(recorder.sent[0].second, PasteStep(u"你好"));
+    EXPECT_EQ(recorder.sent[1].second, KeysStep({Down(vk::Tab), Up(vk::Tab)}));
+    EXPECT_EQ(recorder.sent[2].second, PasteStep(u"世界"));
+    EXPECT_EQ(recorder.sent[2].first, start + 50ms);
+}
+
+TEST(PacedTyping, ShouldDropTheRestAndTheEnter_AndLetGoOfHeldKeys_WhenCutShort) {
+    // Shift is held across the group: a cut anywhere inside leaves it down unless it is let go.
+    const Steps line = PaceSteps(Planned(u"+(abcdef)", Delivery::SimulateKeys), 50);
+    const Steps enter = PaceSteps(Planned(u"{Enter}", Delivery::SimulateKeys), 50);
+    enum class Cut { Stopped, LeftTheWindow, SendFailed };
+    for (const Cut cut : {Cut::Stopped, Cut::LeftTheWindow, Cut::SendFailed}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        auto now = PacedTyping::Clock::time_point{} + 1s;
+        Recorder recorder;
+        bool inFront = true;
+        const auto front = [&] { return inFront; };
+        PacedTyping typing(line, 50ms);
+        typing.Append(enter);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Typing);
+            now = typing.Due();
+        }
+        ASSERT_EQ(recorder.sent.size(), 3u);  // Shift, a, b, c
+        Events releases;
+        switch (cut) {
+        case Cut::Stopped:
+            typing.Stop([&](std::span<const KeyEvent> keys) {
+                releases.assign(keys.begin(), keys.end());
+                return true;
+            });
+            break;
+        case Cut::LeftTheWindow:
+            inFront = false;
+            EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Stopped);
+            ASSERT_EQ(recorder.sent.size(), 4u);
+            releases = recorder.sent.back().second.keys;
+            break;
+        case Cut::SendFailed:
+            // The fourth key fails: it may have been pressed, so it is let go with Shift.
+            recorder.works = false;
+            EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Stopped);
+            ASSERT_EQ(recorder.sent.size(), 5u);
+            releases = recorder.sent.back().second.keys;
+            break;
+        }
+        if (cut == Cut::SendFailed) {
+            EXPECT_EQ(releases, (Events{Up('D'), Up(vk::Shift)}));
+        } else {
+            EXPECT_EQ(releases, (Events{Up(vk::Shift)}));
+        }
+        EXPECT_EQ(typing.state(), PacedTyping::State::Stopped);
+        // Nothing more goes: not the rest, not the Enter, not one appended after the stop.
+        const std::size_t after = recorder.sent.size();
+        typing.Append(enter);
+        now += 1h;
+        EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Stopped);
+        EXPECT_EQ(recorder.sent.size(), after);
+        for (const auto& [when, step] : recorder.sent) EXPECT_NE(step.keys, enter.front().keys);
+    }
+}
+
+}  // namespace
+}  // namespace ulmora
