@@ -4,6 +4,7 @@
 // all well-formed UTF-8, with at least one character outside ASCII, is read as UTF-8 (what Notepad
 // saves today); every other file is read in the ANSI code page.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "engine/text.h"
@@ -27,6 +28,10 @@ bool IsWellFormedUtf8(std::string_view bytes);
 // UTF-8 -> UTF-16. Each maximal part of an ill-formed sequence becomes one U+FFFD; the rest decodes
 // as usual.
 Text DecodeUtf8(std::string_view bytes);
+
+// UTF-16 -> UTF-8, without a byte-order mark. A surrogate without its partner, which UTF-8 cannot
+// hold, becomes U+FFFD.
+std::string EncodeUtf8(TextView text);
 
 // UTF-16 in the given byte order -> UTF-16. A surrogate without its partner and an odd byte at the
 // end each become U+FFFD.

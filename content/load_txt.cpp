@@ -6,8 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "content/content_encoding.h"
-#include "content/line_reader.h"
+#include "content/content_lines.h"
 
 namespace ulmora {
 
@@ -35,38 +34,17 @@ struct FileLines {
     std::size_t leftOut = 0;
 };
 
-// Splits with the reader and decodes each kept line; lines past the room are only counted.
-template <typename Reader, typename Decode>
-FileLines SplitAndDecode(Reader reader, std::size_t room, Decode decode) {
-    FileLines lines;
-    LineRead line;
-    while (reader.Next(line)) {
-        if (lines.kept.size() < room) {
-            lines.kept.push_back(decode(line.text));
-        } else {
-            ++lines.leftOut;
-        }
-    }
-    return lines;
-}
-
-// Everything is read and decoded before the state is touched, so a failure changes nothing.
+// Everything is read and decoded before the state is touched, so a failure changes nothing. Lines
+// past the room are only counted.
 FileLines DecodeLines(LoadPlatform& platform, std::string_view bytes, std::size_t room) {
-    const ContentFormat format = DetectContentFormat(bytes);
-    const std::string_view body = bytes.substr(format.markLength);
-    switch (format.encoding) {
-        case ContentEncoding::Utf8:
-            return SplitAndDecode(LineReader(body), room, [](std::string_view text) { return DecodeUtf8(text); });
-        case ContentEncoding::Utf16LE:
-        case ContentEncoding::Utf16BE: {
-            const bool bigEndian = format.encoding == ContentEncoding::Utf16BE;
-            return SplitAndDecode(Utf16LineReader(body, bigEndian), room,
-                                  [bigEndian](std::string_view text) { return DecodeUtf16(text, bigEndian); });
-        }
-        case ContentEncoding::Ansi:
-            break;
-    }
-    return SplitAndDecode(LineReader(body), room, [&platform](std::string_view text) { return platform.FromAnsi(text); });
+    const AnsiDecoder fromAnsi = [&platform](std::string_view text) { return platform.FromAnsi(text); };
+    ContentLineReader reader(bytes, fromAnsi);
+    FileLines lines;
+    Text line;
+    bool ended = false;
+    while (lines.kept.size() < room && reader.Next(line, ended)) lines.kept.push_back(std::move(line));
+    while (reader.Skip()) ++lines.leftOut;
+    return lines;
 }
 
 }  // namespace
@@ -90,6 +68,10 @@ Text ReadFailureReason(ReadFailure failure, std::uint32_t systemCode) {
     }
     if (systemCode == 0) return u"读取出错";
     return u"读取出错（错误代码 " + Number(systemCode) + u"）";
+}
+
+Text LineLimitMessage(const Text& path, std::size_t leftOut) {
+    return u"最多只能加载 " + Number(kMaxLines) + u" 行，文件“" + path + u"”中的后 " + Number(leftOut) + u" 行没有加载。";
 }
 
 void LoadTxt_Click(ShoutState& state, LoadPlatform& platform) {
@@ -133,9 +115,7 @@ void LoadContentFile(ShoutState& state, LoadPlatform& platform, const Text& path
         platform.ShowMessage(u"无法读取文件“" + path + u"”：" + *failure, kMbOk | kMbIconExclamation,
                              platform.AppTitle());
     } else if (leftOut > 0) {
-        platform.ShowMessage(u"最多只能加载 " + Number(kMaxLines) + u" 行，文件“" + path + u"”中的后 " +
-                                 Number(leftOut) + u" 行没有加载。",
-                             kMbOk | kMbIconExclamation, platform.AppTitle());
+        platform.ShowMessage(LineLimitMessage(path, leftOut), kMbOk | kMbIconExclamation, platform.AppTitle());
     }
 }
 

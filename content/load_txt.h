@@ -1,6 +1,7 @@
 #pragma once
 // LoadTxt_Click: the user picks a text file and its lines are appended to the shout state and to
 // List1. The file may be in the ANSI code page, UTF-8 or UTF-16 (see content_encoding.h).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
 
 // Why a file could not be read, in the words the user sees.
 Text ReadFailureReason(ReadFailure failure, std::uint32_t systemCode);
+
+// The notice that the last `leftOut` lines of the file at `path` did not fit in the 32,767 lines.
+Text LineLimitMessage(const Text& path, std::size_t leftOut);
 
 void LoadTxt_Click(ShoutState& state, LoadPlatform& platform);
 

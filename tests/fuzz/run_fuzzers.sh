@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs
-# each for a while from its seeds, both at once. Usage: run_fuzzers.sh BUILD_DIR [SECONDS_EACH]. Prints PASS/FAIL
+# each for a while from its seeds, all at once. Usage: run_fuzzers.sh BUILD_DIR [SECONDS_EACH]. Prints PASS/FAIL
 # per fuzzer with the executions done; a finding leaves its input in BUILD_DIR/findings/.
 set -u
+fuzzers="key_string_fuzz content_reader_fuzz scheme_reader_fuzz"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?usage: run_fuzzers.sh BUILD_DIR [SECONDS_EACH]}
 seconds=${2:-60}
 if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMORA_FUZZ=ON \
         >"$build.configure.log" 2>&1 ||
-    ! cmake --build "$build" -j2 --target key_string_fuzz content_reader_fuzz >"$build.build.log" 2>&1; then
+    ! cmake --build "$build" -j2 --target $fuzzers >"$build.build.log" 2>&1; then
     tail -n 30 "$build.build.log" 2>/dev/null || tail -n 30 "$build.configure.log"
     echo "FAIL fuzz build"
     exit 1
 fi
 mkdir -p "$build/findings"
-# The fuzzers run side by side, one per core; each reports once both are done.
+# The fuzzers run side by side, sharing the cores; each reports once all are done.
 run_one() {
     local fuzzer=$1 seeds work log code execs
     seeds="$root/tests/fuzz/corpus/${fuzzer%_fuzz}"
@@ -32,7 +33,6 @@ run_one() {
           echo "FAIL fuzz $fuzzer: exit $code after ${execs:-?} executions (see $log)"; } >"$log.result"
     fi
 }
-fuzzers="key_string_fuzz content_reader_fuzz"
 for fuzzer in $fuzzers; do
     rm -f "$build/$fuzzer.log.result"
     run_one "$fuzzer" &
