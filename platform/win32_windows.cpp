@@ -25,20 +25,21 @@ bool TitleIs(HWND window, const Text& title) {
 
 struct Search {
     const Text* title;
-    HWND found;
+    std::vector<HWND> found;
+    bool all;  // every one, or the first only
 };
 
 BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<Search*>(param);
     if (IsWindowVisible(window) && TitleIs(window, *search->title)) {
-        search->found = window;  // the first in z-order, as FindWindow would return
-        return FALSE;
+        search->found.push_back(window);  // in z-order, the first as FindWindow would return it
+        return search->all ? TRUE : FALSE;
     }
     return TRUE;
 }
 
-HWND FindVisibleTopLevel(const Text& title) {
-    Search search{&title, nullptr};
+std::vector<HWND> FindVisibleTopLevel(const Text& title, bool all) {
+    Search search{&title, {}, all};
     EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -61,6 +62,30 @@ void ForceForeground(HWND window) {
     if (attached) AttachThreadInput(self, frontThread, FALSE);
 }
 
+// Brings `window` to the front; `inFront` says when the right window is there.
+template <typename InFront>
+bool BringToFront(HWND window, InFront inFront) {
+    if (IsIconic(window)) {
+        // Restored first and only then brought to the front, the order a click on its taskbar
+        // button has; a minimised window has no edit to type into. Posted, not sent, so a target
+        // that has stopped pumping messages cannot stall the tick.
+        ShowWindowAsync(window, SW_RESTORE);
+        for (int i = 0; i < 40 && IsIconic(window); ++i) Sleep(5);
+        if (IsIconic(window)) return false;
+    }
+    if (SetForegroundWindow(window) && inFront()) return true;
+
+    // A few tries with short waits: a foreground change made from another process can take a
+    // moment to land. About 150 ms at most.
+    constexpr DWORD kWaits[] = {5, 10, 20, 40, 75};
+    for (const DWORD wait : kWaits) {
+        ForceForeground(window);
+        Sleep(wait);
+        if (inFront()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FindTopLevelWindowAnsi(const Text& title) {
@@ -70,28 +95,27 @@ bool FindTopLevelWindowAnsi(const Text& title) {
 
 bool ActivateWindowByTitle(const Text& rawTitle) {
     const Text title = BeforeNul(rawTitle);
-    const HWND window = FindVisibleTopLevel(title);
-    if (window == nullptr) return false;
+    const std::vector<HWND> found = FindVisibleTopLevel(title, false);
+    if (found.empty()) return false;
+    return BringToFront(found.front(), [&title] { return TitledWindowInFront(title); });
+}
 
-    if (IsIconic(window)) {
-        // Restored first and only then brought to the front, the order a click on its taskbar
-        // button has; a minimised window has no edit to type into. Posted, not sent, so a target
-        // that has stopped pumping messages cannot stall the tick.
-        ShowWindowAsync(window, SW_RESTORE);
-        for (int i = 0; i < 40 && IsIconic(window); ++i) Sleep(5);
-        if (IsIconic(window)) return false;
-    }
-    if (SetForegroundWindow(window) && TitledWindowInFront(title)) return true;
+std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& rawTitle) {
+    std::vector<std::uintptr_t> windows;
+    for (HWND window : FindVisibleTopLevel(BeforeNul(rawTitle), true))
+        windows.push_back(reinterpret_cast<std::uintptr_t>(window));
+    return windows;
+}
 
-    // A few tries with short waits: a foreground change made from another process can take a
-    // moment to land. About 150 ms at most.
-    constexpr DWORD kWaits[] = {5, 10, 20, 40, 75};
-    for (const DWORD wait : kWaits) {
-        ForceForeground(window);
-        Sleep(wait);
-        if (TitledWindowInFront(title)) return true;
-    }
-    return false;
+bool ActivateWindow(std::uintptr_t handle, const Text& rawTitle) {
+    const Text title = BeforeNul(rawTitle);
+    const HWND window = reinterpret_cast<HWND>(handle);
+    // A window closed since it was listed, or one whose title changed, is no window the user picked;
+    // a handle the system gave to a new window meanwhile is caught by its title.
+    if (!IsWindow(window) || !IsWindowVisible(window) || !TitleIs(window, title)) return false;
+    return BringToFront(window, [window, &title] {
+        return GetForegroundWindow() == window && !IsIconic(window) && TitleIs(window, title);
+    });
 }
 
 }  // namespace ulmora::win32

@@ -1,5 +1,8 @@
 #pragma once
 // Finding and activating top-level windows by title: the lookup and AppActivate of the tick.
+#include <cstdint>
+#include <vector>
+
 #include "engine/text.h"
 
 namespace ulmora::win32 {
@@ -12,5 +15,12 @@ bool FindTopLevelWindowAnsi(const Text& title);
 // if it is minimised. True only when a window with that title is then in front and not minimised,
 // so nothing is ever typed into a window the user did not pick.
 bool ActivateWindowByTitle(const Text& title);
+
+// Every visible top-level window whose title is exactly `title`, in z-order (handles as numbers).
+std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& title);
+
+// Brings this one window to the foreground as ActivateWindowByTitle does. True only when it still
+// has the title, is then the foreground window and is not minimised.
+bool ActivateWindow(std::uintptr_t window, const Text& title);
 
 }  // namespace ulmora::win32

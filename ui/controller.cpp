@@ -95,6 +95,7 @@ void Check1_Click(const ShoutState& state, ControllerPlatform& platform) {
             platform.ShowMessage(interval.problem, kIconExclamation, u"Ulmora");
             return;
         }
+        platform.RunStarting();
         platform.SetTimer1Enabled(true);
         platform.SetTimer1Interval(*interval.milliseconds);
     } else {

@@ -22,6 +22,8 @@ public:
     virtual void SetTimer1Interval(std::int64_t milliseconds) = 0;
     // Modal to the main window, OK only.
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
+    // The box was ticked and the sending starts: the run settings are read now, like the interval.
+    virtual void RunStarting() {}
 };
 
 inline constexpr unsigned kIconExclamation = 48;

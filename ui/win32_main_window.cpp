@@ -13,11 +13,13 @@
 #include "content/load_txt.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
+#include "engine/user_settings.h"
 #include "picker/window_picker.h"
 #include "platform/win32_content.h"
 #include "platform/win32_paste.h"
 #include "platform/win32_picker.h"
 #include "platform/win32_send_keys.h"
+#include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "platform/win32_windows.h"
 #include "ui/click_guard.h"
@@ -31,6 +33,7 @@
 #include "ui/win32_stop_key.h"
 #include "ui/win32_file_drop.h"
 #include "ui/win32_list_menu.h"
+#include "ui/win32_shout_run.h"
 #include "ui/window_description.h"
 
 namespace ulmora::win32 {
@@ -150,6 +153,7 @@ private:
     }
     void DisableTimer1() override { SetTimer1Enabled(false); }
     void ReportAutomaticStop() override { stopNotice_.AutomaticStop(); }
+    void ReportRunEnd(RunEnd end, std::uint32_t number) override { stopNotice_.AutomaticStop(RunEndNotice(end, number)); }
     bool OptionSelected(int option) override {
         const char* names[] = {"Option1", "Option2", "Option3"};
         if (option < 1 || option > 3) return false;
@@ -161,11 +165,18 @@ private:
     bool AppActivate(const Text& title) override {
         return !typing_ && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindowByTitle(title);
     }
+    bool AppActivateWindow(WindowId window, const Text& title) override {
+        return !typing_ && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindow(window, title);
+    }
+    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override { return win32::VisibleWindowsTitled(title); }
     Typed SendKeys(const Text& keys) override;
     void TypeNextPiece();
     void StopTyping();
+    bool LineStillTyping() override { return typing_.has_value(); }
+    void ScheduleRoundStep() override { run_.ScheduleRoundStep(); }
     void LineSent(int line) override {
         if (list1Menu_) list1Menu_->ShowLineSent(line);
+        run_.LineWentOut();
     }
     void Randomize() override { random_.Randomize(); }
     float Rnd() override { return random_.Rnd(); }
@@ -178,7 +189,10 @@ private:
     Text Text1() override { return WindowText(Control("Text1")); }
     void SetTimer1Enabled(bool enabled) override {
         timerEnabled_ = enabled;
-        if (!enabled) StopTyping();  // stopping the sending also stops a line still being typed
+        if (!enabled) {
+            StopTyping();  // stopping the sending also stops a line still being typed
+            run_.Stop();   // and the windows of a round still waiting for it
+        }
         ApplyTimer();
     }
     void SetTimer1Interval(std::int64_t milliseconds) override {
@@ -187,6 +201,13 @@ private:
     }
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
+    }
+    void RunStarting() override { run_.Start(); }
+
+    // The run settings the next tick of the box takes; the settings dialog replaces them.
+    void SetRunSettings(const RunSettings& settings) {
+        runSettings_ = settings;
+        run_.SettingsChanged();
     }
 
     // PickerPlatform
@@ -221,6 +242,8 @@ private:
     ShoutState state_;
     ScanWindow target_;
     ClockRandom random_;
+    RunSettings runSettings_;
+    RunOnScreen run_;
     bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
     std::int64_t timerInterval_ = 0;
     bool timerRunning_ = false;
@@ -261,6 +284,7 @@ void SpeakFormWindow::ApplyTimer() {
         timerRunning_ = SetTimer(window_, kTimer1, static_cast<UINT>(timerInterval_), nullptr) != 0;
         if (!timerRunning_) {
             timerEnabled_ = false;
+            run_.Stop();
             SetCheck1Value(0);
             MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
         }
@@ -304,11 +328,13 @@ void SpeakFormWindow::TypeNextPiece() {
     } catch (...) {
         KillTimer(window_, kTypingTimer);
         typing_.reset();
+        AfterLineTyped(state_, run_.Run(), *this);  // a round never waits for a line that has ended
         throw;
     }
     if (state != PiecewiseTyping::State::Typing) {
         KillTimer(window_, kTypingTimer);
         typing_.reset();
+        AfterLineTyped(state_, run_.Run(), *this);  // the round goes on, or a due end comes now
     }
 }
 
@@ -362,7 +388,11 @@ bool SpeakFormWindow::Create(int showCommand) {
     stopNotice_.Create(instance_, window_, Control("Check1"));  // without it the box alone shows a stop
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
-    AddHoverTip(window_, Control("Check1"), kCheck1Tip);
+    {
+        RegistrySettingsStore store;
+        runSettings_ = LoadRunSettings(store);
+    }
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_);
     list1Menu_.emplace(window_, Control("List1"), state_);
     // A dropped file loads as if it had been chosen in the dialog.
     fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
@@ -578,7 +608,8 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             fileDrop_.OnMessage(message, wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, *this); });
+            if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, run_.Run(), *this); });
+            if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { TypeNextPiece(); });
             return 0;
         case WM_CTLCOLORSTATIC:

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 namespace ulmora::win32 {
 namespace {
 
@@ -83,8 +85,15 @@ void StopNoticeOnScreen::TrackBalloon(bool shown) {
     shown_ = shown;
 }
 
-void StopNoticeOnScreen::ShowBalloon(const Text&) {
+void StopNoticeOnScreen::ShowBalloon(const Text& text) {
     if (!balloon_) return;
+    std::wstring copy(text.begin(), text.end());
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(check1_);
+    tool.lpszText = copy.data();
+    SendMessageW(balloon_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     PlaceBalloon();
     TrackBalloon(true);
 }

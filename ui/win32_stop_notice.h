@@ -17,7 +17,8 @@ public:
     // The balloon belongs to `window` and points at `check1`. Without it the stop is only shown by
     // the unticked box, as before.
     bool Create(HINSTANCE instance, HWND window, HWND check1);
-    void AutomaticStop() { notice_.AutomaticStop(); }
+    // The sending stopped by itself; `text` says why.
+    void AutomaticStop(const Text& text = kAutomaticStopNotice) { notice_.AutomaticStop(text); }
     // WM_ACTIVATE (active): handled once the activation (and a restore) is complete.
     void Activated();
     void Check1Clicked() { notice_.Check1Clicked(); }

@@ -142,6 +142,32 @@ TEST(Check1Click, BadIntervalUnticksStopsAndExplains) {
     EXPECT_EQ(window.boxes[0].style, kIconExclamation);
 }
 
+TEST(Check1Click, TheRunSettingsAreTakenOnlyWhenTheSendingReallyStarts) {
+    struct RunWindow : FakeWindow {
+        void RunStarting() override { calls.push_back("run starts"); }
+    };
+    struct Case {
+        bool loaded;
+        int value;
+        const char16_t* interval;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : std::vector<Case>{
+             {true, 1, u"2", {"run starts", "enable", "interval 2000"}},
+             {true, 1, u"abc", {"disable", "check 0", "box"}},
+             {true, 0, u"2", {"disable"}},
+             {false, 1, u"2", {"disable"}},
+         }) {
+        ShoutState state;
+        state.ContentLoaded = c.loaded;
+        RunWindow window;
+        window.check1 = c.value;
+        window.text1 = c.interval;
+        Check1_Click(state, window);
+        EXPECT_EQ(window.calls, c.calls);
+    }
+}
+
 TEST(Option3Click, ShowsTheSingleLineNoticeEachTime) {
     FakeWindow window;
     Option3_Click(window);

@@ -6,19 +6,12 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (run_cases, ARTIFACTS, CAPTION, Target, Ulmora, case, check, dialogs, load_through_dialog,
-                           message_box, move_in_steps, pick, press_first_button, press_magnifier, probe,
-                           stop_sending, wait_for,
-                           wait_quiet, wine, write_gbk, xdo, PROBE, WORK)
+from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, Target, Ulmora, balloons, case, check,
+                           dialogs, load_through_dialog, message_box, move_in_steps, pick, popups, press_first_button,
+                           press_magnifier, probe, stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, PROBE, WORK)
 
 FRAME_CLASS = "Ulmora.PickFrame"
 TIP_CLASS = "Ulmora.PickTip"
-
-
-def popups():
-    """The visible top-level windows of Ulmora other than its main window."""
-    info = probe("popups", CAPTION) or {}
-    return info.get("popups", []) if info.get("found") else []
 
 
 def preview():
@@ -114,13 +107,7 @@ def test_preview_lost_capture():
         target.close()
 
 
-NOTICE = "目标窗口已关闭或标题已改变，自动喊话已停止。"
-BALLOON_CLASS = "tooltips_class32"
-TTS_BALLOON = 0x40
-
-
-def balloons():
-    return [p for p in popups() if p["class"] == BALLOON_CLASS and p["style"] & TTS_BALLOON]
+NOTICE = AUTOMATIC_STOP_NOTICE
 
 
 class AttentionWatch:

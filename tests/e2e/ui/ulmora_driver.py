@@ -283,11 +283,9 @@ class Target:
         with open(ready, encoding="ascii") as f:
             fields = dict(item.split("=", 1) for item in f.read().split())
         self.hwnd = int(fields["hwnd"])
-        # An empty title names no window: such a target is read by its handle.
-        if title:
-            self.info = wait_for("the target's frame", lambda: (probe("window", title) or {}).get("found") and probe("window", title))
-        else:
-            self.info = wait_for("the target's frame", lambda: (probe("handle", self.hwnd) or {}).get("found") and probe("handle", self.hwnd))
+        # Read and closed by its handle: an empty title names no window, and several targets may
+        # share one title.
+        self.info = wait_for("the target's frame", lambda: self.read())
 
     def read(self):
         """The target's window as the probe sees it now, or None once it is gone."""
@@ -337,15 +335,29 @@ class Target:
 
     def close(self):
         if self.process.poll() is None:
-            if self.title:
-                wine(PROBE, "close", self.title)
-            else:
-                wine(PROBE, "closehwnd", str(self.hwnd))
+            wine(PROBE, "closehwnd", str(self.hwnd))
             try:
                 self.process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+
+def popups():
+    """The visible top-level windows of Ulmora other than its main window."""
+    info = probe("popups", CAPTION) or {}
+    return info.get("popups", []) if info.get("found") else []
+
+
+BALLOON_CLASS = "tooltips_class32"
+TTS_BALLOON = 0x40
+# The balloon at 自动喊话 when the sending stops by itself because the target is gone.
+AUTOMATIC_STOP_NOTICE = "目标窗口已关闭或标题已改变，自动喊话已停止。"
+
+
+def balloons():
+    """The balloons Ulmora shows now (the notice of a stop it made by itself)."""
+    return [p for p in popups() if p["class"] == BALLOON_CLASS and p["style"] & TTS_BALLOON]
 
 
 def write_bytes(name, data):

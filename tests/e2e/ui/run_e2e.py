@@ -1,0 +1,171 @@
+"""The run settings under Wine, through the real window: a run that stops by itself after a number of
+lines, and a run that types each line into every window with the picked title. The settings are
+stored in the registry before the program starts, as the settings dialog stores them. Run by
+run_run_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+import os
+import re
+import subprocess
+import sys
+import time
+
+from feedback_e2e import AttentionWatch, x_window
+from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, Target, Ulmora, balloons, case, check,
+                           load_through_dialog, pick, press_first_button, probe, wait_for, wait_quiet, wine, write_gbk,
+                           xdo)
+
+SETTINGS = r"HKCU\Software\Ulmora"
+RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat")
+TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
+
+
+class RunSettings:
+    """Stores these run settings for the program started inside the block, and removes every run
+    setting again afterwards: the Wine prefix, and with it the registry, serves the other suites
+    too."""
+
+    def __init__(self, **values):
+        self.values = values
+
+    @staticmethod
+    def forget():
+        for key in RUN_KEYS:
+            wine("reg", "delete", SETTINGS, "/v", key, "/f")
+
+    def __enter__(self):
+        self.forget()
+        for key, value in self.values.items():
+            code, _ = wine("reg", "add", SETTINGS, "/v", key, "/t", "REG_DWORD", "/d", str(value), "/f")
+            check(code == 0, f"could not store {key}")
+        return self
+
+    def __exit__(self, *exc):
+        self.forget()
+        return False
+
+
+def tip_text(app, shot=None):
+    """The hover tip of 自动喊话 as it shows when the pointer rests on the box; `shot` keeps a picture
+    of the screen with it in the artifacts."""
+    x, y = app.screen_point(app.control("Button", "自动喊话"))
+    xdo("mousemove", x - 20, y + 40)
+    time.sleep(0.1)
+    xdo("mousemove", x, y)
+    tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", CAPTION) or []) if t["text"] and not t["balloon"]],
+                    timeout=5)
+    if shot:
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, shot)])
+    xdo("mousemove", x - 20, y + 40)  # away again, so the tip goes
+    return tips[0]["text"]
+
+
+def lines_of(text):
+    return text.replace("\r\n", "\n").split("\n")
+
+
+LINES = ["第一行", "", "第三行 three", "第四行", "第五行"]
+
+
+@case("StopAfterLines=3: exactly three lines go out (the empty one counts), the box unticks, the balloon says so and the taskbar button flashes")
+def test_stop_after_lines():
+    with RunSettings(StopAfterLines=3):
+        watch = AttentionWatch()
+        target = Target("三行后停止", x=660, y=80)
+        app = Ulmora()
+        try:
+            xid = wait_for("Ulmora's X window", lambda: x_window(CAPTION))
+            tip = tip_text(app, "run-tip.png")
+            check(lines_of(tip) == [TIP, "发送 3 行后停止。"], f"tip {tip!r}")
+            load_through_dialog(app, write_gbk("three.txt", LINES))
+            press_first_button(pick(app, target))
+            app.set_interval("0.4")
+            app.click("Button", "自动喊话")
+            wait_for("the box unticked by itself", lambda: app.checked("自动喊话") == 0, timeout=20)
+            got = wait_quiet(app, target)
+            check(got == LINES[:3], f"the target received {got}")
+            shown = wait_for("the balloon", lambda: balloons(), timeout=10)
+            check([b["text"] for b in shown] == ["已发送 3 行，自动喊话已停止。"], f"balloon texts {[b['text'] for b in shown]}")
+            wait_for("the flash request", lambda: "add" in watch.requests(xid))
+            # Stopped: the tip names the setting again, without a count.
+            tip = tip_text(app)
+            check(lines_of(tip) == [TIP, "发送 3 行后停止。"], f"tip after the stop {tip!r}")
+
+            # Ticked again, the count starts from 0: three more lines.
+            app.click("Button", "自动喊话")
+            wait_for("the box unticked by itself again", lambda: app.checked("自动喊话") == 0, timeout=20)
+            got = wait_quiet(app, target)
+            check(got == LINES[:3] + LINES[3:] + LINES[:1], f"after the second run the target has {got}")
+        finally:
+            app.close()
+            target.close()
+            watch.close()
+
+
+def round_done(targets, interval):
+    """The number of lines each target has when all have the same number and the last one came
+    less than a quarter interval ago: the round of a tick is over and the next tick is most of an
+    interval away. None otherwise."""
+    counts = {len(t.times()) for t in targets}
+    if len(counts) != 1 or not counts.pop():
+        return None
+    last = max(t.times()[-1][1] for t in targets)
+    return len(targets[0].times()) if time.time() - last < interval / 4 else None
+
+
+def close_between_rounds(targets, closing, interval, timeout=20):
+    """Closes `closing` right after a round has reached every target, so no key is on its way."""
+    count = wait_for("a round over every target", lambda: round_done(targets, interval), timeout=timeout, step=0.005)
+    closing.close()
+    return count
+
+
+@case("AllWindows=1: two windows with one title both get each line in turn; closing one leaves the other going; closing both stops")
+def test_all_windows():
+    interval = 0.8
+    with RunSettings(AllWindows=1):
+        first = Target("多开的游戏", x=660, y=60)
+        second = Target("多开的游戏", x=660, y=300)
+        app = Ulmora()
+        try:
+            tip = tip_text(app)
+            check(lines_of(tip) == [TIP, "发送到所有标题相同的窗口。"], f"tip {tip!r}")
+            lines = ["甲 one", "乙 two", "丙 three"]
+            load_through_dialog(app, write_gbk("windows.txt", lines))
+            press_first_button(pick(app, first))
+            app.set_interval(str(interval))
+            app.click("Button", "自动喊话")
+            # Three lines and the sequential mode's pause, then the first line again: each tick's
+            # line reaches both windows, and the line advances once per tick, not per window.
+            wait_for("four lines in each window",
+                     lambda: min(len(first.lines()), len(second.lines())) >= 4, timeout=30, step=0.05)
+            # While the sending runs the tip also says how many lines went out: one per tick.
+            tip = lines_of(tip_text(app, "run-tip-sending.png"))
+            check(tip[:2] == [TIP, "发送到所有标题相同的窗口。"] and len(tip) == 3 and re.fullmatch(r"已发送 \d+ 行", tip[2]),
+                  f"tip while sending {tip!r}")
+            sent = int(tip[2].split()[1])
+            check(4 <= sent <= len(second.lines()) + 1, f"{sent} lines counted, {len(second.lines())} in a window")
+            both = [first, second]
+            count = close_between_rounds(both, first, interval)
+            check(first.lines() == (lines * 3)[:count], f"the first window got {first.lines()}")
+            check(second.lines()[:count] == (lines * 3)[:count], f"the second window got {second.lines()}")
+
+            wait_for("two more lines in the window left", lambda: len(second.lines()) >= count + 2,
+                     timeout=interval * 6 + 10, step=0.05)
+            check(app.checked("自动喊话") == 1, "the sending stopped with one window left")
+            count = close_between_rounds([second], second, interval)
+            check(second.lines() == (lines * 5)[:count], f"the second window got {second.lines()}")
+            wait_for("the automatic stop", lambda: app.checked("自动喊话") == 0, timeout=interval * 3 + 10)
+            shown = wait_for("the balloon", lambda: balloons(), timeout=10)
+            check([b["text"] for b in shown] == [AUTOMATIC_STOP_NOTICE], f"balloon texts {[b['text'] for b in shown]}")
+        finally:
+            app.close()
+            first.close()
+            second.close()
+
+
+def main():
+    RunSettings.forget()
+    return run_cases([test_stop_after_lines, test_all_windows])
+
+
+if __name__ == "__main__":
+    sys.exit(main())

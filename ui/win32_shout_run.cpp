@@ -1,0 +1,75 @@
+#include "ui/win32_shout_run.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "ui/run_summary.h"
+#include "ui/win32_hover_tip.h"
+
+namespace ulmora::win32 {
+namespace {
+
+// Timers of the main window, apart from Timer1 and the typing of a line.
+constexpr UINT_PTR kDeadlineTimer = 21;
+constexpr UINT_PTR kRoundStepTimer = 22;
+
+}  // namespace
+
+void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, const RunSettings* settings) {
+    window_ = window;
+    check1_ = check1;
+    tip_ = tip;
+    settings_ = settings;
+    RefreshTip();
+}
+
+void RunOnScreen::Start() {
+    KillTimer(window_, kRoundStepTimer);
+    run_.Start(settings_ ? *settings_ : RunSettings{});
+    ArmDeadline();
+    RefreshTip();
+}
+
+void RunOnScreen::Stop() {
+    run_.Stop();
+    KillTimer(window_, kDeadlineTimer);
+    KillTimer(window_, kRoundStepTimer);
+    RefreshTip();
+}
+
+void RunOnScreen::LineWentOut() {
+    run_.LineWentOut();
+    RefreshTip();
+}
+
+void RunOnScreen::ScheduleRoundStep() {
+    // A timer message comes only when no input waits, so a click or the stop key comes first. Should
+    // the timer not start, the step runs now rather than leaving the round hanging.
+    if (!SetTimer(window_, kRoundStepTimer, USER_TIMER_MINIMUM, nullptr)) PostMessageW(window_, WM_TIMER, kRoundStepTimer, 0);
+}
+
+bool RunOnScreen::OwnsTimer(WPARAM id) const { return id == kDeadlineTimer || id == kRoundStepTimer; }
+
+void RunOnScreen::OnTimer(WPARAM id, ShoutState& state, TickPlatform& platform) {
+    KillTimer(window_, id);  // each is set for one time
+    if (!run_.Running()) return;
+    if (id == kRoundStepTimer) RoundStep(state, run_, platform);
+    if (id == kDeadlineTimer && !RunDeadline_Timer(state, run_, platform)) ArmDeadline();
+}
+
+void RunOnScreen::ArmDeadline() {
+    const std::optional<std::int64_t> left = run_.TimeLeft();
+    if (!left) return;
+    // A week, the longest, fits a timer; USER_TIMER_MINIMUM is the shortest it takes.
+    const auto ms = static_cast<UINT>(std::clamp<std::int64_t>(*left, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    // Without the timer the next tick still ends the run, a little late.
+    SetTimer(window_, kDeadlineTimer, ms, nullptr);
+}
+
+void RunOnScreen::RefreshTip() {
+    const RunSettings& inForce = run_.Running() ? run_.Settings() : (settings_ ? *settings_ : RunSettings{});
+    const std::optional<std::uint32_t> sent = run_.Running() ? std::optional(run_.LinesSent()) : std::nullopt;
+    SetHoverTipText(tip_, window_, check1_, Check1TipText(inForce, sent));
+}
+
+}  // namespace ulmora::win32

@@ -1,0 +1,46 @@
+#pragma once
+// The run of the sending on the window: the minutes deadline and the steps of a round over several
+// windows as timers of the main window, and the hover tip of 自动喊话 kept up to date with the
+// settings in force and the lines sent.
+#include <windows.h>
+
+#include "engine/shout_tick.h"
+#include "engine/user_settings.h"
+
+namespace ulmora::win32 {
+
+class RunOnScreen {
+public:
+    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). `settings`
+    // are the settings the next run takes, owned by the window.
+    void Attach(HWND window, HWND check1, HWND tip, const RunSettings* settings);
+    ShoutRun& Run() { return run_; }
+
+    // The box was ticked: the settings now in force hold for the run, its minutes count from now.
+    void Start();
+    // The sending stopped, whichever way: no timer of the run is left.
+    void Stop();
+    // A line of the run went out whole (the window's handling of LineSent).
+    void LineWentOut();
+    // The window's settings were replaced: the tip shows them while no run goes on.
+    void SettingsChanged() { RefreshTip(); }
+    // The next window of a round, once the input waiting for the window has been handled.
+    void ScheduleRoundStep();
+
+    bool OwnsTimer(WPARAM id) const;
+    // WM_TIMER for one of its timers.
+    void OnTimer(WPARAM id, ShoutState& state, TickPlatform& platform);
+
+private:
+    void ArmDeadline();
+    void RefreshTip();
+
+    SteadyClock clock_;
+    ShoutRun run_{&clock_};
+    HWND window_ = nullptr;
+    HWND check1_ = nullptr;
+    HWND tip_ = nullptr;
+    const RunSettings* settings_ = nullptr;
+};
+
+}  // namespace ulmora::win32
