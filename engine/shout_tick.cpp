@@ -93,8 +93,13 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
 }
 
 void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, TickPlatform& platform) {
-    // The windows of the last tick are still getting its line: this tick leaves them to it.
-    if (run.Round()) return;
+    // The windows of the last tick are still getting its line: this tick types nothing. Should the
+    // round have been left waiting with no line being typed, it goes on now instead of holding up
+    // every further tick.
+    if (run.Round()) {
+        if (!platform.LineStillTyping()) platform.ScheduleRoundStep();
+        return;
+    }
     run.CheckDeadline();
     if (run.EndDue() != RunEnd::None) {
         FinishRunIfDue(state, run, platform);  // or, while a line is typed, once it has ended

@@ -55,7 +55,8 @@ public:
     // be typed or brought to the front until it ends. The window then calls AfterLineTyped.
     virtual bool LineStillTyping() { return false; }
     // Calls RoundStep soon, once the input waiting for the window (a click, the stop key) has been
-    // handled, so that the user can stop the sending between two windows.
+    // handled, so that the user can stop the sending between two windows. Asking again before it
+    // came still gives one call.
     virtual void ScheduleRoundStep() {}
     // The sending has just stopped by itself at a limit of the run (`number` lines or minutes).
     virtual void ReportRunEnd(RunEnd, std::uint32_t /*number*/) {}
@@ -67,7 +68,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
 // One tick of a run. With every setting of the run at 0 it makes exactly the calls of the plain
 // tick above. The run's limits stop the sending once the line of the last tick is out; with
 // AllWindows the tick's line starts a round over the windows with the picked title, typed into one
-// window per RoundStep; a tick that comes while a round still goes does nothing.
+// window per RoundStep; a tick that comes while a round still goes types nothing.
 //
 // The window counts the lines: its handling of LineSent (when the line really went out) calls
 // run.LineWentOut().

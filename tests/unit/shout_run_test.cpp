@@ -83,7 +83,7 @@ public:
     bool LineStillTyping() override { return typing; }
     void ScheduleRoundStep() override {
         calls.push_back("schedule");
-        ++scheduled;
+        scheduled = 1;  // one timer: asking again before it came gives one step
     }
     void ReportRunEnd(RunEnd end, std::uint32_t number) override {
         calls.push_back(std::string(end == RunEnd::Lines ? "report lines " : "report minutes ") +
@@ -465,16 +465,24 @@ TEST_F(ShoutRunTest, AStopBetweenTwoWindowsTypesIntoNoFurtherWindow) {
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
 }
 
-TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesDoesNothing) {
+TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRoundGoing) {
     Load({u"a", u"b"});
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     Tick();
-    const Calls before = platform.calls;
+    platform.calls.clear();
     Tick();
-    EXPECT_EQ(platform.calls, before);
+    EXPECT_EQ(platform.calls, (Calls{"schedule"}));
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a"}));
+    EXPECT_EQ(platform.Typed_(), (Calls{"#12:a"}));
+    EXPECT_EQ(state.SendPosition, 1);
+
+    // While the line is still typed the tick does not even do that.
+    platform.typeInPieces = true;
+    Tick();
+    platform.calls.clear();
+    Tick();
+    EXPECT_TRUE(platform.calls.empty());
 }
 
 TEST_F(ShoutRunTest, TheNextWindowWaitsUntilALineTypedInPiecesHasEnded) {
