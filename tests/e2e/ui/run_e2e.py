@@ -1,5 +1,6 @@
 """The run settings under Wine, through the real window: a run that stops by itself after a number of
-lines, and a run that types each line into every window with the picked title. The settings are
+lines, one that types each line into every window with the picked title, and one that stops after a
+minute on its own timer. The settings are
 stored in the registry before the program starts, as the settings dialog stores them. Run by
 run_run_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
 import os
@@ -162,9 +163,34 @@ def test_all_windows():
             second.close()
 
 
+@case("StopAfterMinutes=1 with an interval of 100 s: the sending stops on its own timer a minute after the box was ticked, long before the first tick")
+def test_stop_after_minutes():
+    with RunSettings(StopAfterMinutes=1):
+        target = Target("一分钟后停止", x=660, y=80)
+        app = Ulmora()
+        try:
+            load_through_dialog(app, write_gbk("minute.txt", ["不会发出的一行"]))
+            press_first_button(pick(app, target))
+            app.set_interval("100")
+            app.click("Button", "自动喊话")
+            ticked = time.time()
+            wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
+            wait_for("the stop after a minute", lambda: app.checked("自动喊话") == 0, timeout=95, step=0.2)
+            took = time.time() - ticked
+            # Not before the minute; and well before the first tick at 100 s, which would have
+            # typed a line.
+            check(59.5 <= took < 95, f"stopped {took:.1f} s after the box was ticked")
+            shown = wait_for("the balloon", lambda: balloons(), timeout=10)
+            check([b["text"] for b in shown] == ["已运行 1 分钟，自动喊话已停止。"], f"balloon texts {[b['text'] for b in shown]}")
+            check(wait_quiet(app, target) == [], f"the target received {target.lines()}")
+        finally:
+            app.close()
+            target.close()
+
+
 def main():
     RunSettings.forget()
-    return run_cases([test_stop_after_lines, test_all_windows])
+    return run_cases([test_stop_after_lines, test_all_windows, test_stop_after_minutes])
 
 
 if __name__ == "__main__":
