@@ -5,7 +5,7 @@ ULMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages for the native tests, the Windows build and the tests under Wine.
 ULMORA_PACKAGES=(
-    cmake make g++ libgtest-dev libgmock-dev python3
+    cmake make g++ libgtest-dev libgmock-dev python3 unzip
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64 wine wine64 xvfb xdotool x11-xkb-utils x11-utils fonts-wqy-microhei locales imagemagick
 )
