@@ -42,7 +42,7 @@ export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 
 if [ "$mode" = release ]; then
-    changes=$(git status --porcelain --untracked-files=normal)
+    changes=$(git -c core.quotepath=false status --porcelain --untracked-files=normal)
     if [ -n "$changes" ]; then
         {
             echo "release.sh: refused: the working tree has uncommitted changes, and a release is built"
