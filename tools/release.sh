@@ -34,6 +34,8 @@ if [ -n "$exe" ] && [ "$mode" != check ]; then
     echo "release.sh: --exe only with --check: a release builds its own program from the commit" >&2
     exit 2
 fi
+. "$root/tools/setup.sh"
+ulmora_install_missing
 cd "$root"
 
 commit=$(git rev-parse HEAD)
