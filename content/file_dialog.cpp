@@ -4,14 +4,14 @@
 
 namespace ulmora {
 
-namespace {
-
-Text DialogFailure(std::uint32_t error) {
+Text FileDialogFailure(std::uint32_t error) {
     static const char digits[] = "0123456789ABCDEF";
     Text code;
     for (int shift = 12; shift >= 0; shift -= 4) code += static_cast<char16_t>(digits[(error >> shift) & 0xF]);
     return u"无法打开文件对话框（错误代码 0x" + code + u"）。";
 }
+
+namespace {
 
 // A dialog that comes back this fast was never seen by the user; it is asked once more.
 constexpr std::int32_t kUnseenDialogMs = 20;
@@ -84,7 +84,7 @@ Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTi
     if (r == 0) {
         // A dialog that failed would otherwise look like a click that did nothing.
         if (const std::uint32_t error = platform.DialogError(); error != 0)
-            platform.ShowMessage(DialogFailure(error), 48, platform.AppTitle());
+            platform.ShowMessage(FileDialogFailure(error), 48, platform.AppTitle());
     }
     if (r != 1) return {};
     return platform.FromAnsi(std::string_view(nameBuffer.c_str()));

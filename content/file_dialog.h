@@ -68,6 +68,9 @@ public:
     virtual Text FromAnsi(std::string_view bytes) = 0;
 };
 
+// The message for a dialog that could not be shown: "无法打开文件对话框（错误代码 0x…）。"
+Text FileDialogFailure(std::uint32_t error);
+
 // The full path the user confirmed, or an empty text (cancelled, failed, or an initial name longer
 // than the name buffer). A dialog that could not be shown at all says so in a message box.
 Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTitle, TextView Filter,

@@ -48,6 +48,11 @@ bool DeliveryMenu::OnSysCommand(HWND window, WPARAM command) {
     return false;
 }
 
+void DeliveryMenu::Set(HWND window, Delivery delivery) {
+    choice_ = delivery;
+    ShowChoice(window);
+}
+
 void DeliveryMenu::ShowChoice(HWND window) const {
     HMENU menu = GetSystemMenu(window, FALSE);
     if (!menu) return;

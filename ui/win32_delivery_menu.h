@@ -15,6 +15,8 @@ public:
     // and stored.
     bool OnSysCommand(HWND window, WPARAM command);
     Delivery Choice() const { return choice_; }
+    // Shows another choice (an opened 方案's); the caller stores it.
+    void Set(HWND window, Delivery delivery);
 
 private:
     void ShowChoice(HWND window) const;

@@ -34,6 +34,7 @@
 #include "ui/win32_file_drop.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_shout_run.h"
+#include "ui/win32_scheme.h"
 #include "ui/window_description.h"
 
 namespace ulmora::win32 {
@@ -48,6 +49,8 @@ constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT_PTR kTypingTimer = 2;
 // Posted after an OLE drop, whose files are loaded once the drag has ended.
 constexpr UINT kLoadDroppedFiles = WM_APP + 11;
+// Posted once the window is shown: the paths and switches of the command line.
+constexpr UINT kRunCommandLine = WM_APP + 12;
 constexpr int kFirstControlId = 100;
 // Posted by the stop key's watch when the person presses F10 while the sending runs.
 constexpr UINT kStopKeyPressed = WM_APP + 10;
@@ -128,6 +131,8 @@ public:
     explicit SpeakFormWindow(HINSTANCE instance) : instance_(instance) {}
 
     bool Create(int showCommand);
+    // Ctrl+O and Ctrl+S: true when the message was one of them and has been handled.
+    bool TranslateKeys(MSG& message) { return scheme_ && scheme_->TranslateKeys(message); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -259,6 +264,7 @@ private:
     StopNoticeOnScreen stopNotice_;
     std::optional<List1Menu> list1Menu_;
     FileDrop fileDrop_;
+    std::optional<SchemeCommands> scheme_;
 };
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
@@ -394,12 +400,27 @@ bool SpeakFormWindow::Create(int showCommand) {
     }
     run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_);
     list1Menu_.emplace(window_, Control("List1"), state_);
-    // A dropped file loads as if it had been chosen in the dialog.
+    SchemeParts parts;
+    parts.owner = window_;
+    parts.list1 = Control("List1");
+    parts.text1 = Control("Text1");
+    parts.check1 = Control("Check1");
+    parts.options[0] = Control("Option1");
+    parts.options[1] = Control("Option2");
+    parts.options[2] = Control("Option3");
+    parts.state = &state_;
+    parts.target = &target_;
+    parts.delivery = &deliveryMenu_;
+    parts.run = &runSettings_;
+    parts.setRun = [this](const RunSettings& settings) { SetRunSettings(settings); };
+    scheme_.emplace(parts, [this](const Text& path) {
+        Win32LoadPlatform platform(window_, Control("List1"));
+        LoadContentFile(state_, platform, path);
+    });
+    scheme_->AddMenuItems();
+    // A dropped file loads as if it had been chosen in the dialog; a dropped 方案 opens.
     fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
-        Guarded([&] {
-            Win32LoadPlatform platform(window_, Control("List1"));
-            LoadContentFile(state_, platform, path);
-        });
+        Guarded([&] { scheme_->OpenPath(path); });
     });
 
     // Open centred on the screen that holds the pointer.
@@ -419,6 +440,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
     SetFocus(Control("List1"));
+    PostMessageW(window_, kRunCommandLine, 0, 0);
     return true;
 }
 
@@ -571,6 +593,10 @@ LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM w
 LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
+            if (scheme_ && SchemeCommands::IsOwnCommand(wParam)) {
+                Guarded([&] { scheme_->OnCommand(wParam); });
+                return 0;
+            }
             if (HIWORD(wParam) != BN_CLICKED) break;
             const HWND from = reinterpret_cast<HWND>(lParam);
             if (from && from == Control("LoadTxt")) {
@@ -592,6 +618,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(window_, wParam)) return 0;
+            if (scheme_ && SchemeCommands::IsOwnSysCommand(wParam)) {
+                Guarded([&] { scheme_->OnSysCommand(wParam); });
+                return 0;
+            }
             break;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) != Control("List1")) break;
@@ -603,6 +633,11 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Guarded([&] { result = list1Menu_->KeyToItem(wParam); });
             return result;
         }
+        case kRunCommandLine:
+            Guarded([&] {
+                scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())), nullptr);
+            });
+            return 0;
         case WM_DROPFILES:
         case kLoadDroppedFiles:
             fileDrop_.OnMessage(message, wParam);
@@ -736,6 +771,7 @@ int RunSpeakForm(HINSTANCE instance, int showCommand) {
     }
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (form.TranslateKeys(message)) continue;
         HWND top = GetAncestor(message.hwnd, GA_ROOT);
         // Tab and the arrow keys move between the controls as in a dialog.
         if (top && IsDialogMessageW(top, &message)) continue;

@@ -115,8 +115,9 @@ def wine(*args, timeout=30):
         return code, out.read().decode("utf-8", "replace")
 
 
-def start(*args):
-    return subprocess.Popen([WINE, *args], env=env936(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start(*args, cwd=None):
+    return subprocess.Popen([WINE, *args], env=env936(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            cwd=cwd)
 
 
 def probe(*args):
@@ -152,8 +153,9 @@ class Ulmora:
 
     interval = INTERVAL
 
-    def __init__(self):
-        self.process = start(ULMORA)
+    def __init__(self, *args, cwd=None):
+        """`args`: the command line after the program's name; `cwd`: the folder it starts in."""
+        self.process = start(ULMORA, *args, cwd=cwd)
         self.read = wait_for("the main window", lambda: self._read_if_found(), timeout=20)
 
     def _read_if_found(self):

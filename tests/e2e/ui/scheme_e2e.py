@@ -1,0 +1,298 @@
+"""方案 files and the command line through the real Ulmora.exe under Wine: a 方案 named on the command
+line restores the window exactly, /start sends without a click (and nothing without a picked title),
+saving through the system menu with real keys writes the format and a new Ulmora opens it to the
+same state, a bad file and an open while sending change nothing, a content file named on the
+command line loads, and a dropped 方案 opens. Run by run_scheme_e2e.sh; prints "PASS name" or
+"FAIL name: why" per case.
+"""
+import os
+import subprocess
+import sys
+import time
+
+from content_e2e import DropSource
+from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs,
+                           load_through_dialog, message_box, pick, press_first_button, probe, stop_sending,
+                           wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+
+APP_TITLE = "Ulmora"
+SETTINGS = r"HKCU\Software\Ulmora"
+MODES = ("顺序模式", "随机模式", "单句模式")
+
+
+def write_scheme(name, values, lines, mark=True, end="\r\n"):
+    """A 方案 file as a user writes it in Notepad: `values` are (key, value) pairs in order."""
+    path = os.path.join(WORK, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = end.join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + end
+    with open(path, "wb") as f:
+        f.write((b"\xef\xbb\xbf" if mark else b"") + text.encode("utf-8"))
+    return path
+
+
+def stored_settings():
+    """The values under HKCU\\Software\\Ulmora: names to text (REG_SZ) or int (REG_DWORD)."""
+    code, out = wine("reg", "query", SETTINGS)
+    values = {}
+    if code != 0:
+        return values
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[1] in ("REG_SZ", "REG_DWORD"):
+            values[parts[0]] = int(parts[2], 16) if parts[1] == "REG_DWORD" else " ".join(parts[2:])
+    return values
+
+
+def forget_settings():
+    wine("reg", "delete", SETTINGS, "/f")
+
+
+def mode_of(app):
+    checked = [m for m in MODES if app.checked(m) == 1]
+    check(len(checked) == 1, f"modes selected: {checked}")
+    return checked[0]
+
+
+def state_of(app):
+    return app.items(), app.text1(), mode_of(app)
+
+
+def no_message_boxes():
+    return [d for d in dialogs() if d["title"] in (APP_TITLE, "提示")]
+
+
+def front(app):
+    """Brings Ulmora's window to the front with a click on a label, clear of every control."""
+    app.click("Static", "秒")
+    wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+
+
+def open_through_dialog(app, path):
+    """Ctrl+O in the window and the path typed into the open dialog."""
+    front(app)
+    xdo("key", "ctrl+o")
+    dialog = wait_dialog(lambda d: d["title"] == "打开方案" and d["front"] and (d["focus"] or {}).get("class", "").lower() == "edit",
+                         "the open dialog, in front with the focus in its name box")
+    type_path(dialog, path)
+    return dialog
+
+
+def type_path(dialog, path):
+    xdo("type", "--delay", "15", path)
+    wait_for("the path in the name box", lambda: any(
+        d["hwnd"] == dialog["hwnd"] and (d["focus"] or {}).get("text") == path for d in dialogs()))
+    xdo("key", "Return")
+
+
+def start_sending(app):
+    app.click("Button", "自动喊话")
+    wait_for("the box to be ticked", lambda: app.checked("自动喊话") == 1)
+
+
+# ---- cases ------------------------------------------------------------------------------------
+
+TRICKY = ["第一行 你好", "  前面有空格", "", "[Lines]", "Target=不是键", "末尾有空格  ", "表情 😀 结束"]
+
+
+@case("a 方案 on the command line restores list, Text1 and mode exactly, its settings are stored, ticking sends line 1")
+def test_command_line_scheme():
+    forget_settings()
+    target = Target("方案 目标窗口")
+    path = write_scheme("方案 目录/喊话 方案.ulmora", [
+        ("Target", target.title), ("Interval", " 0.4 "), ("Mode", "Single"), ("Delivery", "SimulateKeys"),
+        ("StopAfterLines", "0"), ("StopAfterMinutes", "600"), ("KeyDelay", "0"), ("AllWindows", "0"),
+        ("NoRepeat", "1"), ("Next", "3"), ("Colour", "未知的键")], TRICKY)
+    app = Ulmora(winpath(path))
+    try:
+        wait_for("the 方案's lines", lambda: app.items() == TRICKY or None)
+        check(state_of(app) == (TRICKY, " 0.4 ", "单句模式"), f"the window holds {state_of(app)}")
+        check(not no_message_boxes(), f"a message came up: {no_message_boxes()}")
+        stored = stored_settings()
+        check(stored.get("Delivery") == "SimulateKeys" and stored.get("NoRepeat") == 1
+              and stored.get("StopAfterMinutes") == 600, f"stored: {stored}")
+        app.interval = 0.4
+        start_sending(app)
+        wait_for("a line at the target", lambda: target.lines() or None, timeout=15)
+        got = stop_sending(app, target)
+        check(got and all(line == TRICKY[0] for line in got), f"the target received {got}")
+    finally:
+        app.close()
+        target.close()
+        forget_settings()
+
+
+@case("/start with a 方案 sends from its Next line with no click; without a picked title nothing is typed")
+def test_start_switch():
+    target = Target("开始 目标窗口")
+    lines = ["一号", "二号", "三号"]
+    path = write_scheme("开始.ulmora", [("Target", target.title), ("Interval", "0.4"), ("Next", "2")], lines,
+                        mark=False, end="\n")
+    app = Ulmora(winpath(path), "/start")
+    try:
+        wait_for("two lines at the target", lambda: len(target.lines()) >= 2 or None, timeout=20)
+        got = stop_sending(app, target)
+        check(got[:2] == ["二号", "三号"], f"the target received {got}")
+    finally:
+        app.close()
+
+    # The same 方案 without its Target: the box is ticked, the first tick stops, nothing is typed.
+    before = len(target.lines())
+    untargeted = write_scheme("无目标.ulmora", [("Interval", "0.4")], lines)
+    app = Ulmora("/START", winpath(untargeted))
+    try:
+        wait_for("the automatic stop", lambda: app.checked("自动喊话") == 0 and app.items() == lines, timeout=15)
+        check(len(target.lines()) == before, f"the target received {target.lines()[before:]}")
+    finally:
+        app.close()
+        target.close()
+        forget_settings()
+
+
+@case("saving through the system menu with real keys writes the format; a new Ulmora opens it to the same state")
+def test_save_and_reopen():
+    forget_settings()
+    target = Target("保存 目标窗口")
+    lines = ["甲 行", "  乙 行", "丙 行"]
+    app = Ulmora()
+    saved = os.path.join(WORK, "saved schemes", "my scheme")  # typed: xdotool types ASCII only
+    os.makedirs(os.path.dirname(saved), exist_ok=True)
+    try:
+        load_through_dialog(app, write_gbk("save content.txt", lines))
+        press_first_button(pick(app, target))
+        app.set_interval("0.4")
+        app.click("Button", "随机模式")
+        wait_for("随机模式 selected", lambda: app.checked("随机模式") == 1)
+        front(app)
+        xdo("key", "alt+space")
+        wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "scheme-system-menu.png")])
+        xdo("key", "v")
+        dialog = wait_dialog(lambda d: d["title"] == "保存方案" and d["front"] and (d["focus"] or {}).get("class", "").lower() == "edit",
+                             "the save dialog, in front with the focus in its name box")
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "scheme-save-dialog.png")])
+        type_path(dialog, winpath(saved))  # no extension: the dialog adds .ulmora
+        wait_gone(dialog, "the save dialog to close")
+        path = saved + ".ulmora"
+        wait_for("the saved file", lambda: os.path.exists(path))
+        check(not no_message_boxes(), f"a message came up: {no_message_boxes()}")
+        with open(path, "rb") as f:
+            data = f.read()
+        expected = ("\ufeff[Ulmora]\r\nTarget=保存 目标窗口\r\nInterval=0.4\r\nMode=Random\r\nDelivery=TypeCharacters\r\n"
+                    "StopAfterLines=0\r\nStopAfterMinutes=0\r\nKeyDelay=0\r\nAllWindows=0\r\nNoRepeat=0\r\nNext=1\r\n"
+                    "[Lines]\r\n甲 行\r\n  乙 行\r\n丙 行\r\n").encode("utf-8")
+        check(data == expected, f"the file holds {data!r}")
+        check(not [n for n in os.listdir(os.path.dirname(saved)) if n.endswith(".tmp")], "a temporary file was left")
+        before = state_of(app)
+    finally:
+        app.close()
+
+    app = Ulmora(winpath(path))
+    try:
+        wait_for("the saved lines", lambda: app.items() == lines or None)
+        check(state_of(app) == before == (lines, "0.4", "随机模式"), f"reopened: {state_of(app)}, saved: {before}")
+        start_sending(app)
+        wait_for("a line at the target", lambda: target.lines() or None, timeout=15)
+        got = stop_sending(app, target)
+        check(got and all(line in lines for line in got), f"the target received {got}")
+    finally:
+        app.close()
+        target.close()
+        forget_settings()
+
+
+@case("a bad file and an open while sending (Ctrl+O or a drop) change nothing")
+def test_refusals():
+    forget_settings()
+    target = Target("拒绝 目标窗口")
+    lines = ["好的一行", "第二行"]
+    good = write_scheme("好的.ulmora", [("Target", target.title), ("Interval", "300"), ("Mode", "Sequential")], lines)
+    other = write_scheme("另一个.ulmora", [("Interval", "1"), ("Mode", "Random")], ["别的行"])
+    bad = write_gbk("bad scheme.ulmora", ["不是方案", "[Ulmora]"])  # typed into the dialog
+    app = Ulmora(winpath(good))
+    source = None
+    try:
+        wait_for("the 方案's lines", lambda: app.items() == lines or None)
+        state = state_of(app)
+
+        dialog = open_through_dialog(app, winpath(bad))
+        box = message_box(f"无法打开方案“{winpath(bad)}”：不是 Ulmora 方案文件", APP_TITLE)
+        wait_gone(dialog, "the open dialog to close")
+        check(state_of(app) == state, f"after the bad file: {state_of(app)}")
+        press_first_button(box)
+
+        start_sending(app)  # the first tick is five minutes away
+        front(app)
+        xdo("key", "ctrl+o")
+        box = message_box("请先停止自动喊话，再打开方案。", APP_TITLE)
+        check(not [d for d in dialogs() if d["title"] == "打开方案"], "the open dialog came up while sending")
+        press_first_button(box)
+
+        source = DropSource([other])
+        listbox = next(c for c in app.refresh()["controls"] if c["class"].lower() == "listbox")
+        result = source.drop_on(*app.screen_point(listbox))
+        check(result.startswith("drop hr=0x40100"), f"the drag ended with {result}")
+        box = message_box("请先停止自动喊话，再打开方案。", APP_TITLE)
+        press_first_button(box)
+        check(state_of(app) == state and app.checked("自动喊话") == 1, f"after the refusals: {state_of(app)}")
+        app.click("Button", "自动喊话")
+        wait_for("the box to be unticked", lambda: app.checked("自动喊话") == 0)
+        check(target.lines() == [], f"the target received {target.lines()}")
+    finally:
+        if source:
+            source.close()
+        app.close()
+        target.close()
+        forget_settings()
+
+
+@case("Ulmora.exe 内容.txt loads the lines, the path taken from the folder it starts in")
+def test_content_on_command_line():
+    folder = os.path.join(WORK, "命令行 目录")
+    os.makedirs(folder, exist_ok=True)
+    lines = ["命令行 第一行", "第二行", ""]
+    write_gbk(os.path.join("命令行 目录", "内容.txt"), lines)
+    app = Ulmora("内容.txt", "/unknown", "缺少.txt", cwd=folder)
+    try:
+        box = message_box(f"无法读取文件“{winpath(os.path.join(folder, '缺少.txt'))}”：文件不存在", APP_TITLE)
+        check(app.items() == lines, f"List1 holds {app.items()}")
+        press_first_button(box)
+        check(state_of(app) == (lines, "5", "顺序模式"), f"the window holds {state_of(app)}")
+    finally:
+        app.close()
+
+
+@case("a dropped 方案 opens; a content file dropped with it is appended")
+def test_drop_scheme():
+    forget_settings()
+    lines = ["拖进来的 方案", "第二行"]
+    path = write_scheme("拖放 目录/拖放.ulmora", [("Interval", "7.5"), ("Mode", "Random")], lines)
+    content = write_gbk("拖放 目录/之后.txt", ["内容文件的行"])
+    app = Ulmora()
+    source = DropSource([path, content])
+    try:
+        load_through_dialog(app, write_gbk("原来的.txt", ["原来的行"]))
+        listbox = next(c for c in app.refresh()["controls"] if c["class"].lower() == "listbox")
+        result = source.drop_on(*app.screen_point(listbox))
+        check(result.startswith("drop hr=0x40100"), f"the drag ended with {result}")
+        expected = lines + ["内容文件的行"]
+        wait_for("the dropped files", lambda: app.items() == expected or None)
+        check(state_of(app) == (expected, "7.5", "随机模式"), f"the window holds {state_of(app)}")
+        check(not no_message_boxes(), f"a message came up: {no_message_boxes()}")
+    finally:
+        source.close()
+        app.close()
+        forget_settings()
+
+
+def main():
+    forget_settings()
+    cases = [test_command_line_scheme, test_start_switch, test_save_and_reopen, test_refusals,
+             test_content_on_command_line, test_drop_scheme]
+    try:
+        return run_cases(cases)
+    finally:
+        forget_settings()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
