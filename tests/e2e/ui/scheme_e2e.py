@@ -270,7 +270,7 @@ def test_drop_scheme():
     app = Ulmora()
     source = DropSource([path, content])
     try:
-        load_through_dialog(app, write_gbk("原来的.txt", ["原来的行"]))
+        load_through_dialog(app, write_gbk("before drop.txt", ["原来的行"]))  # typed: ASCII
         listbox = next(c for c in app.refresh()["controls"] if c["class"].lower() == "listbox")
         result = source.drop_on(*app.screen_point(listbox))
         check(result.startswith("drop hr=0x40100"), f"the drag ended with {result}")
