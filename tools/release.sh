@@ -18,6 +18,7 @@ contents=(
     "Ulmora.exe=exe:"                       # the program just built (or --exe)
     "使用说明.txt=guide:README.md"
     "示例内容.txt=gbk:tools/release/示例内容.txt"
+    "示例方案.ulmora=copy:tools/release/示例方案.ulmora"
 )
 
 mode=release

@@ -20,8 +20,10 @@ ROOT = os.environ["E2E_ROOT"]
 ZIP = os.environ["E2E_RELEASE_ZIP"]
 UNPACKED = os.path.join(WORK, "unpacked")
 # In the archive's order; SHA256SUMS.txt holds the hash of each one before it.
-FILES = ["Ulmora.exe", "使用说明.txt", "示例内容.txt", "SHA256SUMS.txt"]
+FILES = ["Ulmora.exe", "使用说明.txt", "示例内容.txt", "示例方案.ulmora", "SHA256SUMS.txt"]
 SAMPLE_SOURCE = os.path.join(ROOT, "tools", "release", "示例内容.txt")
+# Shipped as it is kept; the unit tests read it back whole with the program's own reader.
+SAMPLE_SCHEME = os.path.join(ROOT, "tools", "release", "示例方案.ulmora")
 FILE_NAME_BOX = 1148  # the open-file dialog's file name box (cmb13)
 UTF8_NAME = 0x800     # general purpose flag bit 11: the name is UTF-8
 
@@ -96,7 +98,7 @@ def unpacked(name):
 
 # ---- cases ------------------------------------------------------------------------------------
 
-@case("the archive's headers: four files in order, the Chinese names UTF-8 and so marked (bit 11) in both headers, all at the commit's time")
+@case("the archive's headers: its files in order, the Chinese names UTF-8 and so marked (bit 11) in both headers, all at the commit's time")
 def test_headers():
     entries = zip_headers(read(ZIP))
     names = [e["name"].decode("utf-8") for e in entries]
@@ -110,7 +112,7 @@ def test_headers():
               f"{name}: date and time {e['time']} / {e['local_time']}, the commit's are {expected}")
 
 
-@case("Info-ZIP's unzip unpacks it with the names right, and every hash matches SHA256SUMS.txt, which lists every other file")
+@case("Info-ZIP's unzip unpacks it with the names right, every hash matches SHA256SUMS.txt, which lists every other file, and the sample 方案 is shipped as kept")
 def test_unpack_and_sums():
     unpacked(FILES[0])
     check(sorted(os.listdir(UNPACKED)) == sorted(FILES), f"unpacked {sorted(os.listdir(UNPACKED))}")
@@ -125,6 +127,7 @@ def test_unpack_and_sums():
     for name, digest in listed.items():
         got = hashlib.sha256(read(unpacked(name))).hexdigest()
         check(got == digest, f"{name}: SHA-256 {got}, SHA256SUMS.txt says {digest}")
+    check(read(unpacked("示例方案.ulmora")) == read(SAMPLE_SCHEME), "示例方案.ulmora is not tools/release/示例方案.ulmora")
 
 
 @case("Ulmora.exe in the archive, built again from a copy of the source in build/win-repro, is the very one the suites ran")
