@@ -13,8 +13,9 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (run_cases, BUILD, PROBE, ULMORA, WORK, Ulmora, case, check, dialogs, wait_dialog,
-                           wait_for, wait_gone, wine, winpath, xdo)
+from scheme_e2e import forget_settings, stored_settings
+from ulmora_driver import (run_cases, PROBE, ULMORA, WORK, Ulmora, case, check, dialogs, wait_dialog, wait_for,
+                           wait_gone, wine, winpath)
 
 ROOT = os.environ["E2E_ROOT"]
 ZIP = os.environ["E2E_RELEASE_ZIP"]
@@ -22,7 +23,8 @@ UNPACKED = os.path.join(WORK, "unpacked")
 # In the archive's order; SHA256SUMS.txt holds the hash of each one before it.
 FILES = ["Ulmora.exe", "使用说明.txt", "示例内容.txt", "示例方案.ulmora", "SHA256SUMS.txt"]
 SAMPLE_SOURCE = os.path.join(ROOT, "tools", "release", "示例内容.txt")
-# Shipped as it is kept; the unit tests read it back whole with the program's own reader.
+# Shipped as it is kept; the unit tests read it back whole with the program's own reader, and a case
+# here opens it in the window.
 SAMPLE_SCHEME = os.path.join(ROOT, "tools", "release", "示例方案.ulmora")
 FILE_NAME_BOX = 1148  # the open-file dialog's file name box (cmb13)
 UTF8_NAME = 0x800     # general purpose flag bit 11: the name is UTF-8
@@ -202,6 +204,24 @@ def test_sample_content_loads():
         app.close()
 
 
+@case("示例方案.ulmora, named on the command line, opens as the guide says: the sample lines, 间隔 5, 顺序模式, 30 minutes stored")
+def test_sample_scheme_opens():
+    with open(SAMPLE_SOURCE, encoding="utf-8") as f:
+        expected = f.read().splitlines()
+    forget_settings()
+    app = Ulmora(winpath(unpacked("示例方案.ulmora")))
+    try:
+        got = wait_for("the 方案's lines in List1", lambda: app.items() or None)
+        check(got == expected, f"List1 holds {got}")
+        check(app.text1() == "5" and app.checked("顺序模式") == 1, f"间隔 {app.text1()!r}, 顺序模式 {app.checked('顺序模式')}")
+        check(not [d for d in dialogs() if d["title"] in ("Ulmora", "提示")], "a message came up")
+        stored = stored_settings()
+        check(stored.get("StopAfterMinutes") == 30 and stored.get("Delivery") == "TypeCharacters", f"stored: {stored}")
+    finally:
+        app.close()
+        forget_settings()  # the other suites start without stored settings
+
+
 @case("release.sh refuses a tree with uncommitted changes and names them: a changed file, a staged new one, an untracked one")
 def test_refuses_uncommitted():
     repo = os.path.join(WORK, "repo")
@@ -234,7 +254,7 @@ def test_refuses_uncommitted():
 
 def main():
     cases = [test_headers, test_unpack_and_sums, test_same_program, test_same_archive, test_guide_text,
-             test_sample_content_loads, test_refuses_uncommitted]
+             test_sample_content_loads, test_sample_scheme_opens, test_refuses_uncommitted]
     return run_cases(cases)
 
 
