@@ -104,6 +104,75 @@ bool SendSteps(const std::vector<KeyEvent>& keys) {
 
 }  // namespace
 
+Typed PasteSession::Begin() {
+    const HWND owner = OwnerWindow();
+    if (!owner) return Typed::Broken;
+    if (!OpenClipboardWithin(owner, kClipboardWaitMs)) return Typed::Nothing;
+    GetWindowThreadProcessId(GetForegroundWindow(), &g_owner.targetProcess);
+    try {
+        saved_.Save();
+    } catch (const std::bad_alloc&) {
+        CloseClipboard();  // nothing typed, the clipboard untouched
+        return Typed::Broken;
+    }
+    begun_ = true;
+    open_ = true;
+    return Typed::Whole;
+}
+
+bool PasteSession::Send(const DeliveryStep& step) {
+    if (!begun_) return false;
+    try {
+        if (!step.paste.empty()) {
+            if (!open_ && !OpenClipboardWithin(g_owner.window, kClipboardWaitMs)) return false;
+            open_ = true;
+            if (g_owner.sequence != 0 && GetClipboardSequenceNumber() != g_owner.sequence) {
+                copiedMeanwhile_ = true;
+                return false;
+            }
+            EmptyClipboard();
+            changed_ = true;
+            g_owner.text = step.paste;
+            g_owner.targetTook = false;
+            SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when the target asks
+            CloseClipboard();
+            open_ = false;
+            g_owner.sequence = GetClipboardSequenceNumber();
+        }
+        if (!SendSteps(step.keys)) return false;
+        // Ctrl+V is queued to the target; the clipboard goes back only after it has read it.
+        if (!step.paste.empty() && !WaitFor([] { return g_owner.targetTook; }, kPasteTakenWaitMs)) return false;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void PasteSession::Pause() {
+    if (!open_) return;
+    CloseClipboard();
+    open_ = false;
+    // From here on a change by someone else shows as a new sequence number.
+    if (g_owner.sequence == 0) g_owner.sequence = GetClipboardSequenceNumber();
+}
+
+void PasteSession::End() {
+    if (!begun_) return;
+    begun_ = false;
+    // The target holds the clipboard open while it reads; it is ours again once it has closed it.
+    // What the user copied in the meantime stays.
+    if (open_ || (changed_ && OpenClipboardWithin(g_owner.window, kPasteTakenWaitMs))) {
+        if (changed_ && !copiedMeanwhile_ && (g_owner.sequence == 0 || GetClipboardSequenceNumber() == g_owner.sequence)) {
+            EmptyClipboard();
+            saved_.Restore();
+        }
+        CloseClipboard();
+    }
+    open_ = false;
+    g_owner.text.clear();
+    g_owner.sequence = 0;
+}
+
 Typed PasteKeyString(const ulmora::Text& keys) {
     const std::optional<std::vector<DeliveryStep>> steps = PlanDeliverySteps(keys, Delivery::Paste);
     if (!steps) return Typed::Broken;
@@ -116,66 +185,17 @@ Typed PasteKeyString(const ulmora::Text& keys) {
         return Typed::Whole;
     }
 
-    const HWND owner = OwnerWindow();
-    if (!owner) return Typed::Broken;
-    if (!OpenClipboardWithin(owner, kClipboardWaitMs)) return Typed::Nothing;
-    GetWindowThreadProcessId(GetForegroundWindow(), &g_owner.targetProcess);
-    SavedClipboard saved;
-    try {
-        saved.Save();
-    } catch (const std::bad_alloc&) {
-        CloseClipboard();  // nothing typed, the clipboard untouched
-        return Typed::Broken;
-    }
-    bool open = true;
-    bool copiedMeanwhile = false;  // someone put something else on the clipboard during the line
-    Typed typed = Typed::Whole;
-    try {
-        for (const DeliveryStep& step : *steps) {
-            if (!step.paste.empty()) {
-                if (!open && !OpenClipboardWithin(owner, kClipboardWaitMs)) {
-                    typed = Typed::Broken;
-                    break;
-                }
-                open = true;
-                if (g_owner.sequence != 0 && GetClipboardSequenceNumber() != g_owner.sequence) {
-                    copiedMeanwhile = true;
-                    typed = Typed::Broken;
-                    break;
-                }
-                EmptyClipboard();
-                g_owner.text = step.paste;
-                g_owner.targetTook = false;
-                SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when the target asks
-                CloseClipboard();
-                open = false;
-                g_owner.sequence = GetClipboardSequenceNumber();
-            }
-            if (!SendSteps(step.keys)) {
-                typed = Typed::Broken;
-                break;
-            }
-            // Ctrl+V is queued to the target; the clipboard goes back only after it has read it.
-            if (!step.paste.empty() && !WaitFor([] { return g_owner.targetTook; }, kPasteTakenWaitMs)) {
-                typed = Typed::Broken;
-                break;
-            }
+    PasteSession session;
+    const Typed begun = session.Begin();
+    if (begun != Typed::Whole) return begun;
+    for (const DeliveryStep& step : *steps) {
+        if (!session.Send(step)) {
+            session.End();
+            return Typed::Broken;
         }
-    } catch (const std::bad_alloc&) {
-        typed = Typed::Broken;
     }
-    // The target holds the clipboard open while it reads; it is ours again once it has closed it.
-    // What the user copied in the meantime stays.
-    if (open || OpenClipboardWithin(owner, kPasteTakenWaitMs)) {
-        if (!copiedMeanwhile && (g_owner.sequence == 0 || GetClipboardSequenceNumber() == g_owner.sequence)) {
-            EmptyClipboard();
-            saved.Restore();
-        }
-        CloseClipboard();
-    }
-    g_owner.text.clear();
-    g_owner.sequence = 0;
-    return typed;
+    session.End();
+    return Typed::Whole;
 }
 
 }  // namespace ulmora::win32

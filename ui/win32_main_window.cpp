@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/load_txt.h"
@@ -32,6 +33,7 @@
 #include "ui/win32_hover_tip.h"
 #include "ui/win32_stop_key.h"
 #include "ui/win32_file_drop.h"
+#include "ui/win32_line_typing.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_scheme.h"
@@ -47,6 +49,8 @@ constexpr UINT_PTR kTimer1 = 1;
 // Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
 // window keeps answering the user while the line is typed.
 constexpr UINT_PTR kTypingTimer = 2;
+// Posted when the pause before the next key of a line typed with a pause between its keys is over.
+constexpr UINT kTypeNextKey = WM_APP + 12;
 // Posted after an OLE drop, whose files are loaded once the drag has ended.
 constexpr UINT kLoadDroppedFiles = WM_APP + 11;
 // Posted once the window is shown: the paths and switches of the command line.
@@ -164,24 +168,46 @@ private:
         if (option < 1 || option > 3) return false;
         return SendMessageW(Control(names[option - 1]), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
-    // While a long line is still being typed no other window is brought to the front: that would
-    // send the rest of it there.
+    // While a line is still being typed (a long one, or one with a pause between its keys) no
+    // other window is brought to the front: that would send the rest of it there. The tick that
+    // comes meanwhile types nothing; the sequential mode tries its line again on the next one.
     // Nor while a mouse button is held down in this program: a click must not lose its focus.
     bool AppActivate(const Text& title) override {
-        return !typing_ && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindowByTitle(title);
+        return !typing_.Active() && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindowByTitle(title);
     }
     bool AppActivateWindow(WindowId window, const Text& title) override {
-        return !typing_ && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindow(window, title);
+        return !typing_.Active() && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindow(window, title);
     }
     std::vector<WindowId> VisibleWindowsTitled(const Text& title) override { return win32::VisibleWindowsTitled(title); }
-    Typed SendKeys(const Text& keys) override;
-    void TypeNextPiece();
-    void StopTyping();
-    bool LineStillTyping() override { return typing_.has_value(); }
+    // The pause between keys is the one of the run, taken when the box was ticked.
+    Typed SendKeys(const Text& keys) override {
+        return typing_.Type(keys, deliveryMenu_.Choice(), run_.Run().Settings().KeyDelay);
+    }
+    bool LineStillTyping() override { return typing_.Active(); }
     void ScheduleRoundStep() override { run_.ScheduleRoundStep(); }
+    // A line still being typed has not gone out yet: it counts once its Enter is out.
     void LineSent(int line) override {
+        if (typing_.Active()) {
+            lineBeingTyped_ = line;
+            return;
+        }
+        ShowLineSent(line);
+    }
+    void ShowLineSent(int line) {
         if (list1Menu_) list1Menu_->ShowLineSent(line);
         run_.LineWentOut();
+    }
+    // A line that was still being typed when its tick ended has ended by itself: whole, with its
+    // Enter, or cut short (the target left the front), which does not count as sent. Then the
+    // round over the windows goes on, or an end of the run that was due comes now.
+    void TypingEnded(bool whole) {
+        const std::optional<int> line = std::exchange(lineBeingTyped_, std::nullopt);
+        if (whole && line) ShowLineSent(*line);
+        AfterLineTyped(state_, run_.Run(), *this);
+    }
+    void StopTyping() {
+        typing_.Stop();
+        lineBeingTyped_.reset();
     }
     void Randomize() override { random_.Randomize(); }
     float Rnd() override { return random_.Rnd(); }
@@ -252,9 +278,9 @@ private:
     bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
     std::int64_t timerInterval_ = 0;
     bool timerRunning_ = false;
-    // A line too long for one call of keys, typed a piece per turn of the message loop.
-    std::optional<PiecewiseTyping> typing_;
-    HWND typingFront_ = nullptr;
+    // A line typed over several turns of the message loop, and the line it is (for LineSent).
+    LineTyping typing_;
+    std::optional<int> lineBeingTyped_;
     DeliveryMenu deliveryMenu_;
     int pointerShape_ = 0;
     HBITMAP picture1Image_ = nullptr;
@@ -305,52 +331,6 @@ void SpeakFormWindow::ApplyTimer() {
         stopKey_.Stop();
 }
 
-Typed SpeakFormWindow::SendKeys(const Text& keys) {
-    const Delivery delivery = deliveryMenu_.Choice();
-    if (delivery == Delivery::Paste && !typing_) return PasteKeyString(keys);
-    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);
-    if (!events) return Typed::Broken;
-    if (typing_) {
-        typing_->Append(*events);  // the Enter after a long line waits behind it
-        return Typed::Whole;
-    }
-    if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events) ? Typed::Whole : Typed::Broken;
-    typing_.emplace(std::move(*events));
-    typingFront_ = GetForegroundWindow();
-    if (!SetTimer(window_, kTypingTimer, USER_TIMER_MINIMUM, nullptr)) {
-        typing_.reset();
-        return Typed::Broken;
-    }
-    TypeNextPiece();
-    return Typed::Whole;
-}
-
-void SpeakFormWindow::TypeNextPiece() {
-    if (!typing_) return;
-    const HWND front = typingFront_;
-    PiecewiseTyping::State state = PiecewiseTyping::State::Stopped;
-    try {
-        state = typing_->Step(SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });
-    } catch (...) {
-        KillTimer(window_, kTypingTimer);
-        typing_.reset();
-        AfterLineTyped(state_, run_.Run(), *this);  // a round never waits for a line that has ended
-        throw;
-    }
-    if (state != PiecewiseTyping::State::Typing) {
-        KillTimer(window_, kTypingTimer);
-        typing_.reset();
-        AfterLineTyped(state_, run_.Run(), *this);  // the round goes on, or a due end comes now
-    }
-}
-
-void SpeakFormWindow::StopTyping() {
-    if (!typing_) return;
-    typing_->Stop(SendKeyEventsNow);
-    KillTimer(window_, kTypingTimer);
-    typing_.reset();
-}
-
 bool SpeakFormWindow::Create(int showCommand) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -399,6 +379,7 @@ bool SpeakFormWindow::Create(int showCommand) {
         runSettings_ = LoadRunSettings(store);
     }
     run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_);
+    typing_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); });
     list1Menu_.emplace(window_, Control("List1"), state_);
     SchemeParts parts;
     parts.owner = window_;
@@ -645,7 +626,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, run_.Run(), *this); });
             if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
-            if (wParam == kTypingTimer) Guarded([&] { TypeNextPiece(); });
+            if (wParam == kTypingTimer) Guarded([&] { typing_.OnPieceTimer(); });
+            return 0;
+        case kTypeNextKey:
+            Guarded([&] { typing_.OnStepMessage(); });
             return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -680,6 +664,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             pickPreview_.End();
             fileDrop_.Revoke();
             StopTyping();
+            typing_.Shutdown();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
             PostQuitMessage(0);

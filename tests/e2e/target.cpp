@@ -3,7 +3,8 @@
 //
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
-//                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime]
+//                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
+//                  [--min-gap MS]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -19,6 +20,14 @@
 // written once the window is shown and its message loop runs; it holds the window handle and the
 // process id. F10 reaching the edit is logged as the line "KEY:F10" (its release as "KEYUP:F10")
 // and opens no menu, so the keys after it still reach the edit.
+//
+// --chars FILE gets one line per character that reaches the edit (WM_CHAR, Enter included):
+// "<key time> <arrival> <kept|dropped> <code>", the key time in milliseconds on the system's tick
+// count (GetMessageTime of the key event the character came from: the moment it was sent, whenever
+// this window reads it), the arrival in seconds since 1970 (the clock of the drivers), the code as
+// hexadecimal UTF-16 units. --min-gap MS behaves like a program that reads one character a frame:
+// a character whose key came less than MS after the previous character's is dropped (the second
+// half of a surrogate pair goes with its first).
 //
 // --times FILE gets one line per logged line: the time its first key arrived and the time of its
 // Enter, in seconds since 1970 (the clock the test drivers read), so a driver can tell where the
@@ -49,6 +58,8 @@ struct Options {
     std::wstring ready;
     std::wstring childText;
     std::wstring times;
+    std::wstring chars;
+    int minGapMs = 0;
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
@@ -67,6 +78,11 @@ int g_linesLogged = 0;
 int g_markers = 0;
 ULONGLONG g_closeAt = 0;  // --close-after-first: when the window goes; 0: not set
 double g_firstKeyTime = 0;  // when the first key of the line now in the edit arrived; 0: none yet
+LONG g_keyTime = 0;         // --chars: GetMessageTime of the last key read, for the character it makes
+bool g_anyChar = false;
+LONG g_lastCharKeyTime = 0;
+bool g_lastCharDropped = false;
+wchar_t g_lastChar = 0;
 
 double Now() {
     FILETIME now;
@@ -147,8 +163,30 @@ bool Marker(UINT message, WPARAM wParam) {
     return true;
 }
 
+// --chars and --min-gap: logs the character and tells whether it is dropped.
+bool DropCharacter(wchar_t c) {
+    const bool secondHalf = c >= 0xDC00 && c <= 0xDFFF && g_lastChar >= 0xD800 && g_lastChar <= 0xDBFF;
+    bool dropped = false;
+    if (secondHalf)
+        dropped = g_lastCharDropped;
+    else if (g_options.minGapMs > 0 && g_anyChar)
+        dropped = g_keyTime - g_lastCharKeyTime < g_options.minGapMs;
+    if (!secondHalf) g_lastCharKeyTime = g_keyTime;
+    g_anyChar = true;
+    g_lastChar = c;
+    g_lastCharDropped = dropped;
+    if (!g_options.chars.empty()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%ld %.4f %s %04X\n", static_cast<long>(g_keyTime), Now(),
+                      dropped ? "dropped" : "kept", static_cast<unsigned>(c));
+        AppendTo(g_options.chars, line);
+    }
+    return dropped;
+}
+
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Marker(message, wParam)) return 0;
+    if (message == WM_CHAR && DropCharacter(static_cast<wchar_t>(wParam))) return 0;
     if (wParam == VK_F10 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
                              message == WM_SYSKEYUP)) {
         AppendLog(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? L"KEY:F10" : L"KEYUP:F10");
@@ -267,6 +305,10 @@ Options ParseArguments() {
             options.closeAfterMs = _wtoi(value(i).c_str());
         } else if (arg == L"--times") {
             options.times = value(i);
+        } else if (arg == L"--chars") {
+            options.chars = value(i);
+        } else if (arg == L"--min-gap") {
+            options.minGapMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {
             options.x = _wtoi(value(i).c_str());
             options.y = _wtoi(value(i).c_str());
@@ -364,6 +406,7 @@ int main() {
         } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
             break;
         }
+        if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) g_keyTime = message.time;
         if (g_options.ime && InputMethodTakes(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -1,0 +1,158 @@
+#include "ui/win32_line_typing.h"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "platform/win32_send_keys.h"
+
+namespace ulmora::win32 {
+
+void LineTyping::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ended ended) {
+    window_ = window;
+    pieceTimer_ = pieceTimer;
+    ended_ = std::move(ended);
+    stepTimer_.Attach(window, stepMessage);
+}
+
+Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
+    if (paced_ || (keyDelayMs > 0 && !pieces_)) return TypePaced(keys, delivery, keyDelayMs);
+    return TypeAtFullSpeed(keys, delivery);
+}
+
+Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
+    if (delivery == Delivery::Paste && !pieces_) return PasteKeyString(keys);
+    const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);
+    if (!events) return Typed::Broken;
+    if (pieces_) {
+        pieces_->Append(*events);  // the Enter after a long line waits behind it
+        return Typed::Whole;
+    }
+    if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events) ? Typed::Whole : Typed::Broken;
+    pieces_.emplace(std::move(*events));
+    front_ = GetForegroundWindow();
+    if (!SetTimer(window_, pieceTimer_, USER_TIMER_MINIMUM, nullptr)) {
+        pieces_.reset();
+        return Typed::Broken;
+    }
+    // A line cut at its first piece gets no Enter: the tick hears it is broken.
+    if (NextPiece() != PiecewiseTyping::State::Typing) {
+        EndPieces();
+        return Typed::Broken;
+    }
+    return Typed::Whole;
+}
+
+Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
+    std::optional<std::vector<DeliveryStep>> planned = PlanDeliverySteps(keys, delivery);
+    if (!planned) return Typed::Broken;
+    std::vector<DeliveryStep> steps = PaceSteps(std::move(*planned), keyDelayMs);
+    if (paced_) {
+        paced_->Append(std::move(steps));  // the Enter after the line, one pause after its last key
+        return Typed::Whole;
+    }
+    if (steps.empty()) return Typed::Whole;  // an empty line: only its Enter goes, paced as a line of its own
+    bool pastes = false;
+    for (const DeliveryStep& step : steps) pastes = pastes || !step.paste.empty();
+    if (pastes) {
+        paste_.emplace();
+        const Typed begun = paste_->Begin();
+        if (begun != Typed::Whole) {
+            paste_.reset();
+            return begun;  // the clipboard stayed held: nothing was typed
+        }
+    }
+    paced_.emplace(std::move(steps), std::chrono::milliseconds(keyDelayMs));
+    front_ = GetForegroundWindow();
+    if (NextStep() != PacedTyping::State::Typing) {
+        EndPaced();
+        return Typed::Broken;
+    }
+    return Typed::Whole;
+}
+
+PiecewiseTyping::State LineTyping::NextPiece() {
+    const HWND front = front_;
+    return pieces_->Step(SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });
+}
+
+PacedTyping::State LineTyping::NextStep() {
+    const HWND front = front_;
+    const PacedTyping::State state = paced_->Step(
+        PacedTyping::Clock::now(),
+        [this](const DeliveryStep& step) {
+            if (paste_) return paste_->Send(step);
+            return step.paste.empty() && SendKeyEventsNow(step.keys);  // text only ever with the clipboard lent
+        },
+        [front] { return GetForegroundWindow() == front; });
+    if (paste_) paste_->Pause();  // other programs may use the clipboard during the pause
+    if (state != PacedTyping::State::Typing) return state;
+    // The timer's message may also come early (one set for a typing that has ended): Step then
+    // sends nothing, and the timer is set again for what is left of the pause.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(paced_->Due() - PacedTyping::Clock::now());
+    if (!stepTimer_.Set(left)) {
+        paced_->Stop(SendKeyEventsNow);
+        return PacedTyping::State::Stopped;
+    }
+    return state;
+}
+
+void LineTyping::OnPieceTimer() {
+    if (!pieces_) return;
+    PiecewiseTyping::State state = PiecewiseTyping::State::Stopped;
+    try {
+        state = NextPiece();
+    } catch (...) {
+        EndPieces();
+        if (ended_) ended_(false);
+        throw;
+    }
+    if (state == PiecewiseTyping::State::Typing) return;
+    EndPieces();
+    if (ended_) ended_(state == PiecewiseTyping::State::Done);
+}
+
+void LineTyping::OnStepMessage() {
+    if (!paced_) return;  // a message set for a typing that has ended
+    PacedTyping::State state = PacedTyping::State::Stopped;
+    try {
+        state = NextStep();
+    } catch (...) {
+        paced_->Stop(SendKeyEventsNow);
+        EndPaced();
+        if (ended_) ended_(false);
+        throw;
+    }
+    if (state == PacedTyping::State::Typing) return;
+    EndPaced();
+    if (ended_) ended_(state == PacedTyping::State::Done);
+}
+
+void LineTyping::EndPieces() {
+    KillTimer(window_, pieceTimer_);
+    pieces_.reset();
+}
+
+void LineTyping::EndPaced() {
+    stepTimer_.Cancel();
+    paced_.reset();
+    paste_.reset();  // the clipboard gets back what it held before the line
+}
+
+void LineTyping::Stop() {
+    if (pieces_) {
+        pieces_->Stop(SendKeyEventsNow);
+        EndPieces();
+    }
+    if (paced_) {
+        paced_->Stop(SendKeyEventsNow);
+        EndPaced();
+    }
+}
+
+void LineTyping::Shutdown() {
+    Stop();
+    stepTimer_.Shutdown();
+}
+
+}  // namespace ulmora::win32

@@ -1,0 +1,65 @@
+#pragma once
+// A line typed over several turns of the message loop, so that the window goes on answering the
+// user meanwhile: a line too long for one call of keys, sent in pieces at full speed, and any line
+// with a pause between its keys (the run setting KeyDelay), sent one key at a time. Keys go only
+// while the window that was in front at the start still is; a stop drops the rest, the Enter
+// after the line too, and lets go of the keys still held.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/delivery.h"
+#include "engine/key_events.h"
+#include "engine/paced_typing.h"
+#include "engine/shout_tick.h"
+#include "platform/win32_paste.h"
+#include "platform/win32_posting_timer.h"
+
+namespace ulmora::win32 {
+
+class LineTyping {
+public:
+    // Called once when a typing that outlived the call that began it ends by itself: whole (every
+    // key, the Enter queued behind the line included, went out) or cut (the target left the
+    // front, or keys could not be sent). Not called for Stop.
+    using Ended = std::function<void(bool whole)>;
+
+    // WM_TIMER `pieceTimer` paces the pieces of a long line, `stepMessage` (posted) the keys of a
+    // paced one; both go to `window`, which passes them on to OnPieceTimer and OnStepMessage.
+    void Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ended ended);
+
+    // Types the key string into the foreground window in the delivery, `keyDelayMs` between two
+    // keys. A short line at full speed goes at once; a long one, or one with a pause, starts a
+    // typing that goes on in later turns and is Whole once its start went out. While a typing goes
+    // on, keys are queued behind it (the Enter after its line).
+    Typed Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
+    bool Active() const { return pieces_.has_value() || paced_.has_value(); }
+
+    void OnPieceTimer();
+    void OnStepMessage();
+    // The sending stops: the rest is dropped and the keys held are let go. Ended is not called.
+    void Stop();
+    // The window closes.
+    void Shutdown();
+
+private:
+    Typed TypeAtFullSpeed(const Text& keys, Delivery delivery);
+    Typed TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
+    PiecewiseTyping::State NextPiece();
+    PacedTyping::State NextStep();
+    void EndPieces();
+    void EndPaced();
+
+    HWND window_ = nullptr;
+    UINT_PTR pieceTimer_ = 0;
+    Ended ended_;
+    HWND front_ = nullptr;  // the window in front when the typing began
+    std::optional<PiecewiseTyping> pieces_;
+    std::optional<PacedTyping> paced_;
+    std::optional<PasteSession> paste_;  // the clipboard, lent to a paced line with text to paste
+    PostingTimer stepTimer_;
+};
+
+}  // namespace ulmora::win32
