@@ -64,9 +64,8 @@ void PacedTyping::Append(std::vector<DeliveryStep> more) {
     if (next_ < steps_.size()) state_ = State::Typing;
 }
 
-PacedTyping::State PacedTyping::Step(Clock::time_point now, const SendStep& send,
-                                     const std::function<bool()>& stillInFront) {
-    if (state_ != State::Typing || now < due_) return state_;
+PacedTyping::State PacedTyping::Step(const Now& now, const SendStep& send, const std::function<bool()>& stillInFront) {
+    if (state_ != State::Typing || now() < due_) return state_;
     if (next_ == steps_.size()) {
         state_ = State::Done;  // the pause after the last step has run out
         return state_;
@@ -89,7 +88,7 @@ PacedTyping::State PacedTyping::Step(Clock::time_point now, const SendStep& send
         return state_;
     }
     sent_.insert(sent_.end(), step.keys.begin(), step.keys.end());
-    due_ = now + pause_;
+    due_ = now() + pause_;
     return state_;
 }
 

@@ -38,8 +38,11 @@ public:
     // Steps to type after the ones queued, unless the typing has stopped.
     void Append(std::vector<DeliveryStep> more);
     // Sends the next step when its time has come (the window calls it at the start and whenever
-    // its timer fires, early or late); Done once the pause after the last step has run out.
-    State Step(Clock::time_point now, const SendStep& send, const std::function<bool()>& stillInFront);
+    // its timer fires, early or late); Done once the pause after the last step has run out. The
+    // pause counts from the moment the step has been sent, however long the sending took, so that
+    // no two keys ever reach the system closer together than the pause.
+    using Now = std::function<Clock::time_point()>;
+    State Step(const Now& now, const SendStep& send, const std::function<bool()>& stillInFront);
     // When Step has something to do next.
     Clock::time_point Due() const { return due_; }
     // Drops the rest and lets go of the keys held.

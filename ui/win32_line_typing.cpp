@@ -79,7 +79,7 @@ PiecewiseTyping::State LineTyping::NextPiece() {
 PacedTyping::State LineTyping::NextStep() {
     const HWND front = front_;
     const PacedTyping::State state = paced_->Step(
-        PacedTyping::Clock::now(),
+        [] { return PacedTyping::Clock::now(); },
         [this](const DeliveryStep& step) {
             if (paste_) return paste_->Send(step);
             return step.paste.empty() && SendKeyEventsNow(step.keys);  // text only ever with the clipboard lent

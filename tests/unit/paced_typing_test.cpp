@@ -77,46 +77,57 @@ TEST(PaceSteps, ShouldMakeOneStepOfEachCharacterOrKey_WithItsOwnModifiers) {
     }
 }
 
+// The clock a paced typing reads, moved by the test; a send may take a while.
+struct FakeClock {
+    PacedTyping::Clock::time_point now = PacedTyping::Clock::time_point{} + 1000s;
+    PacedTyping::Now Now() {
+        return [this] { return now; };
+    }
+};
+
 // What a paced typing sent, and when.
 struct Recorder {
+    explicit Recorder(FakeClock& c) : clock(c) {}
+    FakeClock& clock;
     std::vector<std::pair<PacedTyping::Clock::time_point, DeliveryStep>> sent;
     bool works = true;
-    PacedTyping::SendStep Send(PacedTyping::Clock::time_point& now) {
-        return [this, &now](const DeliveryStep& step) {
-            sent.emplace_back(now, step);
+    std::chrono::milliseconds sendTakes{0};
+    PacedTyping::SendStep Send() {
+        return [this](const DeliveryStep& step) {
+            sent.emplace_back(clock.now, step);
+            clock.now += sendTakes;
             return works;
         };
     }
 };
 
+const std::function<bool()> kInFront = [] { return true; };
+
 // Runs the typing as the window's timer does: each call at the moment the typing says is due,
 // and, in between, early calls that must send nothing.
-PacedTyping::State RunOut(PacedTyping& typing, PacedTyping::Clock::time_point& now, Recorder& recorder,
-                          const std::function<bool()>& inFront = [] { return true; }) {
-    const auto send = recorder.Send(now);
-    PacedTyping::State state = typing.Step(now, send, inFront);
+PacedTyping::State RunOut(PacedTyping& typing, FakeClock& clock, Recorder& recorder) {
+    PacedTyping::State state = typing.Step(clock.Now(), recorder.Send(), kInFront);
     while (state == PacedTyping::State::Typing) {
         const std::size_t before = recorder.sent.size();
-        now = typing.Due() - 1ms;
-        EXPECT_EQ(typing.Step(now, send, inFront), PacedTyping::State::Typing);
+        clock.now = typing.Due() - 1ms;
+        EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), kInFront), PacedTyping::State::Typing);
         EXPECT_EQ(recorder.sent.size(), before) << "a step went before its pause had run out";
-        now = typing.Due();
-        state = typing.Step(now, send, inFront);
+        clock.now = typing.Due();
+        state = typing.Step(clock.Now(), recorder.Send(), kInFront);
     }
     return state;
 }
 
 TEST(PacedTyping, ShouldSendOneStepPerPause_TheEnterLast_AndEndOnePauseAfterIt) {
-    const FakeLayout layout;
-    const auto start = PacedTyping::Clock::time_point{} + 1000s;
-    auto now = start;
-    Recorder recorder;
+    FakeClock clock;
+    const auto start = clock.now;
+    Recorder recorder{clock};
     PacedTyping typing(PaceSteps(Planned(u"ab中", Delivery::TypeCharacters), 40), 40ms);
     // The first character goes at once, before the Enter is even queued.
-    EXPECT_EQ(typing.Step(now, recorder.Send(now), [] { return true; }), PacedTyping::State::Typing);
+    EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), kInFront), PacedTyping::State::Typing);
     ASSERT_EQ(recorder.sent.size(), 1u);
     typing.Append(PaceSteps(Planned(u"{Enter}", Delivery::TypeCharacters), 40));
-    EXPECT_EQ(RunOut(typing, now, recorder), PacedTyping::State::Done);
+    EXPECT_EQ(RunOut(typing, clock, recorder), PacedTyping::State::Done);
 
     const Steps expected = {KeysStep({UniDown('a'), UniUp('a')}), KeysStep({UniDown('b'), UniUp('b')}),
                             KeysStep({UniDown(u'中'), UniUp(u'中')}), KeysStep({Down(vk::Return), Up(vk::Return)})};
@@ -126,23 +137,32 @@ TEST(PacedTyping, ShouldSendOneStepPerPause_TheEnterLast_AndEndOnePauseAfterIt) 
         EXPECT_EQ(recorder.sent[i].first, start + 40ms * static_cast<int>(i)) << "step " << i;
     }
     // Done one pause after the Enter: a line typed right after keeps its pause too.
-    EXPECT_EQ(now, start + 160ms);
-    // A timer message that comes late sends the step late; the next pause counts from then.
-    Recorder late;
-    now = start;
-    PacedTyping slow(PaceSteps(Planned(u"xy", Delivery::TypeCharacters), 40), 40ms);
-    slow.Step(now, late.Send(now), [] { return true; });
-    now = start + 95ms;
-    slow.Step(now, late.Send(now), [] { return true; });
-    EXPECT_EQ(slow.Due(), start + 135ms);
+    EXPECT_EQ(clock.now, start + 160ms);
+}
+
+TEST(PacedTyping, ShouldCountThePauseFromTheEndOfASend_HoweverLateItCame) {
+    FakeClock clock;
+    const auto start = clock.now;
+    Recorder recorder{clock};
+    recorder.sendTakes = 3ms;  // the system took a while to take the keys
+    PacedTyping typing(PaceSteps(Planned(u"xyz", Delivery::TypeCharacters), 40), 40ms);
+    typing.Step(clock.Now(), recorder.Send(), kInFront);
+    EXPECT_EQ(typing.Due(), start + 43ms);
+    // The timer's message came late: the next pause counts from then.
+    clock.now = start + 95ms;
+    typing.Step(clock.Now(), recorder.Send(), kInFront);
+    EXPECT_EQ(typing.Due(), start + 138ms);
+    EXPECT_EQ(RunOut(typing, clock, recorder), PacedTyping::State::Done);
+    for (std::size_t i = 1; i < recorder.sent.size(); ++i)
+        EXPECT_GE(recorder.sent[i].first - recorder.sent[i - 1].first, 43ms) << "step " << i;
 }
 
 TEST(PacedTyping, ShouldPasteEachRunAfterItsPause) {
-    auto now = PacedTyping::Clock::time_point{} + 5s;
-    const auto start = now;
-    Recorder recorder;
+    FakeClock clock;
+    const auto start = clock.now;
+    Recorder recorder{clock};
     PacedTyping typing(PaceSteps(Planned(u"你好{TAB}世界", Delivery::Paste), 25), 25ms);
-    EXPECT_EQ(RunOut(typing, now, recorder), PacedTyping::State::Done);
+    EXPECT_EQ(RunOut(typing, clock, recorder), PacedTyping::State::Done);
     ASSERT_EQ(recorder.sent.size(), 3u);
     EXPECT_EQ(recorder.sent[0].second, PasteStep(u"你好"));
     EXPECT_EQ(recorder.sent[1].second, KeysStep({Down(vk::Tab), Up(vk::Tab)}));
@@ -157,15 +177,15 @@ TEST(PacedTyping, ShouldDropTheRestAndTheEnter_AndLetGoOfHeldKeys_WhenCutShort) 
     enum class Cut { Stopped, LeftTheWindow, SendFailed };
     for (const Cut cut : {Cut::Stopped, Cut::LeftTheWindow, Cut::SendFailed}) {
         SCOPED_TRACE(static_cast<int>(cut));
-        auto now = PacedTyping::Clock::time_point{} + 1s;
-        Recorder recorder;
+        FakeClock clock;
+        Recorder recorder{clock};
         bool inFront = true;
         const auto front = [&] { return inFront; };
         PacedTyping typing(line, 50ms);
         typing.Append(enter);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Typing);
-            now = typing.Due();
+            EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), front), PacedTyping::State::Typing);
+            clock.now = typing.Due();
         }
         ASSERT_EQ(recorder.sent.size(), 3u);  // Shift, a, b, c
         Events releases;
@@ -178,14 +198,14 @@ TEST(PacedTyping, ShouldDropTheRestAndTheEnter_AndLetGoOfHeldKeys_WhenCutShort) 
             break;
         case Cut::LeftTheWindow:
             inFront = false;
-            EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Stopped);
+            EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), front), PacedTyping::State::Stopped);
             ASSERT_EQ(recorder.sent.size(), 4u);
             releases = recorder.sent.back().second.keys;
             break;
         case Cut::SendFailed:
             // The fourth key fails: it may have been pressed, so it is let go with Shift.
             recorder.works = false;
-            EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Stopped);
+            EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), front), PacedTyping::State::Stopped);
             ASSERT_EQ(recorder.sent.size(), 5u);
             releases = recorder.sent.back().second.keys;
             break;
@@ -199,8 +219,8 @@ TEST(PacedTyping, ShouldDropTheRestAndTheEnter_AndLetGoOfHeldKeys_WhenCutShort) 
         // Nothing more goes: not the rest, not the Enter, not one appended after the stop.
         const std::size_t after = recorder.sent.size();
         typing.Append(enter);
-        now += 1h;
-        EXPECT_EQ(typing.Step(now, recorder.Send(now), front), PacedTyping::State::Stopped);
+        clock.now += 1h;
+        EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), front), PacedTyping::State::Stopped);
         EXPECT_EQ(recorder.sent.size(), after);
         for (const auto& [when, step] : recorder.sent) EXPECT_NE(step.keys, enter.front().keys);
     }
