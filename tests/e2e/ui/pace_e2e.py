@@ -7,6 +7,7 @@ import statistics
 import sys
 import time
 
+from run_e2e import RunSettings
 from stop_key_e2e import keyboard_to, person_click, press_f10
 from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog, pick,
                            press_first_button, probe, stop_sending, wait_for, wait_quiet, wine, winpath, write_gbk)
@@ -30,12 +31,12 @@ class CharTarget(Target):
     """A target that logs every character it is sent (its key time on the system's tick count, in
     ms, and its arrival), optionally dropping those that come less than `min_gap` ms apart."""
 
-    def __init__(self, title, min_gap=0, options=()):
+    def __init__(self, title, min_gap=0, x=700, y=80):
         self.chars_file = os.path.join(WORK, f"chars{Target.count + 1}.log")
         if os.path.exists(self.chars_file):
             os.remove(self.chars_file)
         extra = ["--chars", winpath(self.chars_file)] + (["--min-gap", str(min_gap)] if min_gap else [])
-        super().__init__(title, options=[*extra, *options])
+        super().__init__(title, x=x, y=y, options=extra)
 
     def chars(self):
         """(key time ms, arrival s, kept, code) of each character so far."""
@@ -213,9 +214,39 @@ def test_ticks_during_a_slow_line():
         target.close()
 
 
+@case("AllWindows with KeyDelay 40 and StopAfterLines 2: each line goes whole into one window after the other, paced in both, and the run stops once the second line is out in both")
+def test_all_windows_paced():
+    lines = ["甲 slow one", "乙 slow two", "丙 three"]
+    with RunSettings(KeyDelay=40, AllWindows=1, StopAfterLines=2):
+        first = CharTarget("多开 慢速", x=660, y=60)
+        second = CharTarget("多开 慢速", x=660, y=300)
+        app = Ulmora()
+        try:
+            # A line takes about half a second in each window: the ticks between start nothing.
+            arm(app, first, "windows.txt", lines, "0.3")
+            app.click("Button", "自动喊话")
+            wait_for("the stop after two lines", lambda: app.checked("自动喊话") == 0, timeout=30, step=0.05)
+            for target in (first, second):
+                wait_quiet(None, target)
+                check(target.lines() == lines[:2], f"a window got {target.lines()}")
+                key_gaps = gaps([key for key, _, _, _ in target.chars()])
+                check(min(key_gaps) >= AT_LEAST, f"keys came {min(key_gaps)} ms apart in a window: {key_gaps}")
+            # One window at a time: the other's line begins only after this one's Enter.
+            order = sorted([(key, name, code) for name, target in (("first", first), ("second", second))
+                            for key, _, _, code in target.chars()])
+            switches = [(a, b) for a, b in zip(order, order[1:]) if a[1] != b[1]]
+            check(all(a[2] == ENTER and b[0] - a[0] >= AT_LEAST for a, b in switches),
+                  f"the windows' keys were mixed: {switches}")
+            check(len(switches) == 3, f"{len(switches)} switches between the windows: {switches}")
+        finally:
+            app.close()
+            first.close()
+            second.close()
+
+
 def main():
     cases = [test_gaps_in_every_delivery, test_dropping_target_at_full_speed, test_slow_line_stopped_part_way,
-             test_ticks_during_a_slow_line]
+             test_ticks_during_a_slow_line, test_all_windows_paced]
     try:
         return run_cases(cases)
     finally:
