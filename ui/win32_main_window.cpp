@@ -50,7 +50,7 @@ constexpr UINT_PTR kTimer1 = 1;
 // window keeps answering the user while the line is typed.
 constexpr UINT_PTR kTypingTimer = 2;
 // Posted when the pause before the next key of a line typed with a pause between its keys is over.
-constexpr UINT kTypeNextKey = WM_APP + 12;
+constexpr UINT kTypeNextKey = WM_APP + 13;
 // Posted after an OLE drop, whose files are loaded once the drag has ended.
 constexpr UINT kLoadDroppedFiles = WM_APP + 11;
 // Posted once the window is shown: the paths and switches of the command line.
