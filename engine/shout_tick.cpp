@@ -17,6 +17,15 @@ const Text kEnter = u"{Enter}";
 // not start (a clipboard another program holds).
 bool SendLine(const Text& title, const Text& keys, int line, std::optional<WindowId> window, ShoutRun& run,
               TickPlatform& platform) {
+    // Keys sent to a program running as administrator would vanish without a word: the sending
+    // stops instead, before that window is even brought to the front.
+    if (platform.TargetAboveProgram(window, title)) {
+        run.Stop();
+        platform.UntickCheck1();
+        platform.DisableTimer1();
+        platform.ReportElevatedTarget();
+        return false;
+    }
     const bool inFront = window ? platform.AppActivateWindow(*window, title) : platform.AppActivate(title);
     if (!inFront) return false;
     run.LineGoing(keys);

@@ -1,6 +1,7 @@
 #pragma once
 // One step of the sending, run on every tick of Timer1.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/shout_run.h"
@@ -60,6 +61,13 @@ public:
     virtual void ScheduleRoundStep() {}
     // The sending has just stopped by itself at a limit of the run (`number` lines or minutes).
     virtual void ReportRunEnd(RunEnd, std::uint32_t /*number*/) {}
+
+    // The window that would get the line (this one, or the first visible one with the title) runs
+    // at a higher integrity level than this program, as a program started as administrator does:
+    // the system drops every key sent to it. False when its level cannot be read.
+    virtual bool TargetAboveProgram(std::optional<WindowId> /*window*/, const Text& /*title*/) { return false; }
+    // The sending has just stopped because of such a target.
+    virtual void ReportElevatedTarget() {}
 };
 
 // One tick with every run setting at 0.

@@ -36,6 +36,7 @@
 #include "ui/win32_line_typing.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_shout_run.h"
+#include "ui/win32_elevation.h"
 #include "ui/win32_scheme.h"
 #include "ui/window_description.h"
 
@@ -55,6 +56,9 @@ constexpr UINT kTypeNextKey = WM_APP + 13;
 constexpr UINT kLoadDroppedFiles = WM_APP + 11;
 // Posted once the window is shown: the paths and switches of the command line.
 constexpr UINT kRunCommandLine = WM_APP + 12;
+// Posted when the sending stopped at a target that runs as administrator: the offer to start again
+// as administrator comes once the tick is over.
+constexpr UINT kElevatedTarget = WM_APP + 14;
 constexpr int kFirstControlId = 100;
 // Posted by the stop key's watch when the person presses F10 while the sending runs.
 constexpr UINT kStopKeyPressed = WM_APP + 10;
@@ -163,6 +167,10 @@ private:
     void DisableTimer1() override { SetTimer1Enabled(false); }
     void ReportAutomaticStop() override { stopNotice_.AutomaticStop(); }
     void ReportRunEnd(RunEnd end, std::uint32_t number) override { stopNotice_.AutomaticStop(RunEndNotice(end, number)); }
+    bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
+        return elevation_.TargetAbove(window, title);
+    }
+    void ReportElevatedTarget() override { PostMessageW(window_, kElevatedTarget, 0, 0); }
     bool OptionSelected(int option) override {
         const char* names[] = {"Option1", "Option2", "Option3"};
         if (option < 1 || option > 3) return false;
@@ -291,6 +299,7 @@ private:
     std::optional<List1Menu> list1Menu_;
     FileDrop fileDrop_;
     std::optional<SchemeCommands> scheme_;
+    ElevationOnScreen elevation_;
 };
 
 HWND SpeakFormWindow::Control(std::string_view name) const {
@@ -399,6 +408,7 @@ bool SpeakFormWindow::Create(int showCommand) {
         LoadContentFile(state_, platform, path);
     });
     scheme_->AddMenuItems();
+    elevation_.Attach(window_, [this](const Text& path) { return scheme_->SaveTo(path); });
     // A dropped file loads as if it had been chosen in the dialog; a dropped 方案 opens.
     fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
         Guarded([&] { scheme_->OpenPath(path); });
@@ -616,8 +626,12 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case kRunCommandLine:
             Guarded([&] {
-                scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())), nullptr);
+                scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())),
+                                        ElevationOnScreen::IsRestartScheme);
             });
+            return 0;
+        case kElevatedTarget:
+            Guarded([&] { OfferElevatedRestart(elevation_); });
             return 0;
         case WM_DROPFILES:
         case kLoadDroppedFiles:

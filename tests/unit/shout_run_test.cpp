@@ -31,6 +31,7 @@ public:
     std::set<Text> existingTitles{u"Chat"};
     std::vector<WindowId> windows;           // visible windows with the title, in z-order
     std::set<WindowId> staysBehind;          // these never come to the front
+    std::set<WindowId> elevated;             // these run as administrator
     bool activationWorks = true;
     Typed typed = Typed::Whole;
     bool typing = false;                     // a line is being typed in pieces
@@ -80,6 +81,10 @@ public:
         return staysBehind.count(window) == 0 &&
                std::find(windows.begin(), windows.end(), window) != windows.end();
     }
+    bool TargetAboveProgram(std::optional<WindowId> window, const Text&) override {
+        return window && elevated.count(*window) > 0;
+    }
+    void ReportElevatedTarget() override { calls.push_back("report elevated"); }
     bool LineStillTyping() override { return typing; }
     void ScheduleRoundStep() override {
         calls.push_back("schedule");
@@ -420,6 +425,20 @@ TEST_F(ShoutRunTest, AWindowThatWillNotComeToTheFrontIsSkippedOnThatTick) {
     platform.staysBehind = {};
     TickRound();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#13:a", "#11:b", "#12:b", "#13:b"}));
+}
+
+TEST_F(ShoutRunTest, AWindowRunningAsAdministratorStopsTheRoundBeforeItIsActivated) {
+    Load({u"a", u"b"});
+    platform.windows = {11, 12, 13};
+    platform.elevated = {12};
+    Start(RunSettings{.AllWindows = true});
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    const Calls stop = {"untick", "disable", "report elevated"};
+    EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) != platform.calls.end());
+    EXPECT_EQ(std::find(platform.calls.begin(), platform.calls.end(), "activate #12 Chat"), platform.calls.end());
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Round(), nullptr);
 }
 
 TEST_F(ShoutRunTest, ASequentialLineThatReachedNoWindowIsTriedAgain) {

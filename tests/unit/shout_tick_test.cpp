@@ -27,6 +27,7 @@ std::string Utf8(const Text& text) {
 class RecordingPlatform : public TickPlatform {
 public:
     std::set<Text> existingTitles;
+    std::set<Text> elevatedTitles;  // run as administrator
     int selectedOption = 1;
     bool activationWorks = true;
     Typed typed = Typed::Whole;  // what every SendKeys call reports
@@ -51,6 +52,10 @@ public:
         return typed;
     }
     void LineSent(int line) override { linesSent.push_back(line); }
+    bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
+        return !window && elevatedTitles.count(title) > 0;
+    }
+    void ReportElevatedTarget() override { calls.push_back("report elevated"); }
     void Randomize() override { calls.push_back("randomize"); }
     float Rnd() override {
         calls.push_back("rnd");
@@ -90,6 +95,29 @@ TEST_F(ShoutTick, SequentialActivatesThenSendsTheLineAndEnterSeparately) {
     Tick();
     EXPECT_EQ(platform.calls,
               (std::vector<std::string>{"find Chat", "activate Chat", "send hello", "send {Enter}"}));
+    EXPECT_EQ(state.SendPosition, 1);
+}
+
+TEST_F(ShoutTick, ATargetRunningAsAdministrator_ShouldGetNothingAndStopTheSending) {
+    Load({u"1", u"2", u"3"});
+    Tick();
+    platform.elevatedTitles = {u"Chat"};
+    for (int option : {1, 2, 3}) {
+        platform.selectedOption = option;
+        platform.calls.clear();
+        platform.randomValues = {0.5f};
+        Tick();
+        const std::vector<std::string> stop = {"untick", "disable", "report elevated"};
+        EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) !=
+                    platform.calls.end())
+            << option;
+        EXPECT_TRUE(platform.Sends().empty()) << option;
+        EXPECT_EQ(std::count_if(platform.calls.begin(), platform.calls.end(),
+                                [](const std::string& c) { return c.rfind("activate", 0) == 0; }),
+                  0)
+            << option;
+    }
+    // The line it could not send is the one the sequential mode sends next.
     EXPECT_EQ(state.SendPosition, 1);
 }
 

@@ -284,10 +284,48 @@ def test_drop_scheme():
         forget_settings()
 
 
+def temporary_folder():
+    """The user's temporary folder in the Wine prefix: (Windows path, Linux path)."""
+    _, out = wine("cmd", "/c", "echo", "%TEMP%")
+    windows = out.strip().rstrip("\\")
+    check(windows[1:3] == ":\\", f"TEMP is {windows!r}")
+    drive = os.path.join(os.environ["WINEPREFIX"], "dosdevices", windows[0].lower() + ":")
+    return windows, os.path.join(drive, *windows[3:].split("\\"))
+
+
+@case("a restart 方案 in the temporary folder is opened with /start and deleted once read; the same name elsewhere is kept")
+def test_restart_scheme_removed():
+    forget_settings()
+    target = Target("重启 目标窗口")
+    name = "Ulmora-restart-77-5.ulmora"
+    windows_temp, linux_temp = temporary_folder()
+    os.makedirs(linux_temp, exist_ok=True)
+    values = [("Target", target.title), ("Interval", "0.4")]
+    lines = ["重新启动后的行"]
+    temporary = write_scheme(os.path.join(linux_temp, name), values, lines)  # an absolute path stays as it is
+    app = Ulmora("/start", windows_temp + "\\" + name)
+    try:
+        wait_for("a line at the target", lambda: target.lines() or None, timeout=20)
+        got = stop_sending(app, target)
+        check(got[0] == lines[0], f"the target received {got}")
+        wait_for("the restart 方案 to be deleted", lambda: not os.path.exists(temporary))
+    finally:
+        app.close()
+    kept = write_scheme(os.path.join("别处", name), values, lines)
+    app = Ulmora(winpath(kept))
+    try:
+        wait_for("the lines", lambda: app.items() == lines or None)
+        check(os.path.exists(kept), "a 方案 outside the temporary folder was deleted")
+    finally:
+        app.close()
+        target.close()
+        forget_settings()
+
+
 def main():
     forget_settings()
     cases = [test_command_line_scheme, test_start_switch, test_save_and_reopen, test_refusals,
-             test_content_on_command_line, test_drop_scheme]
+             test_content_on_command_line, test_drop_scheme, test_restart_scheme_removed]
     try:
         return run_cases(cases)
     finally:
