@@ -148,14 +148,36 @@ def test_start_switch():
         forget_settings()
 
 
-@case("saving through the system menu with real keys writes the format; a new Ulmora opens it to the same state")
+def saved_bytes(interval):
+    return ("\ufeff[Ulmora]\r\nTarget=保存 目标窗口\r\nInterval=" + interval + "\r\nMode=Random\r\nDelivery=TypeCharacters\r\n"
+            "StopAfterLines=0\r\nStopAfterMinutes=0\r\nKeyDelay=0\r\nAllWindows=0\r\nNoRepeat=0\r\nNext=1\r\n"
+            "[Lines]\r\n甲 行\r\n  乙 行\r\n丙 行\r\n").encode("utf-8")
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def save_dialog(name_box=None):
+    """The save dialog once it is in front with the focus in its name box, showing one of the texts
+    `name_box` (the dialog may show a path it was given as the name alone, in its folder)."""
+    return wait_dialog(lambda d: d["title"] == "保存方案" and d["front"] and (d["focus"] or {}).get("class", "").lower() == "edit"
+                       and (name_box is None or d["focus"]["text"] in name_box),
+                       "the save dialog, in front with the focus in its name box")
+
+
+@case("saving through the system menu with real keys writes the format, Ctrl+S replaces it whole or saves under a Chinese name; a new Ulmora opens it to the same state")
 def test_save_and_reopen():
     forget_settings()
     target = Target("保存 目标窗口")
     lines = ["甲 行", "  乙 行", "丙 行"]
     app = Ulmora()
-    saved = os.path.join(WORK, "saved schemes", "my scheme")  # typed: xdotool types ASCII only
-    os.makedirs(os.path.dirname(saved), exist_ok=True)
+    folder = os.path.join(WORK, "saved schemes")
+    saved = os.path.join(folder, "my scheme")  # typed: xdotool types ASCII only
+    chinese = os.path.join(WORK, "中文 存档", "我的 方案.ulmora")
+    os.makedirs(folder, exist_ok=True)
+    os.makedirs(os.path.dirname(chinese), exist_ok=True)
     try:
         load_through_dialog(app, write_gbk("save content.txt", lines))
         press_first_button(pick(app, target))
@@ -167,29 +189,49 @@ def test_save_and_reopen():
         wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "scheme-system-menu.png")])
         xdo("key", "v")
-        dialog = wait_dialog(lambda d: d["title"] == "保存方案" and d["front"] and (d["focus"] or {}).get("class", "").lower() == "edit",
-                             "the save dialog, in front with the focus in its name box")
+        dialog = save_dialog()
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "scheme-save-dialog.png")])
         type_path(dialog, winpath(saved))  # no extension: the dialog adds .ulmora
         wait_gone(dialog, "the save dialog to close")
         path = saved + ".ulmora"
         wait_for("the saved file", lambda: os.path.exists(path))
         check(not no_message_boxes(), f"a message came up: {no_message_boxes()}")
-        with open(path, "rb") as f:
-            data = f.read()
-        expected = ("\ufeff[Ulmora]\r\nTarget=保存 目标窗口\r\nInterval=0.4\r\nMode=Random\r\nDelivery=TypeCharacters\r\n"
-                    "StopAfterLines=0\r\nStopAfterMinutes=0\r\nKeyDelay=0\r\nAllWindows=0\r\nNoRepeat=0\r\nNext=1\r\n"
-                    "[Lines]\r\n甲 行\r\n  乙 行\r\n丙 行\r\n").encode("utf-8")
-        check(data == expected, f"the file holds {data!r}")
-        check(not [n for n in os.listdir(os.path.dirname(saved)) if n.endswith(".tmp")], "a temporary file was left")
+        check(read_bytes(path) == saved_bytes("0.4"), f"the file holds {read_bytes(path)!r}")
+
+        # Ctrl+S offers the name saved last; saving over it replaces the file whole.
+        app.set_interval("0.5")
+        front(app)
+        xdo("key", "ctrl+s")
+        dialog = save_dialog((winpath(path), os.path.basename(path)))
+        xdo("key", "Return")
+        prompt = wait_dialog(lambda d: d["hwnd"] != dialog["hwnd"] and any(b["id"] == 6 for b in d["buttons"]),
+                             "the question whether to replace the file")
+        wine(PROBE, "press", str(prompt["hwnd"]), "6")
+        wait_gone(dialog, "the save dialog to close")
+        wait_for("the replaced file", lambda: read_bytes(path) == saved_bytes("0.5"))
+        check(not [n for n in os.listdir(folder) if n != "my scheme.ulmora"], f"left in the folder: {os.listdir(folder)}")
+
+        # A Chinese folder and name, pasted into the name box.
+        front(app)
+        xdo("key", "ctrl+s")
+        dialog = save_dialog()
+        wine(PROBE, "setclip", winpath(chinese))
+        xdo("key", "ctrl+a", "ctrl+v")
+        wait_for("the Chinese path in the name box", lambda: any(
+            d["hwnd"] == dialog["hwnd"] and (d["focus"] or {}).get("text") == winpath(chinese) for d in dialogs()))
+        xdo("key", "Return")
+        wait_gone(dialog, "the save dialog to close")
+        wait_for("the file under its Chinese name", lambda: os.path.exists(chinese))
+        check(read_bytes(chinese) == saved_bytes("0.5"), f"the file holds {read_bytes(chinese)!r}")
         before = state_of(app)
     finally:
         app.close()
 
-    app = Ulmora(winpath(path))
+    app = Ulmora(winpath(chinese))
     try:
         wait_for("the saved lines", lambda: app.items() == lines or None)
-        check(state_of(app) == before == (lines, "0.4", "随机模式"), f"reopened: {state_of(app)}, saved: {before}")
+        check(state_of(app) == before == (lines, "0.5", "随机模式"), f"reopened: {state_of(app)}, saved: {before}")
+        app.interval = 0.5
         start_sending(app)
         wait_for("a line at the target", lambda: target.lines() or None, timeout=15)
         got = stop_sending(app, target)
