@@ -4,23 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "ui/typed_text.h"
+
 namespace ulmora {
 namespace {
-
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
-
-// Full-width forms of digits, signs and the point, as a Chinese input method types them.
-char16_t Narrow(char16_t c) {
-    if (c >= u'\uFF10' && c <= u'\uFF19') return static_cast<char16_t>(u'0' + (c - u'\uFF10'));
-    switch (c) {
-        case u'\uFF0E': return u'.';
-        case u'\uFF0B': return u'+';
-        case u'\uFF0D': return u'-';
-        case u'\uFF45': return u'e';
-        case u'\uFF25': return u'e';
-        default: return c;
-    }
-}
 
 // Accepts [sign] digits [. digits] [e [sign] digits] with at least one digit before the exponent.
 bool IsPlainNumber(const std::string& s) {
@@ -50,13 +37,9 @@ const Text kTooLong = u"间隔时间太长，最多只能设置 2147483.647 秒�
 }  // namespace
 
 IntervalReading ReadInterval(const Text& secondsText) {
-    std::size_t begin = 0, end = secondsText.size();
-    while (begin < end && IsSpace(secondsText[begin])) ++begin;
-    while (end > begin && IsSpace(secondsText[end - 1])) --end;
-
     std::string ascii;
-    for (std::size_t i = begin; i < end; ++i) {
-        const char16_t c = Narrow(secondsText[i]);
+    for (const char16_t typed : TrimTypedSpaces(secondsText)) {
+        const char16_t c = NarrowFullWidth(typed);
         if (c >= 0x80) return {std::nullopt, kNotANumber};
         ascii += static_cast<char>(c == u'E' ? u'e' : c);
     }
