@@ -3,19 +3,24 @@
     docs/ulmora-window.png   the window with a few lines loaded, as a user sees it after loading
     docs/pick-preview.png    the magnifier held over a chat window's title bar: the frame around
                              the window and the tip naming it, where a release picks the right window
+    docs/run-settings.png    the 运行设置 dialog with the settings of the guide's examples
 
 Run by tools/screenshot.sh (python3 tools/screenshot.py OUT-DIR inside the Wine test bed). The test
-command runs window_picture in its own bed and compares the result with the committed picture."""
+command runs window_picture and run_settings_picture in its own bed and compares the results with
+the committed pictures (differences)."""
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e", "ui"))
-from ulmora_driver import (CAPTION, PROBE, Target, Ulmora, dialogs, load_through_dialog, move_in_steps,  # noqa: E402
-                           press_first_button, press_magnifier, probe, wait_for, wine, write_gbk, xdo)
+from ulmora_driver import (CAPTION, PROBE, Target, Ulmora, dialogs, forget_settings, load_through_dialog,  # noqa: E402
+                           move_in_steps, open_run_settings, press_first_button, press_magnifier, probe,
+                           store_settings, wait_for, wait_gone, wine, write_gbk, xdo)
 
 SAMPLE_LINES = ["大家好，欢迎来到本服务器！", "出售屠龙刀 100W，有意私聊", "组队刷副本，速来 {+}1"]
+# The run settings the guide's examples use.
+SAMPLE_SETTINGS = {"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 30, "AllWindows": 1, "NoRepeat": 0}
 
 
 def x_window(title):
@@ -71,11 +76,59 @@ def preview_picture(path):
         chat.close()
 
 
+def run_settings_picture(path):
+    """The 运行设置 dialog opened with real keys, showing the sample settings, the pointer away from it.
+    The settings stored before are forgotten afterwards."""
+    store_settings(SAMPLE_SETTINGS)
+    app = Ulmora()
+    try:
+        dialog = open_run_settings(app)
+        xid = wait_for("the dialog on the display", lambda: x_window("运行设置"))
+        wait_for("Ulmora answering", lambda: app.answers())
+        time.sleep(0.3)
+        subprocess.run(["import", "-window", xid, path], check=True)
+        xdo("key", "Escape")
+        wait_gone(dialog)
+    finally:
+        app.close()
+        forget_settings()
+
+
+def pixels(path):
+    """(width, height, RGB bytes) of a picture, through ImageMagick."""
+    width, height = map(int, subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
+                                            check=True).stdout.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return width, height, raw
+
+
+def differences(fresh, committed):
+    """What keeps a fresh picture from matching the committed one, or None when it matches."""
+    w1, h1, now = pixels(fresh)
+    w2, h2, then = pixels(committed)
+    if (w1, h1) != (w2, h2):
+        return f"it is {w1}x{h1} now, the README shows {w2}x{h2}: run tools/screenshot.sh"
+    # A grid of points about 9 px apart across the picture: a control moved by a few pixels changes
+    # about 200 of them, a recoloured button or the list without its lines 15 to 25; two pictures of
+    # the same window differ at none. Smoothing of letters (or a caret) may differ at a point or two.
+    differ = []
+    for gy in range(1, 40):
+        for gx in range(1, 40):
+            x, y = w1 * gx // 40, h1 * gy // 40
+            i = (y * w1 + x) * 3
+            if sum(abs(now[i + c] - then[i + c]) for c in range(3)) > 60:
+                differ.append((x, y))
+    if len(differ) > 8:
+        return f"{len(differ)} of 1521 points differ from the README's picture, e.g. {differ[:6]}: run tools/screenshot.sh"
+    return None
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "docs"
     os.makedirs(out, exist_ok=True)
     window_picture(os.path.join(out, "ulmora-window.png"))
     preview_picture(os.path.join(out, "pick-preview.png"))
+    run_settings_picture(os.path.join(out, "run-settings.png"))
     print("Pictures written to", out)
     return 0
 

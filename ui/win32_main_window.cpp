@@ -28,6 +28,7 @@
 #include "ui/win32_pick_preview.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_delivery_menu.h"
+#include "ui/win32_run_settings_dialog.h"
 #include "ui/res/resource.h"
 #include "ui/win32_click_guard.h"
 #include "ui/win32_hover_tip.h"
@@ -374,6 +375,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     deliveryMenu_.Attach(window_);
+    AddRunSettingsItem(window_);
     if (!CreateControls()) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -611,6 +613,14 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (deliveryMenu_.OnSysCommand(window_, wParam)) return 0;
             if (scheme_ && SchemeCommands::IsOwnSysCommand(wParam)) {
                 Guarded([&] { scheme_->OnSysCommand(wParam); });
+                return 0;
+            }
+            if (IsRunSettingsCommand(wParam)) {
+                Guarded([&] {
+                    // In force even when they could not be stored.
+                    if (const std::optional<RunSettings> chosen = EditRunSettings(instance_, window_, runSettings_))
+                        SetRunSettings(*chosen);
+                });
                 return 0;
             }
             break;

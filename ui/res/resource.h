@@ -11,4 +11,18 @@
 // The 48 x 48 magnifier the user drags onto the target window.
 #define IDB_MAGNIFIER 101
 
+// The 运行设置 dialog. Its fields are numbered in the order of the run settings in
+// engine/user_settings.cpp (three edits, two check boxes): the code finds field i at
+// IDC_RUN_SETTING_FIRST + i.
+#define IDD_RUN_SETTINGS 200
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+#define IDC_RUN_SETTING_FIRST 201
+#define IDC_STOP_AFTER_LINES 201
+#define IDC_STOP_AFTER_MINUTES 202
+#define IDC_KEY_DELAY 203
+#define IDC_ALL_WINDOWS 204
+#define IDC_NO_REPEAT 205
+
 #endif

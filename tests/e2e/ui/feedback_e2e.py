@@ -209,35 +209,13 @@ REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 sys.path.insert(0, os.path.join(REPO, "tools"))
 
 
-def pixels(path):
-    """(width, height, RGB bytes) of a picture, through ImageMagick."""
-    width, height = map(int, subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
-                                            check=True).stdout.split())
-    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    return width, height, raw
-
-
 @case("the README's picture of the window is made by tools/screenshot.py and matches the window as it is now")
 def test_readme_picture():
     import screenshot
     fresh = os.path.join(ARTIFACTS, "readme-window.png")
     screenshot.window_picture(fresh)
-    committed = os.path.join(REPO, "docs", "ulmora-window.png")
-    w1, h1, now = pixels(fresh)
-    w2, h2, then = pixels(committed)
-    check((w1, h1) == (w2, h2), f"the window is {w1}x{h1} now, the README shows {w2}x{h2}: run tools/screenshot.sh")
-    # A grid of points about 9 px apart across the picture: a control moved by a few pixels changes
-    # about 200 of them, a recoloured button or the list without its lines 15 to 25; two pictures of
-    # the same window differ at none. Smoothing of letters may differ at a point or two.
-    differ = []
-    for gy in range(1, 40):
-        for gx in range(1, 40):
-            x, y = w1 * gx // 40, h1 * gy // 40
-            i = (y * w1 + x) * 3
-            if sum(abs(now[i + c] - then[i + c]) for c in range(3)) > 60:
-                differ.append((x, y))
-    check(len(differ) <= 8, f"{len(differ)} of 1521 points differ from the README's picture, e.g. {differ[:6]}: "
-          "run tools/screenshot.sh")
+    problem = screenshot.differences(fresh, os.path.join(REPO, "docs", "ulmora-window.png"))
+    check(problem is None, f"the window's picture: {problem}")
 
 
 def main():

@@ -5,8 +5,8 @@
 //   e2e_probe.exe window TITLE     the top-level window with exactly this title: its client area on
 //                                  the screen, its caption, and every child control in z-order with
 //                                  class, text, id, styles, rectangle in client coordinates, check
-//                                  state, list item count and the first 200 items; the focused
-//                                  control; the tab order
+//                                  state, an edit's selection, list item count and the first 200
+//                                  items; the focused control; the tab order
 //   e2e_probe.exe dialogs          every visible top-level dialog (#32770): title, texts of its
 //                                  static controls, whether it shows an icon, its buttons, whether
 //                                  it is in front and its focused control (class and text) or null
@@ -48,6 +48,8 @@
 //                                       when it has none) and its format numbers
 //   e2e_probe.exe holdclip MS FILE      holds the clipboard open MS ms; FILE gets "held T" and
 //                                       "released T" (seconds since 1970) within that time
+//   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
+//                                       or to nobody (its DACL), so that writes to it fail
 //   e2e_probe.exe serve                 answers the calls above read from stdin, one per line, until
 //                                       stdin ends (see Serve)
 #include <windows.h>
@@ -220,6 +222,11 @@ int Window(HWND window) {
                RectJson(ClientRectOf(child, window)) + ",\"visible\":" + (IsWindowVisible(child) ? "true" : "false");
         if (_wcsicmp(cls.c_str(), L"Button") == 0)
             out += ",\"checked\":" + std::to_string(SendMessageW(child, BM_GETCHECK, 0, 0));
+        if (_wcsicmp(cls.c_str(), L"Edit") == 0) {
+            // The selection, [start, end] in characters: no pointers cross the process.
+            const DWORD selection = static_cast<DWORD>(SendMessageW(child, EM_GETSEL, 0, 0));
+            out += ",\"sel\":[" + std::to_string(LOWORD(selection)) + "," + std::to_string(HIWORD(selection)) + "]";
+        }
         if (_wcsicmp(cls.c_str(), L"ListBox") == 0) {
             // Only the first items: each is a cross-process call, and with 32,767 lines loaded every
             // read of the window would take half a minute. "items" reads the rest.
@@ -665,6 +672,24 @@ int HoldClip(DWORD milliseconds, const std::wstring& file) {
     return 0;
 }
 
+// The key under HKEY_CURRENT_USER (created when missing) open to everyone (a null DACL) or to
+// nobody (an empty one): programs then fail to open it for reading or writing. Its owner may still
+// change the DACL back.
+int KeyAccess(const wchar_t* subkey, bool everyone) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subkey, 0, nullptr, 0, WRITE_DAC, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    SECURITY_DESCRIPTOR descriptor;
+    ACL empty;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    InitializeAcl(&empty, sizeof(empty), ACL_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, everyone ? nullptr : &empty, FALSE);
+    const LONG result = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+    RegCloseKey(key);
+    std::printf("{\"set\":%s}\n", result == ERROR_SUCCESS ? "true" : "false");
+    return result == ERROR_SUCCESS ? 0 : 1;
+}
+
 }  // namespace
 
 namespace {
@@ -787,6 +812,7 @@ int Run(int argc, wchar_t** argv) {
         std::printf("{\"open\":%s}\n", menu && IsWindowVisible(menu) ? "true" : "false");
         return 0;
     }
+    if (command == L"keyaccess" && argc >= 4) return KeyAccess(argv[2], std::wstring(argv[3]) == L"all");
     if (command == L"setclip" && argc >= 3) return SetClip(argv[2], argc >= 4 ? argv[3] : nullptr);
     if (command == L"getclip") return GetClip();
     if (command == L"holdclip" && argc >= 4) return HoldClip(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);

@@ -428,6 +428,50 @@ def pick(app, target):
     return box
 
 
+# ---- the user's settings and the 运行设置 dialog ------------------------------------------------
+
+SETTINGS_KEY = r"HKCU\Software\Ulmora"
+
+
+def stored_settings():
+    """The values under SETTINGS_KEY as `wine reg query` lists them: name -> (type, value),
+    a REG_DWORD value as a number."""
+    code, out = wine("reg", "query", SETTINGS_KEY)
+    values = {}
+    if code != 0:
+        return values
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) >= 3 and fields[1].startswith("REG_"):
+            kind, value = fields[1], " ".join(fields[2:])
+            values[fields[0]] = (kind, int(value, 16) if kind == "REG_DWORD" else value)
+    return values
+
+
+def store_settings(values):
+    """Stores each name -> number as a REG_DWORD, as Ulmora stores them."""
+    for name, value in values.items():
+        code, _ = wine("reg", "add", SETTINGS_KEY, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
+        check(code == 0, f"could not store {name}")
+
+
+def forget_settings():
+    wine("reg", "delete", SETTINGS_KEY, "/f")
+
+
+def open_run_settings(app):
+    """Opens 运行设置 as a user does, with real keys: Alt+Space opens the system menu on Ulmora's
+    window, T takes the item. Returns the dialog once it is in front with the focus in an edit."""
+    app.click("Static", "秒")  # brings the window to the front
+    wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+    xdo("mousemove", 5, 5)  # the pointer out of the way of the menu and the dialog
+    xdo("key", "alt+space")
+    wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+    xdo("key", "t")
+    return wait_dialog(lambda d: d["title"] == "运行设置" and d["front"] and (d["focus"] or {}).get("class") == "Edit",
+                       "运行设置 in front with the focus in an edit")
+
+
 # ---- waiting until no tick is in flight -----------------------------------------------------------
 #
 # Keys that a window has not read yet follow the focus when it moves (wine-notes). So before the

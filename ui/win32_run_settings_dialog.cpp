@@ -1,0 +1,197 @@
+#include "ui/win32_run_settings_dialog.h"
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/win32_settings.h"
+#include "ui/dialog_template.h"
+#include "ui/res/resource.h"
+#include "ui/run_settings_form.h"
+
+namespace ulmora::win32 {
+namespace {
+
+// System-menu commands are below 0xF000 and their low four bits belong to the system; the
+// delivery items use 0x0100 to 0x0130.
+constexpr UINT kRunSettingsCommand = 0x0200;
+const wchar_t kProgramTitle[] = L"Ulmora";
+
+const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+Text ControlText(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(control, buffer.data(), length + 1);
+    return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+int FieldId(std::size_t field) { return IDC_RUN_SETTING_FIRST + static_cast<int>(field); }
+
+// The system's message font, which the main window's controls use, in the points a dialog
+// template names. The system gives its height at the system DPI; the dialog manager scales the
+// points to the DPI of the monitor the dialog opens on, as the main window scales its font.
+std::optional<DialogFont> MessageFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return std::nullopt;
+    const LOGFONTW& font = metrics.lfMessageFont;
+    HDC screen = GetDC(nullptr);
+    const int systemDpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    const int points = MulDiv(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight, 72, systemDpi > 0 ? systemDpi : 96);
+    if (points <= 0 || font.lfFaceName[0] == L'\0') return std::nullopt;
+    return DialogFont{static_cast<std::uint16_t>(points), static_cast<std::uint16_t>(font.lfWeight),
+                      font.lfItalic != 0, font.lfCharSet,
+                      Text(reinterpret_cast<const char16_t*>(font.lfFaceName))};
+}
+
+// The dialog's template from the resources, in the message font; as written when that cannot be
+// had. Empty when the resource is missing.
+std::vector<std::uint8_t> DialogTemplate(HINSTANCE instance) {
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDD_RUN_SETTINGS), reinterpret_cast<LPCWSTR>(RT_DIALOG));
+    HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    const auto* bytes = loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
+    if (!bytes) return {};
+    const std::span<const std::uint8_t> written(bytes, SizeofResource(instance, found));
+    if (const std::optional<DialogFont> font = MessageFont())
+        if (std::optional<std::vector<std::uint8_t>> patched = WithDialogFont(written, *font)) return std::move(*patched);
+    return {written.begin(), written.end()};
+}
+
+struct DialogState {
+    RunSettings current;
+    std::optional<RunSettings> chosen;
+};
+
+void Fill(HWND dialog, const RunSettings& settings) {
+    const std::vector<RunSettingsField> fields = RunSettingsFields(settings);
+    const std::span<const NumberSetting> list = RunSettingList();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (IsFlagSetting(list[i]))
+            CheckDlgButton(dialog, FieldId(i), fields[i].ticked ? BST_CHECKED : BST_UNCHECKED);
+        else
+            SetDlgItemTextW(dialog, FieldId(i), W(fields[i].text));
+    }
+}
+
+std::vector<RunSettingsField> Read(HWND dialog) {
+    std::vector<RunSettingsField> fields;
+    const std::span<const NumberSetting> list = RunSettingList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (IsFlagSetting(list[i]))
+            fields.push_back({Text(), IsDlgButtonChecked(dialog, FieldId(i)) == BST_CHECKED});
+        else
+            fields.push_back({ControlText(GetDlgItem(dialog, FieldId(i))), false});
+    }
+    return fields;
+}
+
+// Over the middle of the owner, inside the work area of the owner's monitor.
+void CentreOnOwner(HWND dialog) {
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT box{}, around{};
+    GetWindowRect(dialog, &box);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (!owner || !GetWindowRect(owner, &around)) around = work;
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    int left = around.left + (around.right - around.left - width) / 2;
+    int top = around.top + (around.bottom - around.top - height) / 2;
+    if (left + width > work.right) left = work.right - width;
+    if (top + height > work.bottom) top = work.bottom - height;
+    if (left < work.left) left = work.left;
+    if (top < work.top) top = work.top;
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// 确定: every value read, or the first bad one refused with its range and the focus on its edit,
+// its text selected for typing over.
+void Confirm(HWND dialog, DialogState& state) {
+    const RunSettingsEntry entry = ReadRunSettingsFields(Read(dialog));
+    if (!entry.settings) {
+        MessageBoxW(dialog, W(entry.problem), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+        HWND edit = GetDlgItem(dialog, FieldId(entry.badField));
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    state.chosen = entry.settings;
+    EndDialog(dialog, IDOK);
+}
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    // No exception may pass through the system's dialog code: the dialog stays open and says so.
+    try {
+        switch (message) {
+            case WM_INITDIALOG:
+                SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+                Fill(dialog, reinterpret_cast<DialogState*>(lParam)->current);
+                CentreOnOwner(dialog);
+                return TRUE;  // the focus goes to the first edit
+            case WM_COMMAND: {
+                auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                if (!state || HIWORD(wParam) != BN_CLICKED) break;
+                if (LOWORD(wParam) == IDOK) {
+                    Confirm(dialog, *state);
+                    return TRUE;
+                }
+                if (LOWORD(wParam) == IDCANCEL) {  // also Esc and the close box
+                    EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        MessageBoxW(dialog, L"内存不足，操作未能完成。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+    } catch (const std::exception&) {
+        MessageBoxW(dialog, L"操作未能完成。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void AddRunSettingsItem(HWND window) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    if (!menu) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    // T: no letter of the system's own items (还原 R, 移动 M, 大小 S, 最小化 N, 最大化 X, 关闭 C;
+    // Wine adds A). The menu takes the first item with the letter pressed, even a disabled one.
+    AppendMenuW(menu, MF_STRING, kRunSettingsCommand, L"运行设置(&T)...");
+}
+
+bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == kRunSettingsCommand; }
+
+std::optional<RunSettings> EditRunSettings(HINSTANCE instance, HWND owner, const RunSettings& current) {
+    const std::vector<std::uint8_t> dialog = DialogTemplate(instance);
+    DialogState state{current, std::nullopt};
+    const INT_PTR result =
+        dialog.empty() ? -1
+                       : DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), owner,
+                                                 DialogProc, reinterpret_cast<LPARAM>(&state));
+    if (result == -1) {
+        MessageBoxW(owner, L"无法打开“运行设置”对话框。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    if (result != IDOK || !state.chosen) return std::nullopt;
+    if (*state.chosen != current) {
+        RegistrySettingsStore store;
+        if (!SaveRunSettings(*state.chosen, store)) {
+            MessageBoxW(owner, L"运行设置已更改，但无法保存：下次启动时仍是原来的设置。", kProgramTitle,
+                        MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    return state.chosen;
+}
+
+}  // namespace ulmora::win32
