@@ -5,8 +5,9 @@ import os
 import subprocess
 import sys
 
-from ulmora_driver import (run_cases, ARTIFACTS, Ulmora, case, check, dialogs, forget_settings, message_box,
-                           open_run_settings, probe, store_settings, stored_settings, wait_for, wait_gone, wine, xdo)
+from ulmora_driver import (run_cases, ARTIFACTS, Target, Ulmora, case, check, dialogs, forget_settings,
+                           load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
+                           store_settings, stored_settings, wait_for, wait_gone, wait_quiet, wine, write_gbk, xdo)
 
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tools"))
@@ -138,16 +139,18 @@ def test_refuses_and_stores():
         forget_settings()
 
 
-@case("a registry write that fails says so, and the new values hold for the rest of the run")
+@case("a registry write that fails says so, and the new values hold for the rest of the run: "
+      "the next sending stops after the lines set")
 def test_failed_write():
     forget_settings()
     store_settings({"StopAfterLines": 10})
+    target = Target("两行后停止", x=660, y=80)
     app = Ulmora()
     key = r"Software\Ulmora"
     try:
         dialog = open_run_settings(app)
-        xdo("type", "20")
-        wait_for("the typed value", lambda: shown(read_dialog(dialog))[0][0] == "20")
+        xdo("type", "2")
+        wait_for("the typed value", lambda: shown(read_dialog(dialog))[0][0] == "2")
         # Nobody may open the key from here on: the write fails as on a locked-down system.
         check(probe("keyaccess", key, "none") == {"set": True}, "the key could not be locked")
         try:
@@ -160,12 +163,22 @@ def test_failed_write():
         wait_gone(box, "the message to close")
         check(dwords() == {"StopAfterLines": 10}, f"stored {dwords()}")
         dialog = open_run_settings(app)
-        check(shown(read_dialog(dialog))[0][0] == "20", f"shows {shown(read_dialog(dialog))}")
+        check(shown(read_dialog(dialog))[0][0] == "2", f"shows {shown(read_dialog(dialog))}")
         xdo("key", "Escape")
         wait_gone(dialog)
+
+        lines = ["一", "二", "三", "四"]
+        load_through_dialog(app, write_gbk("four.txt", lines))
+        press_first_button(pick(app, target))
+        app.set_interval("0.4")
+        app.click("Button", "自动喊话")
+        wait_for("the box unticked by itself", lambda: app.checked("自动喊话") == 0, timeout=20)
+        got = wait_quiet(app, target)
+        check(got == lines[:2], f"the target received {got}")
     finally:
         probe("keyaccess", key, "all")
         app.close()
+        target.close()
         forget_settings()
 
 
