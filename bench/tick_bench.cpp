@@ -2,8 +2,14 @@
 // moment the target window receives the Enter that ends the line. Lines of 10, 100 and 500 mixed
 // characters (Chinese, full-width and ASCII), median of several runs, next to its floor: the same
 // key events, planned before the clock starts and sent by one raw SendInput call into the target
-// already in front (no lookup, no parsing, no activation), with the ratio of the two; and next to
-// the same line typed the way older senders do it: one key per call with a 10 ms pause between keys.
+// already in front (no lookup, no parsing, no activation), with the ratio of the two; next to the
+// same line typed the way older senders do it: one key per call with a 10 ms pause between keys; and
+// next to the tick with the stop key's keyboard hook installed, as it is while the sending runs, with
+// what the hook costs per key event beside the floor's cost per key event.
+//
+// Then a line of k characters typed with a pause of N ms between keys (the run setting KeyDelay),
+// the way the window types it: k pauses in all (the last one before the Enter), so about k*N ms;
+// printed with its ratio to k*N.
 //
 // Run by hand on Linux, under Wine on a virtual display (takes about a minute):
 //   cmake --build build/win --target tick_bench
@@ -27,6 +33,8 @@
 #include "engine/shout_tick.h"
 #include "platform/win32_send_keys.h"
 #include "platform/win32_windows.h"
+#include "ui/win32_line_typing.h"
+#include "ui/win32_stop_key.h"
 
 namespace {
 
@@ -88,16 +96,38 @@ DWORD WINAPI WindowThread(LPVOID ready) {
     return 0;
 }
 
-// The tick's platform with the real Win32 operations; the single-line option is selected.
+// The window of the bench's own thread: it receives the messages that pace a line typed with a
+// pause between its keys, as the main window does.
+constexpr UINT kTypeNextKey = WM_APP + 13;
+constexpr UINT_PTR kTypingTimer = 2;
+ulmora::win32::LineTyping g_typing;
+
+LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kTypeNextKey) {
+        g_typing.OnStepMessage();
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kTypingTimer) {
+        g_typing.OnPieceTimer();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The tick's platform with the real Win32 operations; the single-line option is selected. Keys go
+// through the window's typing, with the pause given.
 class BenchPlatform : public ulmora::TickPlatform {
 public:
+    explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
     bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindowAnsi(title); }
     void UntickCheck1() override { stopped = true; }
     void DisableTimer1() override { stopped = true; }
     bool OptionSelected(int option) override { return option == 3; }
-    bool AppActivate(const Text& title) override { return ulmora::win32::ActivateWindowByTitle(title); }
+    bool AppActivate(const Text& title) override {
+        return !g_typing.Active() && ulmora::win32::ActivateWindowByTitle(title);
+    }
     ulmora::Typed SendKeys(const Text& keys) override {
-        return ulmora::win32::SendKeyString(keys) ? ulmora::Typed::Whole : ulmora::Typed::Broken;
+        return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_);
     }
     void LineSent(int) override {}
     void Randomize() override { random_.Randomize(); }
@@ -106,6 +136,7 @@ public:
     bool stopped = false;
 
 private:
+    std::uint32_t keyDelay_;
     ulmora::ClockRandom random_;
 };
 
@@ -192,18 +223,37 @@ double TimeFloor(const Text& line) {
     return Receipt(start, line);
 }
 
-double TimeTick(const Text& line) {
+// Handles this thread's messages (the pacing of a line) until the target has the Enter, then until
+// the typing has ended.
+bool PumpUntilEnter() {
+    bool received = false;
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (!received || g_typing.Active()) {
+        if (GetTickCount64() > deadline) return false;
+        const DWORD woke = MsgWaitForMultipleObjects(received ? 0 : 1, &g_enter, FALSE, 100, QS_ALLINPUT);
+        if (!received && woke == WAIT_OBJECT_0) {
+            received = true;
+            SetEvent(g_enter);  // Receipt takes it again
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    return true;
+}
+
+double TimeTick(const Text& line, std::uint32_t keyDelay = 0) {
     ulmora::ShoutState state;
     state.AppendLine(line);
     ulmora::ScanWindow target;
     target.TargetTitle = Text(reinterpret_cast<const char16_t*>(kTargetTitle));
-    BenchPlatform platform;
+    BenchPlatform platform(keyDelay);
     PutOtherInFront();
     ResetEvent(g_enter);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     ulmora::Timer1_Timer(state, target, platform);
-    return platform.stopped ? -3.0 : Receipt(start, line);
+    if (platform.stopped || (g_typing.Active() && !PumpUntilEnter())) return -3.0;
+    return Receipt(start, line);
 }
 
 double TimeKeyByKey(const Text& line) {
@@ -245,6 +295,15 @@ void Report(const char* what, const std::vector<double>& runs, double floor) {
 
 }  // namespace
 
+// Key events the tick sends for the line and its Enter.
+std::size_t EventsOf(const Text& line) {
+    std::size_t events = 0;
+    for (const Text& keys : {line, Text(u"{Enter}")}) {
+        if (const auto planned = ulmora::win32::PlanKeyString(keys, ulmora::kDefaultDelivery)) events += planned->size();
+    }
+    return events;
+}
+
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     g_enter = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -253,23 +312,73 @@ int main(int argc, char** argv) {
     WaitForSingleObject(ready, INFINITE);
     PutOtherInFront();  // the windows are up and their thread has handled what showing them caused
 
+    WNDCLASSW pacingClass{};
+    pacingClass.lpfnWndProc = PacingProc;
+    pacingClass.hInstance = GetModuleHandleW(nullptr);
+    pacingClass.lpszClassName = L"UlmoraTickBenchPacing";
+    RegisterClassW(&pacingClass);
+    const HWND pacing = CreateWindowExW(0, pacingClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        pacingClass.hInstance, nullptr);
+    g_typing.Attach(pacing, kTypingTimer, kTypeNextKey, [](bool) {});
+    // The stop key's watch, as the window has it while the sending runs; F10 is never pressed here.
+    ulmora::win32::StopKeyWatch stopKey;
+    stopKey.Attach(g_other, WM_NULL);
+
     printf("tick_bench: start of the tick to the target's receipt of Enter, %d runs each (code page %u)\n", runs,
            GetACP());
     for (const int length : {10, 100, 500}) {
         const Text line = MixedLine(length);
-        std::vector<double> floor, tick, keyByKey;
+        std::vector<double> floor, tick, hooked, keyByKey;
         // Taking turns, so that a machine busy for a while slows them alike.
         for (int i = 0; i < runs; ++i) {
             floor.push_back(TimeFloor(line));
             tick.push_back(TimeTick(line));
         }
+        const bool watching = stopKey.Start();
+        for (int i = 0; i < runs; ++i) hooked.push_back(TimeTick(line));
+        stopKey.Stop();
         for (int i = 0; i < runs; ++i) keyByKey.push_back(TimeKeyByKey(line));
         printf("%d characters:\n", length);
         const double floorMedian = Summary("floor: one raw SendInput, in front", floor);
         if (floorMedian >= 0) Report("floor: one raw SendInput, in front", floor, 0);
         Report("one tick", tick, floorMedian);
+        if (watching) {
+            Report("one tick, stop key's hook installed", hooked, floorMedian);
+            const double tickMedian = Summary("one tick", tick);
+            const double hookedMedian = Summary("one tick, stop key's hook installed", hooked);
+            const double events = static_cast<double>(EventsOf(line));
+            if (floorMedian > 0 && tickMedian > 0 && hookedMedian > 0)
+                printf("  %-34s %8.1f us per key event  (floor %6.1f us per key event, %zu events)\n",
+                       "the hook's cost", 1000.0 * (hookedMedian - tickMedian) / events, 1000.0 * floorMedian / events,
+                       static_cast<std::size_t>(events));
+        } else {
+            printf("  the stop key's hook could not be installed\n");
+        }
         Report("one key per call, 10 ms apart", keyByKey, floorMedian);
     }
+
+    // A pause between keys: k characters and the Enter, k pauses of N ms in all.
+    printf("KeyDelay: a line of k characters with N ms between keys, the stop key's hook installed, %d runs each\n",
+           runs);
+    const bool watching = stopKey.Start();
+    for (const std::uint32_t keyDelay : {1u, 10u, 30u}) {
+        for (const int length : {10, 100}) {
+            const Text line = MixedLine(length);
+            std::vector<double> paced;
+            for (int i = 0; i < runs; ++i) paced.push_back(TimeTick(line, keyDelay));
+            const double expected = static_cast<double>(length) * keyDelay;
+            char what[64];
+            snprintf(what, sizeof what, "k=%d, N=%u ms (k*N = %.0f ms)", length, keyDelay, expected);
+            const double median = Summary(what, paced);
+            if (median < 0) continue;
+            printf("  %-34s median %8.1f ms  (min %7.1f, max %7.1f)  %6.2fx k*N\n", what, median,
+                   *std::min_element(paced.begin(), paced.end()), *std::max_element(paced.begin(), paced.end()),
+                   median / expected);
+        }
+    }
+    if (watching) stopKey.Stop();
+    stopKey.Shutdown();
+    g_typing.Shutdown();
     PostMessageW(g_target, WM_CLOSE, 0, 0);
     PostMessageW(g_other, WM_CLOSE, 0, 0);
     return 0;
