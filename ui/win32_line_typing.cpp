@@ -36,7 +36,14 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
         return Typed::Broken;
     }
     // A line cut at its first piece gets no Enter: the tick hears it is broken.
-    if (NextPiece() != PiecewiseTyping::State::Typing) {
+    PiecewiseTyping::State state = PiecewiseTyping::State::Stopped;
+    try {
+        state = NextPiece();
+    } catch (...) {
+        EndPieces();
+        throw;
+    }
+    if (state != PiecewiseTyping::State::Typing) {
         EndPieces();
         return Typed::Broken;
     }
@@ -64,7 +71,15 @@ Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t k
     }
     paced_.emplace(std::move(steps), std::chrono::milliseconds(keyDelayMs));
     front_ = GetForegroundWindow();
-    if (NextStep() != PacedTyping::State::Typing) {
+    PacedTyping::State state = PacedTyping::State::Stopped;
+    try {
+        state = NextStep();
+    } catch (...) {
+        paced_->Stop(SendKeyEventsNow);
+        EndPaced();
+        throw;
+    }
+    if (state != PacedTyping::State::Typing) {
         EndPaced();
         return Typed::Broken;
     }
