@@ -18,7 +18,9 @@ CTRL_V = 0x16  # the character Ctrl+V makes: one per pasted run
 
 
 def settings(key_delay, delivery="TypeCharacters"):
-    """Stores the settings the next Ulmora runs with (read when the box is ticked)."""
+    """Stores the settings the next Ulmora starts with: this pause and delivery, every other run
+    setting at 0."""
+    RunSettings.forget()
     wine("reg", "add", SETTINGS, "/v", "KeyDelay", "/t", "REG_DWORD", "/d", str(key_delay), "/f")
     wine("reg", "add", SETTINGS, "/v", "Delivery", "/t", "REG_SZ", "/d", delivery, "/f")
 
