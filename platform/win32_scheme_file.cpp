@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32_text.h"
+
 namespace ulmora::win32 {
 namespace {
-
-const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 Text Number(std::uint64_t n) {
     const std::string digits = std::to_string(n);

@@ -94,4 +94,11 @@ Text FromAnsi(std::string_view bytes) {
     return out;
 }
 
+Text WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, buffer.data(), length + 1);
+    return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
 }  // namespace ulmora::win32

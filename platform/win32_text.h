@@ -1,5 +1,7 @@
 #pragma once
 // Text crosses every system boundary in the ANSI code page; inside the program it is UTF-16.
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,11 @@ std::string ToAnsi(TextView text);
 // ANSI code page -> UTF-16. Bytes that start no valid character become U+FFFD and the rest decodes
 // as usual; the conversion never fails.
 Text FromAnsi(std::string_view ansi);
+
+// The text as the W functions take it: on Windows wchar_t is UTF-16 too.
+inline const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// The text of a window or control as it stands ("" when it has none or cannot be read).
+Text WindowText(HWND window);
 
 }  // namespace ulmora::win32

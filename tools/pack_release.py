@@ -211,11 +211,11 @@ def main(argv):
     parser.add_argument("files", nargs="+", metavar="NAME=KIND:PATH")
     args = parser.parse_args(argv)
     entries = []
-    for spec in args.files:
-        name, _, rest = spec.partition("=")
+    for entry in args.files:
+        name, _, rest = entry.partition("=")
         kind, _, path = rest.partition(":")
         if not name or not kind or not path:
-            parser.error(f"not NAME=KIND:PATH: {spec}")
+            parser.error(f"not NAME=KIND:PATH: {entry}")
         entries.append((name, make_file(args.source, kind, path)))
     entries.append((SUMS_NAME, sums_file(entries)))
     data = zip_bytes(entries, args.epoch, args.comment)

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "platform/win32_integrity.h"
+#include "platform/win32_text.h"
 #include "platform/win32_windows.h"
 
 namespace ulmora::win32 {
 namespace {
-
-const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // The user's temporary folder as the system gives it, with its closing backslash.
 Text TemporaryFolder() {

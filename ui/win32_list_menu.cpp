@@ -3,14 +3,13 @@
 #include <windowsx.h>
 
 #include "platform/win32_file_dialog.h"
+#include "platform/win32_text.h"
 
 namespace ulmora::win32 {
 namespace {
 
 constexpr UINT kDeleteSelected = 1;
 constexpr UINT kClearAll = 2;
-
-const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // Clears the flag however the menu ends.
 class MenuOpen {

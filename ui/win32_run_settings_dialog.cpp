@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32_settings.h"
+#include "platform/win32_text.h"
 #include "ui/dialog_template.h"
 #include "ui/res/resource.h"
 #include "ui/run_settings_form.h"
@@ -18,15 +19,6 @@ namespace {
 // delivery items use 0x0100 to 0x0130.
 constexpr UINT kRunSettingsCommand = 0x0200;
 const wchar_t kProgramTitle[] = L"Ulmora";
-
-const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-Text ControlText(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, buffer.data(), length + 1);
-    return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(copied > 0 ? copied : 0));
-}
 
 int FieldId(std::size_t field) { return IDC_RUN_SETTING_FIRST + static_cast<int>(field); }
 
@@ -84,7 +76,7 @@ std::vector<RunSettingsField> Read(HWND dialog) {
         if (IsFlagSetting(list[i]))
             fields.push_back({Text(), IsDlgButtonChecked(dialog, FieldId(i)) == BST_CHECKED});
         else
-            fields.push_back({ControlText(GetDlgItem(dialog, FieldId(i))), false});
+            fields.push_back({WindowText(GetDlgItem(dialog, FieldId(i))), false});
     }
     return fields;
 }

@@ -13,15 +13,6 @@ namespace {
 constexpr UINT kOpenCommand = 0x0300;
 constexpr UINT kSaveCommand = 0x0310;
 
-const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-Text WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(window, buffer.data(), length + 1);
-    return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(copied > 0 ? copied : 0));
-}
-
 }  // namespace
 
 SchemeCommands::SchemeCommands(const SchemeParts& parts, LoadContent loadContent)

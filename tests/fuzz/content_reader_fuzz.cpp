@@ -18,6 +18,7 @@
 #include "content/content_encoding.h"
 #include "content/line_reader.h"
 #include "content/load_txt.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/utf_bytes.h"
 
 namespace {
@@ -25,16 +26,8 @@ namespace {
 using ulmora::ContentEncoding;
 using ulmora::Text;
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-// Each byte decodes to the character of the same number, so lines can be compared with the file.
-Text Widen(std::string_view bytes) {
-    Text text;
-    for (unsigned char b : bytes) text.push_back(static_cast<char16_t>(b));
-    return text;
-}
+using fuzz::Check;
+using fuzz::Widen;
 
 // Well-formed UTF-8, written from the definition rather than the reader's byte ranges: the leading
 // ones give the length, every further byte is 10xxxxxx, and the value needs that length, is no

@@ -11,21 +11,14 @@
 #include <string_view>
 
 #include "content/scheme_file.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using ulmora::Text;
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-// Each byte decodes to the character of the same number.
-Text Widen(std::string_view bytes) {
-    Text text;
-    for (unsigned char b : bytes) text.push_back(static_cast<char16_t>(b));
-    return text;
-}
+using fuzz::Check;
+using fuzz::Widen;
 
 const ulmora::AnsiDecoder kAnsi = [](std::string_view bytes) { return Widen(bytes); };
 

@@ -9,10 +9,10 @@ import time
 
 from run_e2e import RunSettings
 from stop_key_e2e import keyboard_to, person_click, press_f10
-from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog, pick,
-                           press_first_button, probe, stop_sending, wait_for, wait_quiet, wine, winpath, write_gbk)
+from ulmora_driver import (run_cases, CAPTION, PROBE, SETTINGS_KEY, WORK, Target, Ulmora, case, check,
+                           forget_settings, load_through_dialog, pick, press_first_button, probe, stop_sending,
+                           store_settings, wait_for, wait_quiet, wine, winpath, write_gbk)
 
-SETTINGS = r"HKCU\Software\Ulmora"
 ENTER = 0x0D
 CTRL_V = 0x16  # the character Ctrl+V makes: one per pasted run
 
@@ -21,12 +21,8 @@ def settings(key_delay, delivery="TypeCharacters"):
     """Stores the settings the next Ulmora starts with: this pause and delivery, every other run
     setting at 0."""
     RunSettings.forget()
-    wine("reg", "add", SETTINGS, "/v", "KeyDelay", "/t", "REG_DWORD", "/d", str(key_delay), "/f")
-    wine("reg", "add", SETTINGS, "/v", "Delivery", "/t", "REG_SZ", "/d", delivery, "/f")
-
-
-def forget_settings():
-    wine("reg", "delete", SETTINGS, "/f")
+    store_settings({"KeyDelay": key_delay})
+    wine("reg", "add", SETTINGS_KEY, "/v", "Delivery", "/t", "REG_SZ", "/d", delivery, "/f")
 
 
 class CharTarget(Target):

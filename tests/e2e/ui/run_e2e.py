@@ -10,11 +10,10 @@ import sys
 import time
 
 from feedback_e2e import AttentionWatch, x_window
-from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, Target, Ulmora, balloons, case, check,
-                           load_through_dialog, pick, press_first_button, probe, wait_for, wait_quiet, wine, write_gbk,
-                           xdo)
+from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, SETTINGS_KEY, Target, Ulmora, balloons,
+                           case, check, load_through_dialog, pick, press_first_button, probe, store_settings, wait_for,
+                           wait_quiet, wine, write_gbk, xdo)
 
-SETTINGS = r"HKCU\Software\Ulmora"
 RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat")
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 
@@ -30,13 +29,11 @@ class RunSettings:
     @staticmethod
     def forget():
         for key in RUN_KEYS:
-            wine("reg", "delete", SETTINGS, "/v", key, "/f")
+            wine("reg", "delete", SETTINGS_KEY, "/v", key, "/f")
 
     def __enter__(self):
         self.forget()
-        for key, value in self.values.items():
-            code, _ = wine("reg", "add", SETTINGS, "/v", key, "/t", "REG_DWORD", "/d", str(value), "/f")
-            check(code == 0, f"could not store {key}")
+        store_settings(self.values)
         return self
 
     def __exit__(self, *exc):

@@ -12,11 +12,11 @@ import time
 
 from content_e2e import DropSource
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs,
-                           load_through_dialog, message_box, pick, press_first_button, probe, stop_sending,
-                           wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+                           forget_settings, load_through_dialog, message_box, pick, press_first_button, probe,
+                           stop_sending, wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+from ulmora_driver import stored_settings as driver_stored_settings
 
 APP_TITLE = "Ulmora"
-SETTINGS = r"HKCU\Software\Ulmora"
 MODES = ("顺序模式", "随机模式", "单句模式")
 
 
@@ -32,19 +32,7 @@ def write_scheme(name, values, lines, mark=True, end="\r\n"):
 
 def stored_settings():
     """The values under HKCU\\Software\\Ulmora: names to text (REG_SZ) or int (REG_DWORD)."""
-    code, out = wine("reg", "query", SETTINGS)
-    values = {}
-    if code != 0:
-        return values
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) >= 3 and parts[1] in ("REG_SZ", "REG_DWORD"):
-            values[parts[0]] = int(parts[2], 16) if parts[1] == "REG_DWORD" else " ".join(parts[2:])
-    return values
-
-
-def forget_settings():
-    wine("reg", "delete", SETTINGS, "/f")
+    return {name: value for name, (_, value) in driver_stored_settings().items()}
 
 
 def mode_of(app):
