@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "engine/clock_random.h"
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 #include "engine/shout_state.h"
 #include "engine/shout_tick.h"
-#include "platform/win32_send_keys.h"
-#include "platform/win32_windows.h"
-#include "ui/win32_line_typing.h"
-#include "ui/win32_stop_key.h"
+#include "delivery/win32_send_keys.h"
+#include "delivery/win32_windows.h"
+#include "delivery/win32_line_typing.h"
+#include "delivery/win32_stop_key.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/delivery.h"
+#include "delivery/delivery.h"
 #include "engine/text.h"
 
 namespace ulmora {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/stop_key.h"
+#include "delivery/stop_key.h"
 
 namespace ulmora {
 

@@ -3,7 +3,7 @@
 // heading and three radio items after the system's own items. The window's layout stays as it is.
 #include <windows.h>
 
-#include "engine/delivery.h"
+#include "delivery/delivery.h"
 
 namespace ulmora::win32 {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32_integrity.h"
+#include "delivery/win32_integrity.h"
 #include "platform/win32_text.h"
-#include "platform/win32_windows.h"
+#include "delivery/win32_windows.h"
 
 namespace ulmora::win32 {
 namespace {

@@ -31,8 +31,8 @@
 #include "engine/clock_random.h"
 #include "engine/shout_state.h"
 #include "engine/shout_tick.h"
-#include "platform/win32_send_keys.h"
-#include "platform/win32_windows.h"
+#include "delivery/win32_send_keys.h"
+#include "delivery/win32_windows.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/key_events.h"
-#include "engine/key_string.h"
+#include "delivery/key_events.h"
+#include "delivery/key_string.h"
 
 namespace {
 

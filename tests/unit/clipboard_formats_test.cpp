@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/clipboard_formats.h"
+#include "delivery/clipboard_formats.h"
 
 namespace ulmora {
 

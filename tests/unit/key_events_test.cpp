@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 #include "tests/unit/key_fakes.h"
 
 namespace ulmora {

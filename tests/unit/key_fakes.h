@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 
 namespace ulmora {
 

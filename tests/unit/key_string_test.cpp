@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/key_string.h"
+#include "delivery/key_string.h"
 
 namespace ulmora {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/key_string.h"
-#include "engine/paced_typing.h"
+#include "delivery/key_string.h"
+#include "delivery/paced_typing.h"
 #include "tests/unit/key_fakes.h"
 
 namespace ulmora {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ui/run_summary.h"
-#include "ui/stop_key.h"
+#include "delivery/stop_key.h"
 
 namespace ulmora {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ui/click_guard.h"
-#include "ui/stop_key.h"
+#include "delivery/click_guard.h"
+#include "delivery/stop_key.h"
 
 namespace ulmora {
 namespace {

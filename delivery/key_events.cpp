@@ -1,4 +1,4 @@
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 
 #include <algorithm>
 

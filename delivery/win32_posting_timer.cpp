@@ -1,4 +1,4 @@
-#include "platform/win32_posting_timer.h"
+#include "delivery/win32_posting_timer.h"
 
 namespace ulmora::win32 {
 namespace {

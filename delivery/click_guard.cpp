@@ -1,4 +1,4 @@
-#include "ui/click_guard.h"
+#include "delivery/click_guard.h"
 
 namespace ulmora {
 

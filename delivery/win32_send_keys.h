@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {

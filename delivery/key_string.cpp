@@ -1,4 +1,4 @@
-#include "engine/key_string.h"
+#include "delivery/key_string.h"
 
 #include <array>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/clipboard_formats.h"
+#include "delivery/clipboard_formats.h"
 
 namespace ulmora::win32 {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Reads the mouse state that ButtonHeldInProgram decides on.
-#include "ui/click_guard.h"
+#include "delivery/click_guard.h"
 
 namespace ulmora::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32_paste.h"
+#include "delivery/win32_paste.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win32_clipboard.h"
-#include "platform/win32_send_keys.h"
+#include "delivery/win32_clipboard.h"
+#include "delivery/win32_send_keys.h"
 
 namespace ulmora::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/clipboard_formats.h"
+#include "delivery/clipboard_formats.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/win32_clipboard.h"
+#include "delivery/win32_clipboard.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/win32_integrity.h"
+#include "delivery/win32_integrity.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ui/win32_click_guard.h"
+#include "delivery/win32_click_guard.h"
 
 #include <windows.h>
 

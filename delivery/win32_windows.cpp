@@ -1,4 +1,4 @@
-#include "platform/win32_windows.h"
+#include "delivery/win32_windows.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "engine/paced_typing.h"
+#include "delivery/paced_typing.h"
 
 #include <utility>
 

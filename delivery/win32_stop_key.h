@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "ui/stop_key.h"
+#include "delivery/stop_key.h"
 
 namespace ulmora::win32 {
 

@@ -1,4 +1,4 @@
-#include "ui/stop_key.h"
+#include "delivery/stop_key.h"
 
 namespace ulmora {
 

@@ -1,4 +1,4 @@
-#include "engine/delivery.h"
+#include "delivery/delivery.h"
 
 namespace ulmora {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 
 namespace ulmora {
 

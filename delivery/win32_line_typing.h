@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-#include "engine/delivery.h"
-#include "engine/key_events.h"
-#include "engine/paced_typing.h"
+#include "delivery/delivery.h"
+#include "delivery/key_events.h"
+#include "delivery/paced_typing.h"
 #include "engine/shout_tick.h"
-#include "platform/win32_paste.h"
-#include "platform/win32_posting_timer.h"
+#include "delivery/win32_paste.h"
+#include "delivery/win32_posting_timer.h"
 
 namespace ulmora::win32 {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/delivery.h"
-#include "engine/key_string.h"
+#include "delivery/delivery.h"
+#include "delivery/key_string.h"
 
 namespace ulmora {
 

@@ -1,10 +1,10 @@
-#include "ui/win32_line_typing.h"
+#include "delivery/win32_line_typing.h"
 
 #include <chrono>
 #include <utility>
 #include <vector>
 
-#include "platform/win32_send_keys.h"
+#include "delivery/win32_send_keys.h"
 
 namespace ulmora::win32 {
 

@@ -1,4 +1,4 @@
-#include "ui/win32_stop_key.h"
+#include "delivery/win32_stop_key.h"
 
 namespace ulmora::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32_send_keys.h"
+#include "delivery/win32_send_keys.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/key_events.h"
-#include "engine/key_string.h"
+#include "delivery/key_events.h"
+#include "delivery/key_string.h"
 
 namespace ulmora::win32 {
 namespace {

@@ -4,10 +4,10 @@
 // put back after the line.
 #include <vector>
 
-#include "engine/key_events.h"
+#include "delivery/key_events.h"
 #include "engine/shout_tick.h"
 #include "engine/text.h"
-#include "platform/win32_clipboard.h"
+#include "delivery/win32_clipboard.h"
 
 namespace ulmora::win32 {
 
