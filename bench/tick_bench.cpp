@@ -30,6 +30,7 @@
 #include "engine/clock_random.h"
 #include "delivery/key_events.h"
 #include "engine/shout_state.h"
+#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 #include "delivery/win32_send_keys.h"
 #include "delivery/win32_windows.h"
@@ -116,8 +117,10 @@ LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The tick's platform with the real Win32 operations; the single-line option is selected. Keys go
 // through the window's typing, with the pause given.
-class BenchPlatform : public ulmora::TickPlatform {
+class BenchPlatform : public ulmora::TickPlatform, public ulmora::ForegroundInput {
 public:
+    ulmora::ForegroundDelivery sender{*this};
+    ulmora::LineDelivery& Sender() override { return sender; }
     explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
     bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindowAnsi(title); }
     void UntickCheck1() override { stopped = true; }

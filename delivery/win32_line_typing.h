@@ -13,7 +13,7 @@
 #include "delivery/delivery.h"
 #include "delivery/key_events.h"
 #include "delivery/paced_typing.h"
-#include "engine/shout_tick.h"
+#include "delivery/foreground_delivery.h"
 #include "delivery/win32_paste.h"
 #include "delivery/win32_posting_timer.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "delivery/key_events.h"
-#include "engine/shout_tick.h"
+#include "delivery/foreground_delivery.h"
 #include "engine/text.h"
 #include "delivery/win32_clipboard.h"
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "delivery/line_delivery.h"
 #include "engine/shout_state.h"
 #include "engine/user_settings.h"
 
@@ -31,9 +32,6 @@ enum class RunEnd : std::uint8_t {
     Lines,    // StopAfterLines lines went out
     Minutes,  // StopAfterMinutes minutes have passed since the box was ticked
 };
-
-// A top-level window, by its handle.
-using WindowId = std::uintptr_t;
 
 // The line of one tick on its way to every window with the picked title, one window after another.
 struct WindowRound {

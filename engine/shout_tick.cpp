@@ -7,35 +7,23 @@
 namespace ulmora {
 namespace {
 
-const Text kEnter = u"{Enter}";
-
-// Activation first, then the line and Enter as two separate sends. Nothing is typed unless the
-// picked window is really in front, and a line that did not go out whole gets no Enter, so a
-// broken message is never submitted. `window` names the one window of a round; without it the
-// window with the title that comes to the front gets the line.
-// False when nothing was typed: the target could not be brought to the front, or the line could
-// not start (a clipboard another program holds).
+// Hands the line to the sending. `window` names the one window of a round; without it the window
+// with the title that comes to the front gets the line. False when nothing was typed: the target
+// could not be brought to the front, or the line could not start (a clipboard another program
+// holds). A target that runs above this program stops the sending.
 bool SendLine(const Text& title, const Text& keys, int line, std::optional<WindowId> window, ShoutRun& run,
               TickPlatform& platform) {
-    // Keys sent to a program running as administrator would vanish without a word: the sending
-    // stops instead, before that window is even brought to the front.
-    if (platform.TargetAboveProgram(window, title)) {
+    run.LineGoing(keys);
+    const LineOutcome outcome = platform.Sender().SendLine(LineTarget{title, window}, keys);
+    if (outcome == LineOutcome::Refused) {
         run.Stop();
         platform.UntickCheck1();
         platform.DisableTimer1();
         platform.ReportElevatedTarget();
         return false;
     }
-    const bool inFront = window ? platform.AppActivateWindow(*window, title) : platform.AppActivate(title);
-    if (!inFront) return false;
-    run.LineGoing(keys);
-    const Typed typed = platform.SendKeys(keys);
-    if (typed == Typed::Nothing) return false;
-    if (typed == Typed::Whole) {
-        platform.SendKeys(kEnter);
-        platform.LineSent(line);
-    }
-    return true;
+    if (outcome == LineOutcome::Sent) platform.LineSent(line);
+    return AnyKeysTyped(outcome);
 }
 
 // The round is over: in the sequential mode a line that reached no window is tried again on the
@@ -53,7 +41,7 @@ void FinishRound(ShoutState& state, ShoutRun& run) {
 bool FinishRunIfDue(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
     const RunEnd end = run.EndDue();
     if (end == RunEnd::None) return false;
-    if (platform.LineStillTyping()) return false;
+    if (platform.Sender().LineStillGoing()) return false;
     if (const WindowRound* round = run.Round()) {
         if (end == RunEnd::Lines && round->WindowsLeft()) return false;
         FinishRound(state, run);
@@ -80,7 +68,7 @@ void Deliver(ShoutState& state, const Text& title, int line, std::optional<std::
     round.title = title;
     round.line = line;
     round.keys = state.Line(line);
-    round.windows = run.ArrangeWindows(platform.VisibleWindowsTitled(title));
+    round.windows = run.ArrangeWindows(platform.Sender().WindowsTitled(title));
     round.sequential = sequentialFrom.has_value();
     round.positionBefore = sequentialFrom.value_or(0);
     run.BeginRound(std::move(round));
@@ -106,7 +94,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
     // round have been left waiting with no line being typed, it goes on now instead of holding up
     // every further tick.
     if (run.Round()) {
-        if (!platform.LineStillTyping()) platform.ScheduleRoundStep();
+        if (!platform.Sender().LineStillGoing()) platform.ScheduleRoundStep();
         return;
     }
     run.CheckDeadline();
@@ -119,7 +107,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
     // window. An empty title (a pick of a window without text) names no window either: many
     // hidden and unrelated windows have none. Both count as a missing target.
     const bool found = target.TargetTitle.has_value() && !target.TargetTitle->empty() &&
-                       platform.FindTopLevelWindow(*target.TargetTitle);
+                       platform.Sender().TargetExists(*target.TargetTitle);
     if (!found) {
         run.Stop();
         platform.UntickCheck1();
@@ -161,7 +149,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
 
 void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
     WindowRound* round = run.Round();
-    if (!round || platform.LineStillTyping()) return;
+    if (!round || platform.Sender().LineStillGoing()) return;
     if (run.EndDue() == RunEnd::Minutes) {
         FinishRunIfDue(state, run, platform);
         return;
@@ -172,7 +160,7 @@ void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
         round = run.Round();  // the window's calls may have stopped the run
         if (!round) return;
         round->typed = round->typed || typed;
-        if (platform.LineStillTyping()) return;  // AfterLineTyped goes on from here
+        if (platform.Sender().LineStillGoing()) return;  // AfterLineTyped goes on from here
         if (round->WindowsLeft()) {
             platform.ScheduleRoundStep();
             return;

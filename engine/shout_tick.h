@@ -4,39 +4,27 @@
 #include <optional>
 #include <vector>
 
+#include "delivery/line_delivery.h"
 #include "engine/shout_run.h"
 #include "engine/shout_state.h"
 
 namespace ulmora {
-
-// How much of a key string went out.
-enum class Typed : std::uint8_t {
-    Whole,    // every key was queued
-    Broken,   // some may have gone out, not all: the line gets no Enter
-    Nothing,  // nothing went out (the clipboard was held by another program): as if the target
-              // had not come to the front
-};
 
 // What a tick needs from the window and the system. The Win32 main window provides it; tests use a
 // recording fake.
 class TickPlatform {
 public:
     virtual ~TickPlatform() = default;
-    // Is there a top-level window with exactly this title (looked up in the ANSI code page)?
-    virtual bool FindTopLevelWindow(const Text& title) = 0;
     // Clear Check1; its click handler runs, nested, before this returns.
     virtual void UntickCheck1() = 0;
     virtual void DisableTimer1() = 0;
     // The sending has just stopped by itself because the target is gone: the window tells the
     // user, who may be busy in another program. Never called when the user stopped it.
     virtual void ReportAutomaticStop() {}
+    // How a line reaches the target window (delivery/).
+    virtual LineDelivery& Sender() = 0;
     // Value of Option1, Option2 or Option3 (option is 1, 2 or 3).
     virtual bool OptionSelected(int option) = 0;
-    // Brings the top-level window with this title to the front. True only when a window with that
-    // title is then the foreground window.
-    virtual bool AppActivate(const Text& title) = 0;
-    // Types a key string into the foreground window in the delivery the user chose.
-    virtual Typed SendKeys(const Text& keys) = 0;
     // The keys of this line (1..LineCount) went out whole, with its Enter: List1 shows which.
     virtual void LineSent(int line) = 0;
     // Reseeds the generator from the clock.
@@ -47,14 +35,6 @@ public:
     // What a run with its settings needs besides. A platform that only ever runs with every
     // setting at 0 can leave these as they are.
 
-    // Every visible top-level window whose title is exactly this one, in z-order.
-    virtual std::vector<WindowId> VisibleWindowsTitled(const Text&) { return {}; }
-    // Brings this window to the front. True only when it still has this title and is then the
-    // foreground window: keys never go to a window the user did not pick.
-    virtual bool AppActivateWindow(WindowId, const Text&) { return false; }
-    // A line is still being typed (in pieces, or key by key with a pause between): nothing else may
-    // be typed or brought to the front until it ends. The window then calls AfterLineTyped.
-    virtual bool LineStillTyping() { return false; }
     // Calls RoundStep soon, once the input waiting for the window (a click, the stop key) has been
     // handled, so that the user can stop the sending between two windows. Asking again before it
     // came still gives one call.
@@ -62,11 +42,7 @@ public:
     // The sending has just stopped by itself at a limit of the run (`number` lines or minutes).
     virtual void ReportRunEnd(RunEnd, std::uint32_t /*number*/) {}
 
-    // The window that would get the line (this one, or the first visible one with the title) runs
-    // at a higher integrity level than this program, as a program started as administrator does:
-    // the system drops every key sent to it. False when its level cannot be read.
-    virtual bool TargetAboveProgram(std::optional<WindowId> /*window*/, const Text& /*title*/) { return false; }
-    // The sending has just stopped because of such a target.
+    // The sending has just stopped because the target runs above this program (LineOutcome::Refused).
     virtual void ReportElevatedTarget() {}
 };
 

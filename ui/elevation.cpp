@@ -40,10 +40,6 @@ bool TakeDigits(TextView& rest) {
 
 }  // namespace
 
-bool TargetAboveProgram(std::optional<std::uint32_t> targetLevel, std::optional<std::uint32_t> ownLevel) {
-    return targetLevel && ownLevel && *targetLevel > *ownLevel;
-}
-
 void OfferElevatedRestart(ElevationPlatform& platform) {
     if (!platform.AskYesNo(Text(kElevationQuestion))) return;
     const std::optional<Text> scheme = platform.SaveTemporaryScheme();

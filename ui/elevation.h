@@ -7,15 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "delivery/target_level.h"
 #include "engine/text.h"
 
 namespace ulmora {
-
-// Integrity levels as the system numbers them (the last part of a token's label): 0x2000 for
-// programs started normally, 0x3000 for programs started as administrator.
-// True when keys sent to the target would be dropped: both levels are known and the target's is
-// higher. A level that cannot be read changes nothing: the target is typed into as before.
-bool TargetAboveProgram(std::optional<std::uint32_t> targetLevel, std::optional<std::uint32_t> ownLevel);
 
 inline constexpr std::u16string_view kElevationQuestion =
     u"目标程序以管理员身份运行，Ulmora 无法向它输入文字。\n要以管理员身份重新启动 Ulmora 吗？加载的内容和设置会保留。";

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "delivery/win32_integrity.h"
 #include "platform/win32_text.h"
-#include "delivery/win32_windows.h"
 
 namespace ulmora::win32 {
 namespace {
@@ -35,28 +33,6 @@ Text ProgramPath() {
 void ElevationOnScreen::Attach(HWND owner, SaveTo saveTo) {
     owner_ = owner;
     saveTo_ = std::move(saveTo);
-    ownLevel_ = OwnIntegrityLevel();
-}
-
-bool ElevationOnScreen::TargetAbove(std::optional<std::uintptr_t> window, const Text& title) {
-    if (!ownLevel_) return false;
-    HWND handle = nullptr;
-    if (window) {
-        handle = reinterpret_cast<HWND>(*window);
-    } else {
-        const std::vector<std::uintptr_t> found = VisibleWindowsTitled(title);
-        if (found.empty()) return false;  // the activation finds none either
-        handle = reinterpret_cast<HWND>(found.front());
-    }
-    DWORD process = 0;
-    GetWindowThreadProcessId(handle, &process);
-    if (process == 0) return false;
-    if (handle != lastWindow_ || process != lastProcess_) {
-        lastWindow_ = handle;
-        lastProcess_ = process;
-        lastLevel_ = IntegrityLevelOfWindow(reinterpret_cast<std::uintptr_t>(handle));
-    }
-    return TargetAboveProgram(lastLevel_, ownLevel_);
 }
 
 bool ElevationOnScreen::IsRestartScheme(const Text& path) {

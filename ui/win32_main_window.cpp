@@ -17,24 +17,19 @@
 #include "engine/user_settings.h"
 #include "picker/window_picker.h"
 #include "platform/win32_content.h"
-#include "delivery/win32_paste.h"
 #include "platform/win32_picker.h"
-#include "delivery/win32_send_keys.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
-#include "delivery/win32_windows.h"
-#include "delivery/click_guard.h"
 #include "ui/controller.h"
 #include "ui/win32_pick_preview.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_delivery_menu.h"
 #include "ui/win32_run_settings_dialog.h"
 #include "ui/res/resource.h"
-#include "delivery/win32_click_guard.h"
 #include "ui/win32_hover_tip.h"
 #include "delivery/win32_stop_key.h"
 #include "ui/win32_file_drop.h"
-#include "delivery/win32_line_typing.h"
+#include "delivery/win32_foreground_sending.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_elevation.h"
@@ -151,7 +146,7 @@ private:
     void ApplyTimer();
 
     // TickPlatform
-    bool FindTopLevelWindow(const Text& title) override { return FindTopLevelWindowAnsi(title); }
+    LineDelivery& Sender() override { return sending_.Sender(); }
     void UntickCheck1() override {
         SetCheck1Value(0);
         Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
@@ -159,35 +154,16 @@ private:
     void DisableTimer1() override { SetTimer1Enabled(false); }
     void ReportAutomaticStop() override { stopNotice_.AutomaticStop(); }
     void ReportRunEnd(RunEnd end, std::uint32_t number) override { stopNotice_.AutomaticStop(RunEndNotice(end, number)); }
-    bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
-        return elevation_.TargetAbove(window, title);
-    }
     void ReportElevatedTarget() override { PostMessageW(window_, kElevatedTarget, 0, 0); }
     bool OptionSelected(int option) override {
         const char* names[] = {"Option1", "Option2", "Option3"};
         if (option < 1 || option > 3) return false;
         return SendMessageW(Control(names[option - 1]), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
-    // While a line is still being typed (a long one, or one with a pause between its keys) no
-    // other window is brought to the front: that would send the rest of it there. The tick that
-    // comes meanwhile types nothing; the sequential mode tries its line again on the next one.
-    // Nor while a mouse button is held down in this program: a click must not lose its focus.
-    bool AppActivate(const Text& title) override {
-        return !typing_.Active() && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindowByTitle(title);
-    }
-    bool AppActivateWindow(WindowId window, const Text& title) override {
-        return !typing_.Active() && !ButtonHeldInProgram(ReadPointerState()) && ActivateWindow(window, title);
-    }
-    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override { return win32::VisibleWindowsTitled(title); }
-    // The pause between keys is the one of the run, taken when the box was ticked.
-    Typed SendKeys(const Text& keys) override {
-        return typing_.Type(keys, deliveryMenu_.Choice(), run_.Run().Settings().KeyDelay);
-    }
-    bool LineStillTyping() override { return typing_.Active(); }
     void ScheduleRoundStep() override { run_.ScheduleRoundStep(); }
     // A line still being typed has not gone out yet: it counts once its Enter is out.
     void LineSent(int line) override {
-        if (typing_.Active()) {
+        if (sending_.Typing().Active()) {
             lineBeingTyped_ = line;
             return;
         }
@@ -206,7 +182,7 @@ private:
         AfterLineTyped(state_, run_.Run(), *this);
     }
     void StopTyping() {
-        typing_.Stop();
+        sending_.Typing().Stop();
         lineBeingTyped_.reset();
     }
     void Randomize() override { random_.Randomize(); }
@@ -233,10 +209,27 @@ private:
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
-    void RunStarting() override { run_.Start(); }
+    void RunStarting() override {
+        CurrentRunSettings();
+        run_.Start();
+    }
 
-    // The run settings the next tick of the box takes; the settings dialog replaces them.
+    // The run settings a tick of the box takes: the stored ones as they are at that moment, since
+    // another Ulmora (its 运行设置, a 方案 it opened) may have changed them since this one started.
+    // Settings set in this window that could not be stored hold in this window instead.
+    const RunSettings& CurrentRunSettings() {
+        if (!runSettingsUnstored_) {
+            RegistrySettingsStore store;
+            runSettings_ = LoadRunSettings(store);
+            run_.SettingsChanged();
+        }
+        return runSettings_;
+    }
+    // Settings chosen in the 运行设置 dialog or taken from a 方案, already written to the registry:
+    // when they did not arrive there they stay in force in this window all the same.
     void SetRunSettings(const RunSettings& settings) {
+        RegistrySettingsStore store;
+        runSettingsUnstored_ = LoadRunSettings(store) != settings;
         runSettings_ = settings;
         run_.SettingsChanged();
     }
@@ -274,12 +267,14 @@ private:
     ScanWindow target_;
     ClockRandom random_;
     RunSettings runSettings_;
+    bool runSettingsUnstored_ = false;
     RunOnScreen run_;
     bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
     std::int64_t timerInterval_ = 0;
     bool timerRunning_ = false;
-    // A line typed over several turns of the message loop, and the line it is (for LineSent).
-    LineTyping typing_;
+    // How a line reaches its window; a line typed over several turns of the message loop is the
+    // line lineBeingTyped_ (for LineSent).
+    ForegroundSending sending_;
     std::optional<int> lineBeingTyped_;
     DeliveryMenu deliveryMenu_;
     int pointerShape_ = 0;
@@ -381,7 +376,10 @@ bool SpeakFormWindow::Create(int showCommand) {
         runSettings_ = LoadRunSettings(store);
     }
     run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_);
-    typing_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); });
+    sending_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); },
+                    {[this] { return deliveryMenu_.Choice(); },
+                     // The pause between keys is the one of the run, taken when the box was ticked.
+                     [this] { return run_.Run().Settings().KeyDelay; }});
     list1Menu_.emplace(window_, Control("List1"), state_);
     SchemeParts parts;
     parts.owner = window_;
@@ -394,7 +392,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     parts.state = &state_;
     parts.target = &target_;
     parts.delivery = &deliveryMenu_;
-    parts.run = &runSettings_;
+    parts.run = [this] { return CurrentRunSettings(); };
     parts.setRun = [this](const RunSettings& settings) { SetRunSettings(settings); };
     scheme_.emplace(parts, [this](const Text& path) {
         Win32LoadPlatform platform(window_, Control("List1"));
@@ -609,7 +607,8 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (IsRunSettingsCommand(wParam)) {
                 Guarded([&] {
                     // In force even when they could not be stored.
-                    if (const std::optional<RunSettings> chosen = EditRunSettings(instance_, window_, runSettings_))
+                    if (const std::optional<RunSettings> chosen =
+                            EditRunSettings(instance_, window_, CurrentRunSettings()))
                         SetRunSettings(*chosen);
                 });
                 return 0;
@@ -641,10 +640,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, run_.Run(), *this); });
             if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
-            if (wParam == kTypingTimer) Guarded([&] { typing_.OnPieceTimer(); });
+            if (wParam == kTypingTimer) Guarded([&] { sending_.Typing().OnPieceTimer(); });
             return 0;
         case kTypeNextKey:
-            Guarded([&] { typing_.OnStepMessage(); });
+            Guarded([&] { sending_.Typing().OnStepMessage(); });
             return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -679,7 +678,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             pickPreview_.End();
             fileDrop_.Revoke();
             StopTyping();
-            typing_.Shutdown();
+            sending_.Typing().Shutdown();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
             PostQuitMessage(0);

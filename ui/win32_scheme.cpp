@@ -124,7 +124,7 @@ Scheme SchemeCommands::CurrentScheme() {
     if (SendMessageW(parts_.options[1], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Random;
     if (SendMessageW(parts_.options[2], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Single;
     scheme.settings.delivery = parts_.delivery->Choice();
-    scheme.settings.run = *parts_.run;
+    scheme.settings.run = parts_.run();
     return scheme;
 }
 

@@ -25,7 +25,9 @@ struct SchemeParts {
     ShoutState* state = nullptr;
     ScanWindow* target = nullptr;
     DeliveryMenu* delivery = nullptr;
-    const RunSettings* run = nullptr;
+    // The run settings in force now (the stored ones, or this window's own when they could not be
+    // stored).
+    std::function<RunSettings()> run;
     // Puts other run settings in force (an opened 方案's).
     std::function<void(const RunSettings&)> setRun;
 };

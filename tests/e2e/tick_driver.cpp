@@ -30,6 +30,7 @@
 
 #include "engine/clock_random.h"
 #include "engine/shout_state.h"
+#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 #include "delivery/win32_send_keys.h"
 #include "delivery/win32_windows.h"
@@ -101,8 +102,10 @@ void Print(const std::string& line) {
 }
 
 // The main window's part of a tick, kept in memory: Check1, Timer1 and the three option buttons.
-class DriverPlatform : public ulmora::TickPlatform {
+class DriverPlatform : public ulmora::TickPlatform, public ulmora::ForegroundInput {
 public:
+    ulmora::ForegroundDelivery sender{*this};
+    ulmora::LineDelivery& Sender() override { return sender; }
     DriverPlatform(int mode, UINT_PTR timer) : mode_(mode), timer_(timer) {}
 
     bool check1 = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/list_edit.h"
+#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 
 namespace ulmora {
@@ -35,8 +36,10 @@ ShoutState Numbered(int n, int sendPosition) {
 }
 
 // A tick against a target that is always there; records what was typed, Enter left out.
-class TypingPlatform : public TickPlatform {
+class TypingPlatform : public TickPlatform, public ForegroundInput {
 public:
+    ForegroundDelivery sender{*this};
+    LineDelivery& Sender() override { return sender; }
     int mode = 1;
     std::vector<Text> typed;
     bool FindTopLevelWindow(const Text&) override { return true; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 
 namespace ulmora {
@@ -24,8 +25,10 @@ public:
 
 // Records every platform call in order, as the main window would make them, and counts the lines
 // in LineSent the way the window does. Windows are numbers; each can be told to stay behind.
-class RunPlatform : public TickPlatform {
+class RunPlatform : public TickPlatform, public ForegroundInput {
 public:
+    ForegroundDelivery sender{*this};
+    LineDelivery& Sender() override { return sender; }
     explicit RunPlatform(ShoutRun& run) : run_(run) {}
 
     std::set<Text> existingTitles{u"Chat"};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 
 namespace ulmora {
@@ -24,8 +25,10 @@ std::string Utf8(const Text& text) {
 }
 
 // Records every platform call of a tick, in order; each operation can be told to fail.
-class RecordingPlatform : public TickPlatform {
+class RecordingPlatform : public TickPlatform, public ForegroundInput {
 public:
+    ForegroundDelivery sender{*this};
+    LineDelivery& Sender() override { return sender; }
     std::set<Text> existingTitles;
     std::set<Text> elevatedTitles;  // run as administrator
     int selectedOption = 1;

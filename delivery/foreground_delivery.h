@@ -1,0 +1,59 @@
+#pragma once
+// The deliveries that type into the window in front: the target is brought to the front, then the
+// line and its Enter are typed as two sends. Nothing is typed unless the picked window is really in
+// front, and a line that did not go out whole gets no Enter, so a broken message is never submitted.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "delivery/line_delivery.h"
+
+namespace ulmora {
+
+// How much of a key string went out.
+enum class Typed : std::uint8_t {
+    Whole,    // every key was queued
+    Broken,   // some may have gone out, not all: the line gets no Enter
+    Nothing,  // nothing went out (the clipboard was held by another program): as if the target
+              // had not come to the front
+};
+
+// The system's side of typing into the window in front. The Win32 main window provides it; tests
+// use a recording fake.
+class ForegroundInput {
+public:
+    virtual ~ForegroundInput() = default;
+    // Is there a top-level window with exactly this title (looked up in the ANSI code page)?
+    virtual bool FindTopLevelWindow(const Text& title) = 0;
+    // Every visible top-level window whose title is exactly this one, in z-order.
+    virtual std::vector<WindowId> VisibleWindowsTitled(const Text&) { return {}; }
+    // The window that would get the line (this one, or the first visible one with the title) runs
+    // at a higher integrity level than this program, as a program started as administrator does:
+    // the system drops every key sent to it. False when its level cannot be read.
+    virtual bool TargetAboveProgram(std::optional<WindowId> /*window*/, const Text& /*title*/) { return false; }
+    // Brings the top-level window with this title to the front. True only when a window with that
+    // title is then the foreground window.
+    virtual bool AppActivate(const Text& title) = 0;
+    // Brings this window to the front. True only when it still has this title and is then the
+    // foreground window: keys never go to a window the user did not pick.
+    virtual bool AppActivateWindow(WindowId, const Text&) { return false; }
+    // Types a key string into the foreground window in the delivery the user chose.
+    virtual Typed SendKeys(const Text& keys) = 0;
+    // A line is still being typed (in pieces, or key by key with a pause between).
+    virtual bool LineStillTyping() { return false; }
+};
+
+class ForegroundDelivery final : public LineDelivery {
+public:
+    explicit ForegroundDelivery(ForegroundInput& input) : input_(input) {}
+
+    bool TargetExists(const Text& title) override { return input_.FindTopLevelWindow(title); }
+    std::vector<WindowId> WindowsTitled(const Text& title) override { return input_.VisibleWindowsTitled(title); }
+    LineOutcome SendLine(const LineTarget& target, const Text& keys) override;
+    bool LineStillGoing() override { return input_.LineStillTyping(); }
+
+private:
+    ForegroundInput& input_;
+};
+
+}  // namespace ulmora

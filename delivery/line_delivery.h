@@ -1,0 +1,48 @@
+#pragma once
+// How the tick hands a line over to the sending: a line and the window it is for go in, what became
+// of it comes out. Everything between (finding and bringing forward the window, the keys a line
+// becomes, the delivery the user chose, the pace, what interrupts a line) is behind this interface.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/text.h"
+
+namespace ulmora {
+
+// A top-level window, by its handle.
+using WindowId = std::uintptr_t;
+
+// The window a line is for: the picked title, and for one window of a round, that very window.
+struct LineTarget {
+    Text title;
+    std::optional<WindowId> window;
+};
+
+enum class LineOutcome : std::uint8_t {
+    Sent,        // every key of the line went out, its Enter after it (a paced line: queued behind
+                 // the keys still to come, see LineStillGoing)
+    Cut,         // some keys may have gone out, not all: the line got no Enter
+    NotInFront,  // the target could not be brought to the front: nothing was typed
+    NotStarted,  // the line could not start (the clipboard was held by another program): nothing typed
+    Refused,     // the target runs above this program, whose keys it would drop: nothing typed
+};
+
+// True when some of the line's keys may have reached the target.
+inline bool AnyKeysTyped(LineOutcome outcome) { return outcome == LineOutcome::Sent || outcome == LineOutcome::Cut; }
+
+class LineDelivery {
+public:
+    virtual ~LineDelivery() = default;
+    // Is there a window with exactly this title to send to?
+    virtual bool TargetExists(const Text& title) = 0;
+    // Every visible top-level window whose title is exactly this one, in z-order.
+    virtual std::vector<WindowId> WindowsTitled(const Text& title) = 0;
+    // Sends one line, followed by Enter when all of it went out.
+    virtual LineOutcome SendLine(const LineTarget& target, const Text& keys) = 0;
+    // A line is still on its way (typed in pieces, or key by key with a pause between): nothing else
+    // may be sent until it ends.
+    virtual bool LineStillGoing() = 0;
+};
+
+}  // namespace ulmora
