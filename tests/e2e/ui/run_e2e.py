@@ -185,9 +185,106 @@ def test_stop_after_minutes():
             target.close()
 
 
+# ---- settings stored while the program runs ----------------------------------------------------
+# Another Ulmora (its 运行设置 or a 方案 it opens) stores the settings every instance shares: the
+# next tick of the box in this one takes them as they are then.
+
+def armed(lines, targets, interval, mode=None):
+    """Ulmora started with no run setting stored, loaded, picked and ready to tick."""
+    app = Ulmora()
+    try:
+        load_through_dialog(app, write_gbk("later.txt", lines))
+        press_first_button(pick(app, targets[0]))
+        app.set_interval(interval)
+        if mode:
+            app.click("Button", mode)
+            wait_for(mode + " selected", lambda: app.checked(mode) == 1)
+    except BaseException:
+        app.close()
+        raise
+    return app
+
+
+def run_with_settings_stored_late(values, lines, targets, interval="0.4", mode=None, timeout=30):
+    """Stores `values` once the program runs, ticks the box and waits for the run to stop by itself."""
+    RunSettings.forget()
+    app = armed(lines, targets, interval, mode)
+    try:
+        with RunSettings(**values):
+            app.click("Button", "自动喊话")
+            wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
+            wait_for("the run's own stop", lambda: app.checked("自动喊话") == 0, timeout=timeout, step=0.1)
+            return [wait_quiet(app, t) for t in targets]
+    finally:
+        app.close()
+
+
+@case("stored while the program runs, StopAfterLines=2 holds from the next tick of the box: two lines and the stop")
+def test_lines_stored_late():
+    target = Target("后来设置 行数", x=660, y=80)
+    try:
+        got, = run_with_settings_stored_late({"StopAfterLines": 2}, ["一", "二", "三"], [target])
+        check(got == ["一", "二"], f"the target received {got}")
+    finally:
+        target.close()
+
+
+@case("stored while the program runs, NoRepeat=1 holds from the next tick: two texts at random alternate")
+def test_no_repeat_stored_late():
+    target = Target("后来设置 不重复", x=660, y=80)
+    try:
+        got, = run_with_settings_stored_late({"NoRepeat": 1, "StopAfterLines": 8}, ["甲", "乙"], [target],
+                                             mode="随机模式")
+        check(len(got) == 8 and all(a != b for a, b in zip(got, got[1:])), f"the target received {got}")
+    finally:
+        target.close()
+
+
+@case("stored while the program runs, AllWindows=1 holds from the next tick: both windows with the title get each line")
+def test_all_windows_stored_late():
+    first = Target("后来设置 多开", x=660, y=60)
+    second = Target("后来设置 多开", x=660, y=300)
+    try:
+        got = run_with_settings_stored_late({"AllWindows": 1, "StopAfterLines": 2}, ["一", "二", "三"], [first, second],
+                                            interval="0.8")
+        check(got == [["一", "二"], ["一", "二"]], f"the windows received {got}")
+    finally:
+        first.close()
+        second.close()
+
+
+@case("stored while the program runs, KeyDelay=40 holds from the next tick: a target that drops keys less than 25 ms apart gets the whole line")
+def test_key_delay_stored_late():
+    from pace_e2e import CharTarget
+    target = CharTarget("后来设置 按键间隔", min_gap=25)
+    try:
+        line = "慢慢打字 Abc 123"
+        got, = run_with_settings_stored_late({"KeyDelay": 40, "StopAfterLines": 1}, [line], [target], interval="1")
+        check(got == [line], f"the target received {got}")
+        check(all(kept for _, _, kept, _ in target.chars()), f"characters were dropped: {target.chars()}")
+    finally:
+        target.close()
+
+
+@case("stored while the program runs, StopAfterMinutes=1 holds from the next tick: the run stops a minute after it, before the first tick at 100 s")
+def test_minutes_stored_late():
+    target = Target("后来设置 分钟", x=660, y=80)
+    try:
+        started = time.time()
+        got, = run_with_settings_stored_late({"StopAfterMinutes": 1}, ["不会发出的一行"], [target], interval="100",
+                                             timeout=95)
+        took = time.time() - started
+        check(got == [], f"the target received {got}")
+        check(59.5 <= took < 95, f"stopped {took:.1f} s after the settings were stored")
+    finally:
+        target.close()
+
+
 def main():
     RunSettings.forget()
-    return run_cases([test_stop_after_lines, test_all_windows, test_stop_after_minutes])
+    return run_cases([test_stop_after_lines, test_all_windows, test_stop_after_minutes, test_lines_stored_late,
+                      test_no_repeat_stored_late, test_all_windows_stored_late, test_key_delay_stored_late,
+                      test_minutes_stored_late])
 
 
 if __name__ == "__main__":
