@@ -10,6 +10,8 @@ namespace {
 constexpr TextView kHeader = u"[Ulmora]";
 constexpr TextView kLinesHeader = u"[Lines]";
 constexpr std::string_view kTargetKey = "Target";
+constexpr std::string_view kTargetTopLevelKey = "TargetTopLevel";
+constexpr std::string_view kTargetControlKey = "TargetControl";
 constexpr std::string_view kIntervalKey = "Interval";
 constexpr std::string_view kModeKey = "Mode";
 constexpr std::string_view kNextKey = "Next";
@@ -152,6 +154,16 @@ SchemeRead ReadScheme(std::string_view bytes, const AnsiDecoder& fromAnsi, std::
     }
 
     scheme.target = store.ReadText(kTargetKey);
+    scheme.targetTopLevel = store.ReadText(kTargetTopLevelKey);
+    if (const std::optional<Text> control = store.ReadText(kTargetControlKey)) {
+        // Posting to the window itself in place of a control that cannot be read would put the
+        // line where nobody picked: without its place the pick counts as that of an older file.
+        if (std::optional<ControlPlace> place = PlaceFromText(*control)) {
+            scheme.targetControl = std::move(*place);
+        } else {
+            scheme.targetTopLevel.reset();
+        }
+    }
     if (std::optional<Text> interval = store.ReadText(kIntervalKey)) scheme.interval = std::move(*interval);
     if (const std::optional<Text> mode = store.ReadText(kModeKey)) {
         for (const ModeName& m : kModes)
@@ -170,6 +182,11 @@ SchemeBytes WriteScheme(const Scheme& scheme) {
         out.problem = u"目标窗口的标题里有换行符";
         return out;
     }
+    if ((scheme.targetTopLevel && HasLineBreak(*scheme.targetTopLevel)) ||
+        HasLineBreak(PlaceText(scheme.targetControl))) {
+        out.problem = u"目标窗口的标题里有换行符";
+        return out;
+    }
     if (HasLineBreak(scheme.interval)) {
         out.problem = u"“间隔”框里的文字有换行符";
         return out;
@@ -184,6 +201,8 @@ SchemeBytes WriteScheme(const Scheme& scheme) {
 
     SchemeStore store;
     if (scheme.target) store.WriteText(kTargetKey, *scheme.target);
+    if (scheme.targetTopLevel) store.WriteText(kTargetTopLevelKey, *scheme.targetTopLevel);
+    if (!scheme.targetControl.empty()) store.WriteText(kTargetControlKey, PlaceText(scheme.targetControl));
     store.WriteText(kIntervalKey, scheme.interval);
     for (const ModeName& m : kModes)
         if (m.mode == scheme.mode) store.WriteText(kModeKey, Text(m.name));

@@ -5,6 +5,8 @@
 //
 //     [Ulmora]
 //     Target=目标窗口的标题
+//     TargetTopLevel=控件所在窗口的标题
+//     TargetControl=#32770[0]/Edit[1,1001]
 //     Interval=2.5
 //     Mode=Sequential
 //     Delivery=TypeCharacters
@@ -41,6 +43,10 @@ struct Scheme {
     std::vector<Text> lines;
     // No value: no window picked yet (the file then has no Target key).
     std::optional<Text> target;
+    // Where 后台发送 posts (ScanWindow): the top-level window's title and the control's place in it
+    // (delivery/control_place.h has its text form). A place that cannot be read drops both.
+    std::optional<Text> targetTopLevel;
+    ControlPlace targetControl;
     // Text1 as typed.
     Text interval = u"5";
     ShoutMode mode = ShoutMode::Sequential;

@@ -6,6 +6,7 @@ TextView StoredNameOf(Delivery delivery) {
     switch (delivery) {
     case Delivery::SimulateKeys: return u"SimulateKeys";
     case Delivery::Paste: return u"Paste";
+    case Delivery::Background: return u"Background";
     case Delivery::TypeCharacters: break;
     }
     return u"TypeCharacters";
@@ -13,7 +14,7 @@ TextView StoredNameOf(Delivery delivery) {
 
 Delivery DeliveryFromStored(const std::optional<Text>& stored) {
     if (!stored) return kDefaultDelivery;
-    for (Delivery d : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste}) {
+    for (Delivery d : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste, Delivery::Background}) {
         if (*stored == StoredNameOf(d)) return d;
     }
     return kDefaultDelivery;

@@ -18,6 +18,9 @@ enum class Delivery : std::uint8_t {
     SimulateKeys,
     // Runs of plain characters through the clipboard and Ctrl+V; keys as keys.
     Paste,
+    // Window messages posted to the picked control of the target: nothing comes to the front and
+    // the user's keyboard is left alone. For programs that read their box's messages.
+    Background,
 };
 
 inline constexpr Delivery kDefaultDelivery = Delivery::TypeCharacters;

@@ -67,6 +67,11 @@ public:
     // The key for a UTF-16 unit, or no value when the layout has no key that types it.
     virtual std::optional<KeyStroke> StrokeFor(char16_t unit) const = 0;
     virtual bool CapsLockOn() const = 0;
+    // The scan code of a key that types characters (its place on this layout); 0 when unknown.
+    virtual std::uint8_t ScanCodeOf(std::uint8_t /*virtualKey*/) const { return 0; }
+    // What the key of this character types with Shift held ("1" gives "!" on a US layout); no
+    // value when the layout has no key for it or the key types nothing else with Shift.
+    virtual std::optional<char16_t> ShiftedCharacter(char16_t /*unit*/) const { return std::nullopt; }
 };
 
 struct KeyEvent {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "delivery/control_place.h"
 #include "engine/text.h"
 
 namespace ulmora {
@@ -35,6 +36,11 @@ struct ScanWindow {
     std::optional<Text> TargetTitle;
     // The handle the pick found; kept only to read that window's text.
     std::uintptr_t TargetWindow = 0;
+    // Where 后台发送 posts: the title of the top-level window the pick was in and the picked
+    // control's place in it (empty for the top-level window itself). No title before the first pick
+    // or from a 方案 that does not keep one: then the picked title and the window itself.
+    std::optional<Text> TopLevelTitle;
+    ControlPlace TargetControl;
 };
 
 // Reset when the main window loads: only these two fields.

@@ -3,6 +3,7 @@
 // release records the window under the pointer and its text in ScanWindow and confirms it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,12 +59,20 @@ public:
     // Modal, OK button; returns when the user closes it. Same shape as the controller's, so one
     // window can serve both.
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
+    // The top-level window that holds the window (the window itself when it is one, 0 for 0).
+    virtual std::uintptr_t TopLevelOf(std::uintptr_t window) { return window; }
+    // The place of the control in that top-level window; no value when it cannot be told.
+    virtual std::optional<ControlPlace> PlaceIn(std::uintptr_t /*top*/, std::uintptr_t /*control*/) { return {}; }
+    // 后台发送 is the delivery chosen: the confirmation names the top-level window, where it posts.
+    virtual bool PostsInBackground() { return false; }
 };
 
 // Mouse press on Picture1, any button: the drag starts.
 void Picture1_MouseDown(PickerPlatform& platform);
 
 // Mouse release after that press, wherever the pointer is: replaces the target and confirms it.
+// Over a control, its top-level window's title and the control's place are kept too, whatever the
+// delivery, so that 后台发送 chosen later posts there.
 void Picture1_MouseUp(ScanWindow& target, PickerPlatform& platform);
 
 }  // namespace ulmora

@@ -63,6 +63,8 @@ Scheme SchemeOfState(const ShoutState& state, const ScanWindow& target) {
     scheme.lines.reserve(static_cast<std::size_t>(state.LineCount));
     for (int i = 1; i <= state.LineCount; ++i) scheme.lines.push_back(state.Line(i));
     scheme.target = target.TargetTitle;
+    scheme.targetTopLevel = target.TopLevelTitle;
+    scheme.targetControl = target.TargetControl;
     scheme.next = state.SendPosition >= 0 && state.SendPosition < state.LineCount ? state.SendPosition + 1 : 1;
     return scheme;
 }
@@ -78,6 +80,8 @@ void TakeSchemeState(const Scheme& scheme, ShoutState& state, ScanWindow& target
     state = std::move(taken);
     target.TargetTitle = scheme.target;
     target.TargetWindow = 0;
+    target.TopLevelTitle = scheme.targetTopLevel;
+    target.TargetControl = scheme.targetControl;
 }
 
 }  // namespace ulmora

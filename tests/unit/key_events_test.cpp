@@ -83,9 +83,10 @@ TEST(PlanDelivery, ShouldSendPlainCharactersAsTheDeliverySays_AndKeysAlwaysAsKey
 
 TEST(DeliveryFromStored, ShouldReadTheStoredName_AndFallBackToTypingCharacters) {
     EXPECT_EQ(DeliveryFromStored(std::nullopt), Delivery::TypeCharacters);
-    for (Delivery d : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste}) {
+    for (Delivery d : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste, Delivery::Background}) {
         EXPECT_EQ(DeliveryFromStored(Text(StoredNameOf(d))), d);
     }
+    EXPECT_EQ(StoredNameOf(Delivery::Background), u"Background");
     for (const Text& other : {Text(u""), Text(u"paste"), Text(u"Paste "), Text(u"2"), Text(u"Paste\0x", 7)}) {
         EXPECT_EQ(DeliveryFromStored(other), Delivery::TypeCharacters) << std::string(other.begin(), other.end());
     }

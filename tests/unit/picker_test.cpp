@@ -212,5 +212,50 @@ TEST(WindowPicker, EachRelease_ShouldReplaceThePreviousTarget_AlsoWithAnEmptyTit
     EXPECT_EQ(platform.boxes[1].text, u"获取成功,目标窗口是:");
 }
 
+// A control inside a top-level window: the system's answers for climbing up and telling its place.
+class ControlPicker : public RecordingPicker {
+public:
+    using RecordingPicker::RecordingPicker;
+    std::map<std::uintptr_t, std::uintptr_t> tops;  // no entry: a top-level window
+    std::optional<ControlPlace> place;
+    bool background = false;
+
+    std::uintptr_t TopLevelOf(std::uintptr_t window) override {
+        const auto found = tops.find(window);
+        return found == tops.end() ? window : found->second;
+    }
+    std::optional<ControlPlace> PlaceIn(std::uintptr_t, std::uintptr_t) override { return place; }
+    bool PostsInBackground() override { return background; }
+};
+
+TEST(WindowPicker, AReleaseOverAControl_ShouldKeepItsWindowsTitleAndItsPlace_InEveryDelivery) {
+    const ControlPlace chatBox = {{u"Panel", 0, 0}, {u"Edit", 1, 0}};
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        ScanWindow target;
+        ControlPicker platform(target);
+        platform.background = background;
+        platform.windowsAt[{640, 480}] = 0x51;  // the chat box, without text of its own
+        platform.tops[0x51] = 0x50;
+        platform.windowTexts[0x50] = "Game";
+        platform.place = chatBox;
+
+        Picture1_MouseUp(target, platform);
+
+        EXPECT_EQ(target.TargetTitle, Text(u""));  // the other deliveries go on as ever
+        EXPECT_EQ(target.TopLevelTitle, Text(u"Game"));
+        EXPECT_EQ(target.TargetControl, chatBox);
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        EXPECT_EQ(platform.boxes[0].text, background ? u"获取成功,目标窗口是:Game" : u"获取成功,目标窗口是:");
+
+        // Then a release on a title bar: the window itself, no place left over.
+        platform.windowsAt[{640, 480}] = 0x50;
+        Picture1_MouseUp(target, platform);
+        EXPECT_EQ(target.TargetTitle, Text(u"Game"));
+        EXPECT_EQ(target.TopLevelTitle, Text(u"Game"));
+        EXPECT_TRUE(target.TargetControl.empty());
+    }
+}
+
 }  // namespace
 }  // namespace ulmora

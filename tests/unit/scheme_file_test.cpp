@@ -27,6 +27,8 @@ Scheme Tricky() {
                u"a=b=c",    u"=",        u"a\nb",                     u"\n",      u"\t",       Text(u"nul\0in", 6),
                u"表情 😀", u"{ENTER}~", u"\uFEFFstarts with a mark"};
     s.target = u" 标题 = 有等号和空格 ";
+    s.targetTopLevel = u"游戏 / 窗口 [1]";
+    s.targetControl = {{u"#32770", 0, 0}, {u"A/B\\C[1]", 2, 1001}};
     s.interval = u" 2.5 ";
     s.mode = ShoutMode::Random;
     s.settings.delivery = Delivery::Paste;
@@ -46,7 +48,11 @@ TEST(SchemeFile, WhatIsWritten_ShouldReadBackExactly) {
     single.mode = ShoutMode::Single;
     single.settings.delivery = Delivery::SimulateKeys;
     single.lines = {u"", u""};
-    for (const Scheme& scheme : {Tricky(), Scheme{}, noTarget, emptyTarget, lastLineNext, single}) {
+    Scheme background;  // a pick on a top-level window: its title and no place
+    background.settings.delivery = Delivery::Background;
+    background.target = u"游戏";
+    background.targetTopLevel = u"游戏";
+    for (const Scheme& scheme : {Tricky(), Scheme{}, noTarget, emptyTarget, lastLineNext, single, background}) {
         const SchemeBytes written = WriteScheme(scheme);
         ASSERT_TRUE(written.problem.empty()) << std::string(written.problem.begin(), written.problem.end());
         const SchemeRead read = Read(written.bytes);
@@ -60,12 +66,16 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
     Scheme s;
     s.lines = {u"第一行", u""};
     s.target = u"目标窗口的标题";
+    s.targetTopLevel = u"游戏";
+    s.targetControl = {{u"#32770", 0, 0}, {u"Edit", 1, 1001}};
     s.interval = u"2.5";
     s.settings.run.KeyDelay = 30;
     s.next = 2;
     EXPECT_EQ(WriteScheme(s).bytes,
               "\xEF\xBB\xBF[Ulmora]\r\n"
               "Target=目标窗口的标题\r\n"
+              "TargetTopLevel=游戏\r\n"
+              "TargetControl=#32770[0]/Edit[1,1001]\r\n"
               "Interval=2.5\r\n"
               "Mode=Sequential\r\n"
               "Delivery=TypeCharacters\r\n"
@@ -176,6 +186,16 @@ TEST(SchemeFile, BadValues_ShouldTakeTheFirstStartValue) {
         {"Interval=abc", with([](Scheme& s) { s.interval = u"abc"; })},  // as typed; ticking says what is wrong
         {"Interval=", with([](Scheme& s) { s.interval = u""; })},
         {"Target=", with([](Scheme& s) { s.target = u""; })},
+        {"TargetControl=Edit", plain},
+        {"TargetControl=Edit[1]/", plain},
+        {"TargetControl=[0]", plain},
+        {"TargetControl=Edit[-1]", plain},
+        {"TargetControl=Edit[1,x]", plain},
+        {"TargetControl=Edit[4294967296]", plain},
+        {"TargetTopLevel=游戏\r\nTargetControl=Edit[0", plain},  // no place: no title either
+        {"TargetTopLevel=游戏\r\nTargetControl=", with([](Scheme& s) { s.targetTopLevel = u"游戏"; })},
+        {"TargetControl=Edit[1]\r\nTargetTopLevel=游戏",
+         with([](Scheme& s) { s.targetTopLevel = u"游戏"; s.targetControl = {{u"Edit", 1, 0}}; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,0 +1,66 @@
+#include "delivery/background_delivery.h"
+
+namespace ulmora {
+
+std::optional<WindowId> BackgroundDelivery::ControlIn(WindowId top) {
+    return FindByPlace(input_.Tree(), top, place_ ? place_() : ControlPlace{});
+}
+
+bool BackgroundDelivery::TargetExists(const Text& title) {
+    for (WindowId top : input_.TopLevelWindowsTitled(title, true))
+        if (ControlIn(top)) return true;
+    return false;
+}
+
+std::vector<WindowId> BackgroundDelivery::WindowsTitled(const Text& title) {
+    std::vector<WindowId> windows;
+    for (WindowId top : input_.TopLevelWindowsTitled(title, false))
+        if (ControlIn(top)) windows.push_back(top);
+    return windows;
+}
+
+LineOutcome BackgroundDelivery::SendLine(const LineTarget& target, const Text& keys) {
+    std::vector<WindowId> tops;
+    if (target.window) {
+        // A window of a round closed since, or retitled: no window the user picked.
+        if (input_.StillTitled(*target.window, target.title)) tops.push_back(*target.window);
+    } else {
+        tops = input_.TopLevelWindowsTitled(target.title, true);
+    }
+    for (WindowId top : tops) {
+        const std::optional<WindowId> control = ControlIn(top);
+        if (!control) continue;
+        if (input_.AboveProgram(top)) return LineOutcome::Refused;
+        return input_.PostLine(*control, keys);
+    }
+    // Gone since the tick looked: nothing was posted; the next tick stops the sending.
+    return LineOutcome::NotInFront;
+}
+
+LineOutcome OutcomeOf(BackgroundPosting::State state, bool anyPosted) {
+    switch (state) {
+    case BackgroundPosting::State::Refused:
+        return LineOutcome::Refused;
+    case BackgroundPosting::State::Stopped:
+        return anyPosted ? LineOutcome::Cut : LineOutcome::NotInFront;
+    case BackgroundPosting::State::Posting:  // the rest, its Enter included, follows
+    case BackgroundPosting::State::Done:
+        break;
+    }
+    return LineOutcome::Sent;
+}
+
+ScanWindow TickTargetFor(const ScanWindow& picked, Delivery delivery) {
+    if (delivery != Delivery::Background || !picked.TopLevelTitle) return picked;
+    ScanWindow target = picked;
+    target.TargetTitle = picked.TopLevelTitle;
+    return target;
+}
+
+std::vector<KeyAction> LineActionsWithEnter(const Text& keys) {
+    std::vector<KeyAction> actions = KeyActionsFor(keys);
+    actions.push_back(KeyAction::Key(NamedKey::Enter));
+    return actions;
+}
+
+}  // namespace ulmora

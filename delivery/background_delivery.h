@@ -1,0 +1,65 @@
+#pragma once
+// 后台发送: each line is posted as window messages to the picked control of the target, found by
+// the title of its top-level window and the control's place in it. Nothing is brought to the front,
+// a minimised target stays minimised, and the user's keyboard is never used.
+#include <functional>
+#include <vector>
+
+#include "delivery/background_posting.h"
+#include "delivery/control_place.h"
+#include "delivery/key_string.h"
+#include "delivery/line_delivery.h"
+#include "engine/shout_state.h"
+
+namespace ulmora {
+
+// The system's side of posting lines. The Win32 main window provides it; tests use a fake.
+class BackgroundInput {
+public:
+    virtual ~BackgroundInput() = default;
+    // Top-level windows whose title is exactly this one: the visible ones (minimised ones
+    // included) in z-order, then, with `hiddenToo`, the hidden ones.
+    virtual std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) = 0;
+    // The window still exists and still has this title.
+    virtual bool StillTitled(WindowId window, const Text& title) = 0;
+    virtual WindowTree& Tree() = 0;
+    // The window runs at a higher integrity level than this program: the system refuses posts to it.
+    virtual bool AboveProgram(WindowId window) = 0;
+    // Starts posting the line, its Enter after it (LineActionsWithEnter), to the control; what
+    // became of it so far (OutcomeOf).
+    virtual LineOutcome PostLine(WindowId control, const Text& keys) = 0;
+    // A line is still being posted (a long one, or one with a pause between its keys).
+    virtual bool LinePosting() = 0;
+};
+
+class BackgroundDelivery final : public LineDelivery {
+public:
+    // `place`: the picked control's place, asked for each line (a new pick changes it).
+    BackgroundDelivery(BackgroundInput& input, std::function<ControlPlace()> place)
+        : input_(input), place_(std::move(place)) {}
+
+    // Some window with the title holds the control.
+    bool TargetExists(const Text& title) override;
+    // The visible windows with the title that hold the control, in z-order.
+    std::vector<WindowId> WindowsTitled(const Text& title) override;
+    LineOutcome SendLine(const LineTarget& target, const Text& keys) override;
+    bool LineStillGoing() override { return input_.LinePosting(); }
+
+private:
+    std::optional<WindowId> ControlIn(WindowId top);
+
+    BackgroundInput& input_;
+    std::function<ControlPlace()> place_;
+};
+
+// What a line's posting came to: the outcome the tick is told.
+LineOutcome OutcomeOf(BackgroundPosting::State state, bool anyPosted);
+
+// The target the tick looks for: with 后台发送 the top-level window of a pick over a control, by its
+// title; in the other deliveries the picked title, as ever.
+ScanWindow TickTargetFor(const ScanWindow& picked, Delivery delivery);
+
+// The keys a line becomes with 后台发送: the line (as itself when the syntax rejects it), then Enter.
+std::vector<KeyAction> LineActionsWithEnter(const Text& keys);
+
+}  // namespace ulmora

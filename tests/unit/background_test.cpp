@@ -1,0 +1,448 @@
+// 后台发送: the messages a line becomes, their posting under the target's queue limit and at the
+// run's pace, finding the control again by its place, and the delivery's answers to the tick.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "delivery/background_delivery.h"
+#include "delivery/background_messages.h"
+#include "delivery/background_posting.h"
+#include "delivery/control_place.h"
+#include "delivery/key_events.h"
+
+namespace ulmora {
+
+inline void PrintTo(const PostedMessage& m, std::ostream* os) {
+    *os << std::hex << "{msg " << m.message << ", w " << m.wParam << ", l " << m.lParam << "}" << std::dec;
+}
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Clock = BackgroundPosting::Clock;
+using std::chrono::milliseconds;
+
+// A US-like layout: letters (Shift for capitals) with the scan codes of a few keys, digits, and
+// what Shift makes of "1".
+class ScanLayout : public KeyboardLayout {
+public:
+    std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
+        if (unit >= u'a' && unit <= u'z') return KeyStroke{static_cast<std::uint8_t>(unit - 32), 0, true};
+        if (unit >= u'A' && unit <= u'Z') return KeyStroke{static_cast<std::uint8_t>(unit), kShift, true};
+        if (unit >= u'0' && unit <= u'9') return KeyStroke{static_cast<std::uint8_t>(unit), 0, false};
+        return std::nullopt;
+    }
+    bool CapsLockOn() const override { return false; }
+    std::uint8_t ScanCodeOf(std::uint8_t virtualKey) const override {
+        switch (virtualKey) {
+        case 'A': return 0x1E;
+        case 'C': return 0x2E;
+        case 'X': return 0x2D;
+        default: return 0;
+        }
+    }
+    std::optional<char16_t> ShiftedCharacter(char16_t unit) const override {
+        if (unit == u'1') return u'!';
+        return std::nullopt;
+    }
+};
+
+PostedMessage M(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) { return {message, wParam, lParam}; }
+
+std::vector<PostedKey> Plan(TextView keys) {
+    const ScanLayout layout;
+    return PlanPostedKeys(KeyActionsFor(keys), layout);
+}
+
+std::vector<PostedMessage> Flat(const std::vector<PostedKey>& keys) {
+    std::vector<PostedMessage> all;
+    for (const PostedKey& key : keys) all.insert(all.end(), key.begin(), key.end());
+    return all;
+}
+
+TEST(PlanPostedKeys, EachKindOfKey_ShouldBecomeTheMessagesAKeyPressMakes) {
+    struct Case {
+        const char16_t* keys;
+        std::vector<PostedMessage> messages;
+        std::size_t keyCount;
+    };
+    const Case cases[] = {
+        {u"ax", {M(wm::Char, 'a', 0x001E0001), M(wm::Char, 'x', 0x002D0001)}, 2},
+        {u"中文", {M(wm::Char, 0x4E2D, 1), M(wm::Char, 0x6587, 1)}, 2},
+        // A surrogate pair: two characters of one key.
+        {u"😀", {M(wm::Char, 0xD83D, 1), M(wm::Char, 0xDE00, 1)}, 1},
+        {u"~",
+         {M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::Char, '\r', 0x001C0001), M(wm::KeyUp, vk::Return, 0xC01C0001)},
+         1},
+        {u"{TAB}", {M(wm::KeyDown, vk::Tab, 0x000F0001), M(wm::Char, '\t', 0x000F0001), M(wm::KeyUp, vk::Tab, 0xC00F0001)}, 1},
+        {u"{BS}{ESC}",
+         {M(wm::KeyDown, vk::Back, 0x000E0001), M(wm::Char, 0x08, 0x000E0001), M(wm::KeyUp, vk::Back, 0xC00E0001),
+          M(wm::KeyDown, vk::Escape, 0x00010001), M(wm::Char, 0x1B, 0x00010001), M(wm::KeyUp, vk::Escape, 0xC0010001)},
+         2},
+        // An arrow has no character and carries the extended-key bit.
+        {u"{LEFT}", {M(wm::KeyDown, vk::Left, 0x014B0001), M(wm::KeyUp, vk::Left, 0xC14B0001)}, 1},
+        {u"+a+1", {M(wm::Char, 'A', 0x001E0001), M(wm::Char, '!', 1)}, 2},
+        {u"^a",
+         {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::KeyDown, 'A', 0x001E0001), M(wm::Char, 0x01, 0x001E0001),
+          M(wm::KeyUp, 'A', 0xC01E0001), M(wm::KeyUp, vk::Control, 0xC01D0001)},
+         1},
+        // Alt's own press and release are system keys; so is every key under it, with the context bit.
+        {u"%{F4}",
+         {M(wm::SysKeyDown, vk::Menu, 0x20380001), M(wm::SysKeyDown, vk::F1 + 3, 0x203E0001),
+          M(wm::SysKeyUp, vk::F1 + 3, 0xE03E0001), M(wm::SysKeyUp, vk::Menu, 0xC0380001)},
+         1},
+        {u"%a",
+         {M(wm::SysKeyDown, vk::Menu, 0x20380001), M(wm::SysKeyDown, 'A', 0x201E0001), M(wm::SysChar, 'a', 0x201E0001),
+          M(wm::SysKeyUp, 'A', 0xE01E0001), M(wm::SysKeyUp, vk::Menu, 0xC0380001)},
+         1},
+        // A group holds Ctrl from its first key to its last.
+        {u"^(ac)",
+         {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::KeyDown, 'A', 0x001E0001), M(wm::Char, 0x01, 0x001E0001),
+          M(wm::KeyUp, 'A', 0xC01E0001), M(wm::KeyDown, 'C', 0x002E0001), M(wm::Char, 0x03, 0x002E0001),
+          M(wm::KeyUp, 'C', 0xC02E0001), M(wm::KeyUp, vk::Control, 0xC01D0001)},
+         2},
+        {u"{x 3}", {M(wm::Char, 'x', 0x002D0001), M(wm::Char, 'x', 0x002D0001), M(wm::Char, 'x', 0x002D0001)}, 3},
+    };
+    for (const Case& c : cases) {
+        const std::u16string keys(c.keys);
+        SCOPED_TRACE(std::string(keys.begin(), keys.end()));
+        const std::vector<PostedKey> planned = Plan(keys);
+        EXPECT_THAT(Flat(planned), ElementsAreArray(c.messages));
+        EXPECT_EQ(planned.size(), c.keyCount);
+    }
+}
+
+TEST(PlanPostedKeys, ALine_ShouldEndWithItsEnter_EvenWhenTheSyntaxRejectsIt) {
+    const ScanLayout layout;
+    const std::vector<PostedMessage> messages = Flat(PlanPostedKeys(LineActionsWithEnter(u"100%"), layout));
+    EXPECT_THAT(messages, ElementsAre(M(wm::Char, '1', 1), M(wm::Char, '0', 1), M(wm::Char, '0', 1), M(wm::Char, '%', 1),
+                                      M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::Char, '\r', 0x001C0001),
+                                      M(wm::KeyUp, vk::Return, 0xC01C0001)));
+}
+
+// A target's message queue: the system refuses posts beyond its room; the target reads `perAnswer`
+// messages each time it answers a sent message (it has gone round its message loop).
+struct FakeQueue {
+    std::size_t room = 10'000;
+    std::size_t perAnswer = 0;
+    bool answers = true;
+    std::deque<PostedMessage> waiting;
+    std::vector<PostedMessage> read;
+    std::size_t mostWaiting = 0;
+    int refusedForRoom = 0;
+    std::optional<std::size_t> goneAfter;
+    bool elevated = false;
+
+    PostResult Post(const PostedMessage& m) {
+        if (elevated) return PostResult::Refused;
+        if (goneAfter && read.size() + waiting.size() >= *goneAfter) return PostResult::Gone;
+        if (waiting.size() >= room) {
+            ++refusedForRoom;
+            return PostResult::QueueFull;
+        }
+        waiting.push_back(m);
+        mostWaiting = std::max(mostWaiting, waiting.size());
+        return PostResult::Posted;
+    }
+    bool Answer() {
+        if (!answers) return false;
+        for (std::size_t i = 0; i < perAnswer && !waiting.empty(); ++i) ReadOne();
+        return true;
+    }
+    void ReadOne() {
+        read.push_back(waiting.front());
+        waiting.pop_front();
+    }
+    void ReadAll() {
+        while (!waiting.empty()) ReadOne();
+    }
+};
+
+// Runs the posting the way the window does: a step whenever it is due, the clock moving on to it.
+BackgroundPosting::State RunPosting(BackgroundPosting& posting, FakeQueue& queue, int maxSteps = 100'000) {
+    Clock::time_point now{};
+    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return queue.Post(m); };
+    const BackgroundPosting::Answers answers = [&] { return queue.Answer(); };
+    for (int i = 0; i < maxSteps && posting.Step(now, post, answers) == BackgroundPosting::State::Posting; ++i) {
+        now = std::max(now, posting.Due());
+        // Between two turns the target reads a little of its queue on its own.
+        if (!queue.waiting.empty() && queue.answers) queue.ReadOne();
+    }
+    return posting.state();
+}
+
+TEST(BackgroundPosting, ALongLine_ShouldArriveWholeAndInOrder_WithinTheQueuesRoom) {
+    // {x 1000} twelve times and its Enter: 12,003 messages, more than the queue holds, to a target
+    // that reads slowly, so its queue fills up on the way.
+    Text line;
+    for (int i = 0; i < 12; ++i) line += u"{x 1000}";
+    const ScanLayout layout;
+    const std::vector<PostedKey> keys = PlanPostedKeys(LineActionsWithEnter(line), layout);
+    const std::vector<PostedMessage> expected = Flat(keys);
+    for (std::size_t perAnswer : {std::size_t{5}, std::size_t{2000}}) {
+        SCOPED_TRACE(perAnswer);
+        FakeQueue queue;
+        queue.room = 3000;  // what is left of the 10,000 after the target's own messages
+        queue.perAnswer = perAnswer;
+        BackgroundPosting posting(keys, milliseconds(0));
+        EXPECT_EQ(RunPosting(posting, queue), BackgroundPosting::State::Done);
+        queue.ReadAll();
+        EXPECT_EQ(queue.read, expected);
+        EXPECT_LE(queue.mostWaiting, queue.room);
+    }
+}
+
+TEST(BackgroundPosting, ATargetThatDoesNotAnswer_ShouldGetNoSecondBatch) {
+    const ScanLayout layout;
+    FakeQueue queue;
+    queue.answers = false;
+    BackgroundPosting posting(PlanPostedKeys(KeyActionsFor(u"{x 1000}{y 1000}"), layout), milliseconds(0));
+    EXPECT_EQ(RunPosting(posting, queue, 50), BackgroundPosting::State::Posting);
+    EXPECT_EQ(queue.waiting.size(), kPostsPerBatch);
+    queue.answers = true;
+    queue.perAnswer = 10'000;
+    EXPECT_EQ(RunPosting(posting, queue), BackgroundPosting::State::Done);
+    queue.ReadAll();
+    EXPECT_EQ(queue.read.size(), 2000u);
+}
+
+TEST(BackgroundPosting, WithAPause_OneKeyShouldGoAtATime_ThePauseAfterIt) {
+    const ScanLayout layout;
+    FakeQueue queue;
+    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return queue.Post(m); };
+    const BackgroundPosting::Answers answers = [&] { return queue.Answer(); };
+    BackgroundPosting posting(PlanPostedKeys(LineActionsWithEnter(u"a中"), layout), milliseconds(30));
+    const Clock::time_point start{milliseconds(1000)};
+
+    EXPECT_EQ(posting.Step(start, post, answers), BackgroundPosting::State::Posting);
+    EXPECT_THAT(queue.waiting, ElementsAre(M(wm::Char, 'a', 0x001E0001)));
+    EXPECT_EQ(posting.Due(), start + milliseconds(30));
+    posting.Step(start + milliseconds(29), post, answers);
+    EXPECT_EQ(queue.waiting.size(), 1u);
+    posting.Step(start + milliseconds(30), post, answers);
+    EXPECT_EQ(queue.waiting.size(), 2u);
+    // The Enter is a key of its own: its three messages together, after the pause.
+    EXPECT_EQ(posting.Step(start + milliseconds(60), post, answers), BackgroundPosting::State::Done);
+    EXPECT_EQ(queue.waiting.size(), 5u);
+}
+
+TEST(BackgroundPosting, AStopPartWay_ShouldLetGoOfTheKeysHeld_AndPostNoEnter) {
+    const ScanLayout layout;
+    FakeQueue queue;
+    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return queue.Post(m); };
+    BackgroundPosting posting(PlanPostedKeys(LineActionsWithEnter(u"^(ac)"), layout), milliseconds(30));
+    posting.Step(Clock::time_point{}, post, [] { return true; });  // Ctrl and a
+    posting.Stop(post);
+    EXPECT_EQ(posting.state(), BackgroundPosting::State::Stopped);
+    EXPECT_EQ(queue.waiting.back(), M(wm::KeyUp, vk::Control, 0xC01D0001));
+    EXPECT_EQ(queue.waiting.size(), 5u);
+}
+
+TEST(BackgroundPosting, ARefusedOrVanishedTarget_ShouldEndThePosting) {
+    const ScanLayout layout;
+    const std::vector<PostedKey> keys = PlanPostedKeys(LineActionsWithEnter(u"abc"), layout);
+    FakeQueue elevated;
+    elevated.elevated = true;
+    BackgroundPosting refused(keys, milliseconds(0));
+    EXPECT_EQ(RunPosting(refused, elevated), BackgroundPosting::State::Refused);
+    EXPECT_FALSE(refused.AnyPosted());
+    EXPECT_EQ(OutcomeOf(refused.state(), refused.AnyPosted()), LineOutcome::Refused);
+
+    FakeQueue closing;
+    closing.goneAfter = 2;
+    BackgroundPosting cut(keys, milliseconds(0));
+    EXPECT_EQ(RunPosting(cut, closing), BackgroundPosting::State::Stopped);
+    EXPECT_EQ(OutcomeOf(cut.state(), cut.AnyPosted()), LineOutcome::Cut);
+    closing.ReadAll();
+    EXPECT_EQ(closing.read.size(), 2u);
+}
+
+// Windows by number: each with its parent (0 for a top-level window), class and control number,
+// the children in the order they were added.
+class FakeTree : public WindowTree {
+public:
+    struct Node {
+        WindowId parent;
+        Text className;
+        std::uint32_t id;
+    };
+    std::map<WindowId, Node> nodes;
+    std::map<WindowId, std::vector<WindowId>> children;
+
+    void Add(WindowId window, WindowId parent, Text className, std::uint32_t id = 0, bool first = false) {
+        nodes[window] = {parent, std::move(className), id};
+        if (parent == 0) return;
+        auto& list = children[parent];
+        list.insert(first ? list.begin() : list.end(), window);
+    }
+    void Remove(WindowId window) {
+        auto& list = children[nodes[window].parent];
+        list.erase(std::find(list.begin(), list.end(), window));
+        nodes.erase(window);
+    }
+
+    std::vector<WindowId> Children(WindowId parent) override { return children[parent]; }
+    Text ClassOf(WindowId window) override { return nodes.count(window) ? nodes[window].className : Text(); }
+    std::uint32_t IdOf(WindowId window) override { return nodes.count(window) ? nodes[window].id : 0; }
+    std::optional<WindowId> ParentOf(WindowId window) override {
+        if (!nodes.count(window) || nodes[window].parent == 0) return std::nullopt;
+        return nodes[window].parent;
+    }
+};
+
+// A game-like window: a panel holding a log (Edit) and the chat box (Edit) beside a button.
+FakeTree GameWindow(WindowId top) {
+    FakeTree tree;
+    tree.Add(top, 0, u"GameFrame");
+    tree.Add(top + 1, top, u"Panel");
+    tree.Add(top + 2, top + 1, u"Edit", 0);
+    tree.Add(top + 3, top + 1, u"Button", 7);
+    tree.Add(top + 4, top + 1, u"Edit", 0);
+    return tree;
+}
+
+TEST(ControlPlace, AControl_ShouldBeFoundAgainByItsPlace_AndNotWhenItIsGone) {
+    FakeTree tree = GameWindow(100);
+    const std::optional<ControlPlace> place = PlaceOf(tree, 100, 104);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(*place, (ControlPlace{{u"Panel", 0, 0}, {u"Edit", 1, 0}}));
+    EXPECT_EQ(PlaceText(*place), u"Panel[0]/Edit[1]");
+    EXPECT_EQ(FindByPlace(tree, 100, *place), WindowId{104});
+    EXPECT_EQ(FindByPlace(tree, 100, {}), WindowId{100});
+
+    // The same place in another window with the same title holds that window's control.
+    FakeTree other = GameWindow(200);
+    EXPECT_EQ(FindByPlace(other, 200, *place), WindowId{204});
+
+    // A control of another class added before it moves nothing.
+    tree.Add(105, 101, u"Static", 0, true);
+    EXPECT_EQ(FindByPlace(tree, 100, *place), WindowId{104});
+
+    tree.Remove(104);
+    EXPECT_EQ(FindByPlace(tree, 100, *place), std::nullopt);
+    EXPECT_EQ(PlaceOf(tree, 200, 102), std::nullopt);  // not inside that window
+}
+
+TEST(ControlPlace, AControlWithItsOwnNumber_ShouldBeFoundEvenWhenOneOfItsClassComesBeforeIt) {
+    FakeTree tree;
+    tree.Add(1, 0, u"#32770");
+    tree.Add(2, 1, u"Edit", 1001);
+    tree.Add(3, 1, u"Edit", 1002);
+    const ControlPlace place = *PlaceOf(tree, 1, 3);
+    EXPECT_EQ(PlaceText(place), u"Edit[1,1002]");
+    tree.Add(4, 1, u"Edit", 1003, true);  // an edit added first: the index now points at another
+    EXPECT_EQ(FindByPlace(tree, 1, place), WindowId{3});
+    tree.Remove(3);
+    EXPECT_EQ(FindByPlace(tree, 1, place), std::nullopt);
+}
+
+TEST(ControlPlace, TheTextForm_ShouldReadBackExactly_AndRefuseWhatIsNoPlace) {
+    const ControlPlace tricky = {{u"#32770", 0, 0}, {u"Afx:400000:8/x\\y", 3, 0}, {u"RichEdit20W[2]", 12, 65535}};
+    EXPECT_EQ(PlaceText(tricky), u"#32770[0]/Afx:400000:8\\/x\\\\y[3]/RichEdit20W[2][12,65535]");
+    EXPECT_EQ(PlaceFromText(PlaceText(tricky)), tricky);
+    EXPECT_EQ(PlaceFromText(u""), ControlPlace{});
+    for (const char16_t* bad : {u"Edit", u"[0]", u"Edit[]", u"Edit[1", u"Edit[1]/", u"/Edit[1]", u"Edit[1,]",
+                                u"Edit[a]", u"Edit[1]x", u"Edit[1]\\"}) {
+        const std::u16string text(bad);
+        EXPECT_EQ(PlaceFromText(text), std::nullopt) << std::string(text.begin(), text.end());
+    }
+}
+
+// The system's side of 后台发送: windows by title and the posts each control received.
+class FakeBackground : public BackgroundInput {
+public:
+    FakeTree tree;
+    std::map<WindowId, Text> titles;  // top-level windows
+    std::vector<WindowId> hidden;
+    std::vector<WindowId> elevated;
+    std::vector<std::pair<WindowId, Text>> posts;
+    LineOutcome outcome = LineOutcome::Sent;
+
+    void AddGame(WindowId top, Text title, bool visible = true) {
+        FakeTree game = GameWindow(top);
+        tree.nodes.insert(game.nodes.begin(), game.nodes.end());
+        tree.children.insert(game.children.begin(), game.children.end());
+        titles[top] = std::move(title);
+        if (!visible) hidden.push_back(top);
+    }
+
+    std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) override {
+        std::vector<WindowId> found;
+        for (const auto& [window, t] : titles)
+            if (t == title && std::find(hidden.begin(), hidden.end(), window) == hidden.end()) found.push_back(window);
+        if (hiddenToo)
+            for (WindowId window : hidden)
+                if (titles[window] == title) found.push_back(window);
+        return found;
+    }
+    bool StillTitled(WindowId window, const Text& title) override { return titles.count(window) && titles[window] == title; }
+    WindowTree& Tree() override { return tree; }
+    bool AboveProgram(WindowId window) override {
+        return std::find(elevated.begin(), elevated.end(), window) != elevated.end();
+    }
+    LineOutcome PostLine(WindowId control, const Text& keys) override {
+        posts.emplace_back(control, keys);
+        return outcome;
+    }
+    bool LinePosting() override { return false; }
+};
+
+const ControlPlace kChatBox = {{u"Panel", 0, 0}, {u"Edit", 1, 0}};
+
+TEST(BackgroundDelivery, ALine_ShouldGoToThePickedControlOfTheWindowWithTheTitle) {
+    FakeBackground input;
+    input.AddGame(100, u"Other");
+    input.AddGame(200, u"游戏", false);  // hidden (in the tray): still a target
+    input.AddGame(300, u"游戏");
+    BackgroundDelivery delivery(input, [] { return kChatBox; });
+
+    EXPECT_TRUE(delivery.TargetExists(u"游戏"));
+    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"hi"), LineOutcome::Sent);
+    EXPECT_THAT(input.posts, ElementsAre(std::pair<WindowId, Text>{304, u"hi"}));
+    // Every visible window with the title and the control, for a round: the hidden one is not.
+    EXPECT_THAT(delivery.WindowsTitled(u"游戏"), ElementsAre(300));
+    EXPECT_EQ(delivery.SendLine({u"游戏", WindowId{300}}, u"to one"), LineOutcome::Sent);
+    EXPECT_EQ(input.posts.back().first, WindowId{304});
+}
+
+TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevatedOneBeRefused) {
+    FakeBackground input;
+    input.AddGame(300, u"游戏");
+    ControlPlace place = kChatBox;
+    BackgroundDelivery delivery(input, [&] { return place; });
+
+    input.tree.Remove(304);
+    EXPECT_FALSE(delivery.TargetExists(u"游戏"));  // the tick stops with its notice
+    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"hi"), LineOutcome::NotInFront);
+    EXPECT_TRUE(delivery.WindowsTitled(u"游戏").empty());
+
+    place = {};  // picked on its title bar: the window itself
+    EXPECT_TRUE(delivery.TargetExists(u"游戏"));
+    input.titles[300] = u"游戏 - 断线";
+    EXPECT_EQ(delivery.SendLine({u"游戏", WindowId{300}}, u"hi"), LineOutcome::NotInFront);
+    input.titles[300] = u"游戏";
+    input.elevated = {300};
+    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"hi"), LineOutcome::Refused);
+    EXPECT_TRUE(input.posts.empty());
+}
+
+TEST(BackgroundDelivery, TheTick_ShouldLookForTheTopLevelTitle_OnlyWhenPostingInTheBackground) {
+    ScanWindow picked;
+    picked.TargetTitle = u"";  // the text of another program's control
+    picked.TopLevelTitle = u"游戏";
+    picked.TargetControl = kChatBox;
+    EXPECT_EQ(TickTargetFor(picked, Delivery::Background).TargetTitle, Text(u"游戏"));
+    for (Delivery d : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste})
+        EXPECT_EQ(TickTargetFor(picked, d).TargetTitle, Text(u""));
+    ScanWindow older;  // from a 方案 without the top-level title
+    older.TargetTitle = u"游戏";
+    EXPECT_EQ(TickTargetFor(older, Delivery::Background).TargetTitle, Text(u"游戏"));
+}
+
+}  // namespace
+}  // namespace ulmora
