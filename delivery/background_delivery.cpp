@@ -20,6 +20,9 @@ std::vector<WindowId> BackgroundDelivery::WindowsTitled(const Text& title) {
 }
 
 LineOutcome BackgroundDelivery::SendLine(const LineTarget& target, const Text& keys) {
+    // The line before is still being posted: this one would mix into it. Nothing is posted; the
+    // sequential mode tries its line again on the next tick.
+    if (input_.LinePosting()) return LineOutcome::NotInFront;
     std::vector<WindowId> tops;
     if (target.window) {
         // A window of a round closed since, or retitled: no window the user picked.

@@ -1,5 +1,7 @@
 #include "ui/win32_delivery_menu.h"
 
+#include <iterator>
+
 #include "platform/win32_settings.h"
 
 namespace ulmora::win32 {
@@ -18,6 +20,7 @@ constexpr Item kItems[] = {
     {Delivery::TypeCharacters, 0x0110, L"逐字输入（推荐）"},
     {Delivery::SimulateKeys, 0x0120, L"模拟按键"},
     {Delivery::Paste, 0x0130, L"粘贴"},
+    {Delivery::Background, 0x0140, L"后台发送（不切换窗口）"},
 };
 
 }  // namespace
@@ -58,7 +61,8 @@ void DeliveryMenu::ShowChoice(HWND window) const {
     if (!menu) return;
     for (const Item& item : kItems) {
         if (item.delivery == choice_)
-            CheckMenuRadioItem(menu, kItems[0].command, kItems[2].command, item.command, MF_BYCOMMAND);
+            CheckMenuRadioItem(menu, kItems[0].command, kItems[std::size(kItems) - 1].command, item.command,
+                               MF_BYCOMMAND);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The choice of delivery in the window's system menu (the title-bar icon menu, Alt+Space): a
-// heading and three radio items after the system's own items. The window's layout stays as it is.
+// heading and four radio items after the system's own items. The window's layout stays as it is.
 #include <windows.h>
 
 #include "delivery/delivery.h"

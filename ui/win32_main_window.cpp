@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/load_txt.h"
+#include "delivery/background_delivery.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
 #include "engine/user_settings.h"
@@ -29,6 +30,8 @@
 #include "ui/win32_hover_tip.h"
 #include "delivery/win32_stop_key.h"
 #include "ui/win32_file_drop.h"
+#include "delivery/win32_background_sending.h"
+#include "delivery/win32_window_tree.h"
 #include "delivery/win32_foreground_sending.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_shout_run.h"
@@ -52,6 +55,8 @@ constexpr UINT kTypeNextKey = WM_APP + 13;
 constexpr UINT kLoadDroppedFiles = WM_APP + 11;
 // Posted once the window is shown: the paths and switches of the command line.
 constexpr UINT kRunCommandLine = WM_APP + 12;
+// Posted when the pause before the next message of a line posted with 后台发送 is over.
+constexpr UINT kPostNextKey = WM_APP + 15;
 // Posted when the sending stopped at a target that runs as administrator: the offer to start again
 // as administrator comes once the tick is over.
 constexpr UINT kElevatedTarget = WM_APP + 14;
@@ -146,7 +151,13 @@ private:
     void ApplyTimer();
 
     // TickPlatform
-    LineDelivery& Sender() override { return sending_.Sender(); }
+    // The delivery chosen; while a line is still on its way, the one that carries it.
+    LineDelivery& Sender() override {
+        if (sending_.Typing().Active()) return sending_.Sender();
+        if (background_.LinePosting()) return background_.Sender();
+        return deliveryMenu_.Choice() == Delivery::Background ? background_.Sender() : sending_.Sender();
+    }
+    bool LineGoing() { return sending_.Typing().Active() || background_.LinePosting(); }
     void UntickCheck1() override {
         SetCheck1Value(0);
         Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
@@ -163,7 +174,7 @@ private:
     void ScheduleRoundStep() override { run_.ScheduleRoundStep(); }
     // A line still being typed has not gone out yet: it counts once its Enter is out.
     void LineSent(int line) override {
-        if (sending_.Typing().Active()) {
+        if (LineGoing()) {
             lineBeingTyped_ = line;
             return;
         }
@@ -183,6 +194,7 @@ private:
     }
     void StopTyping() {
         sending_.Typing().Stop();
+        background_.Stop();
         lineBeingTyped_.reset();
     }
     void Randomize() override { random_.Randomize(); }
@@ -252,6 +264,11 @@ private:
     std::uintptr_t WindowAt(PickerPoint point) override { return WindowFromScreenPoint(point); }
     std::string WindowTextAnsi(std::uintptr_t window) override { return WindowTextAnsi260(window); }
     Text DecodeAnsi(std::string_view bytes) override { return FromAnsi(bytes); }
+    std::uintptr_t TopLevelOf(std::uintptr_t window) override { return TopLevelWindowOf(window); }
+    std::optional<ControlPlace> PlaceIn(std::uintptr_t top, std::uintptr_t control) override {
+        return ControlPlaceIn(top, control);
+    }
+    bool PostsInBackground() override { return deliveryMenu_.Choice() == Delivery::Background; }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -275,6 +292,7 @@ private:
     // How a line reaches its window; a line typed over several turns of the message loop is the
     // line lineBeingTyped_ (for LineSent).
     ForegroundSending sending_;
+    BackgroundSending background_;
     std::optional<int> lineBeingTyped_;
     DeliveryMenu deliveryMenu_;
     int pointerShape_ = 0;
@@ -380,6 +398,8 @@ bool SpeakFormWindow::Create(int showCommand) {
                     {[this] { return deliveryMenu_.Choice(); },
                      // The pause between keys is the one of the run, taken when the box was ticked.
                      [this] { return run_.Run().Settings().KeyDelay; }});
+    background_.Attach(window_, kPostNextKey, [this](bool whole) { TypingEnded(whole); },
+                       [this] { return run_.Run().Settings().KeyDelay; }, [this] { return target_.TargetControl; });
     list1Menu_.emplace(window_, Control("List1"), state_);
     SchemeParts parts;
     parts.owner = window_;
@@ -638,12 +658,16 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             fileDrop_.OnMessage(message, wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kTimer1) Guarded([&] { Timer1_Timer(state_, target_, run_.Run(), *this); });
+            if (wParam == kTimer1)
+                Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, deliveryMenu_.Choice()), run_.Run(), *this); });
             if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { sending_.Typing().OnPieceTimer(); });
             return 0;
         case kTypeNextKey:
             Guarded([&] { sending_.Typing().OnStepMessage(); });
+            return 0;
+        case kPostNextKey:
+            Guarded([&] { background_.OnStepMessage(); });
             return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -679,6 +703,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             fileDrop_.Revoke();
             StopTyping();
             sending_.Typing().Shutdown();
+            background_.Shutdown();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
             PostQuitMessage(0);

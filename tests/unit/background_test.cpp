@@ -389,7 +389,8 @@ public:
         posts.emplace_back(control, keys);
         return outcome;
     }
-    bool LinePosting() override { return false; }
+    bool LinePosting() override { return posting; }
+    bool posting = false;
 };
 
 const ControlPlace kChatBox = {{u"Panel", 0, 0}, {u"Edit", 1, 0}};
@@ -408,6 +409,10 @@ TEST(BackgroundDelivery, ALine_ShouldGoToThePickedControlOfTheWindowWithTheTitle
     EXPECT_THAT(delivery.WindowsTitled(u"游戏"), ElementsAre(300));
     EXPECT_EQ(delivery.SendLine({u"游戏", WindowId{300}}, u"to one"), LineOutcome::Sent);
     EXPECT_EQ(input.posts.back().first, WindowId{304});
+    // While a line is still being posted the next one waits its turn, not mixed into it.
+    input.posting = true;
+    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"next"), LineOutcome::NotInFront);
+    EXPECT_EQ(input.posts.size(), 2u);
 }
 
 TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevatedOneBeRefused) {

@@ -1,0 +1,177 @@
+#include "delivery/win32_background_sending.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "delivery/background_messages.h"
+
+namespace ulmora::win32 {
+namespace {
+
+// How long a target has to answer before the next batch goes: a hung one is not waited for.
+constexpr UINT kAnswerTimeoutMs = 200;
+
+Text BeforeNul(const Text& title) { return title.substr(0, title.find(u'\0')); }
+
+// The window's own title, read without sending it a message: a hung target cannot block the tick.
+bool TitleIs(HWND window, const Text& title) {
+    std::vector<wchar_t> buffer(title.size() + 2);  // one spare character tells a longer title
+    const int n = InternalGetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
+    return n >= 0 && static_cast<std::size_t>(n) == title.size() &&
+           Text(reinterpret_cast<const char16_t*>(buffer.data()), title.size()) == title;
+}
+
+struct TitleSearch {
+    const Text* title;
+    std::vector<WindowId> visible;
+    std::vector<WindowId> hidden;
+};
+
+BOOL CALLBACK CollectTitled(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TitleSearch*>(param);
+    if (TitleIs(window, *search->title))
+        (IsWindowVisible(window) ? search->visible : search->hidden).push_back(reinterpret_cast<WindowId>(window));
+    return TRUE;
+}
+
+// The layout of the thread that reads the control's messages, for the keys of ^x and %x and the
+// scan codes in the lParams.
+class TargetLayout : public KeyboardLayout {
+public:
+    explicit TargetLayout(HWND control) : layout_(GetKeyboardLayout(GetWindowThreadProcessId(control, nullptr))) {}
+
+    std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
+        const SHORT scan = VkKeyScanExW(static_cast<WCHAR>(unit), layout_);
+        const BYTE key = LOBYTE(scan);
+        const BYTE state = HIBYTE(scan);
+        if (key == 0xFF || key == 0 || (state & ~0x07) != 0) return std::nullopt;
+        KeyStroke stroke;
+        stroke.virtualKey = key;
+        stroke.modifiers = static_cast<Modifiers>(((state & 1) ? kShift : 0) | ((state & 2) ? kCtrl : 0) |
+                                                  ((state & 4) ? kAlt : 0));
+        return stroke;
+    }
+    bool CapsLockOn() const override { return false; }  // posted characters are what they are
+    std::uint8_t ScanCodeOf(std::uint8_t virtualKey) const override {
+        return static_cast<std::uint8_t>(MapVirtualKeyExW(virtualKey, MAPVK_VK_TO_VSC, layout_));
+    }
+    std::optional<char16_t> ShiftedCharacter(char16_t unit) const override {
+        const std::optional<KeyStroke> stroke = StrokeFor(unit);
+        if (!stroke || stroke->modifiers != 0) return std::nullopt;
+        BYTE keys[256] = {};
+        keys[VK_SHIFT] = 0x80;
+        WCHAR out[4] = {};
+        // Flag 4: the call leaves the keyboard's dead-key state as it is (Windows 10 1607 on).
+        const int n = ToUnicodeEx(stroke->virtualKey, ScanCodeOf(stroke->virtualKey), keys, out, 4, 4, layout_);
+        if (n != 1) return std::nullopt;
+        return static_cast<char16_t>(out[0]);
+    }
+
+private:
+    HKL layout_;
+};
+
+}  // namespace
+
+void BackgroundSending::Attach(HWND window, UINT stepMessage, Ended ended, std::function<std::uint32_t()> keyDelayMs,
+                               std::function<ControlPlace()> place) {
+    window_ = window;
+    ended_ = std::move(ended);
+    keyDelayMs_ = std::move(keyDelayMs);
+    place_ = std::move(place);
+    timer_.Attach(window, stepMessage);
+}
+
+std::vector<WindowId> BackgroundSending::TopLevelWindowsTitled(const Text& rawTitle, bool hiddenToo) {
+    const Text title = BeforeNul(rawTitle);
+    TitleSearch search{&title, {}, {}};
+    EnumWindows(CollectTitled, reinterpret_cast<LPARAM>(&search));
+    if (hiddenToo) search.visible.insert(search.visible.end(), search.hidden.begin(), search.hidden.end());
+    return search.visible;
+}
+
+bool BackgroundSending::StillTitled(WindowId window, const Text& title) {
+    const HWND handle = reinterpret_cast<HWND>(window);
+    return IsWindow(handle) && TitleIs(handle, BeforeNul(title));
+}
+
+bool BackgroundSending::AboveProgram(WindowId window) { return level_.Above(window, Text()); }
+
+PostResult BackgroundSending::Post(const PostedMessage& message) {
+    if (PostMessageW(control_, message.message, message.wParam, static_cast<LPARAM>(static_cast<LONG>(message.lParam))))
+        return PostResult::Posted;
+    switch (GetLastError()) {
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return PostResult::QueueFull;  // 10,000 messages wait: posted again once it has read some
+    case ERROR_ACCESS_DENIED:
+        return PostResult::Refused;  // a program above this one
+    default:
+        return IsWindow(control_) ? PostResult::QueueFull : PostResult::Gone;
+    }
+}
+
+LineOutcome BackgroundSending::PostLine(WindowId control, const Text& keys) {
+    control_ = reinterpret_cast<HWND>(control);
+    try {
+        const TargetLayout layout(control_);
+        const std::uint32_t pause = keyDelayMs_ ? keyDelayMs_() : 0;
+        posting_.emplace(PlanPostedKeys(LineActionsWithEnter(keys), layout), std::chrono::milliseconds(pause));
+    } catch (const std::bad_alloc&) {
+        posting_.reset();
+        return LineOutcome::NotStarted;  // a line with more keys than memory holds
+    }
+    return OutcomeOf(Continue(true), anyPosted_);
+}
+
+BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
+    using State = BackgroundPosting::State;
+    const auto post = [this](const PostedMessage& m) { return Post(m); };
+    const auto answers = [this] {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(control_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result) != 0;
+    };
+    const State state = posting_->Step(BackgroundPosting::Clock::now(), post, answers);
+    if (state == State::Posting) {
+        const auto wait = posting_->Due() - BackgroundPosting::Clock::now();
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait);
+        if (!timer_.Set(std::max(micros, std::chrono::microseconds(0)))) {
+            // No timer: the rest cannot be paced. Cut rather than left hanging for good.
+            posting_->Stop(post);
+            anyPosted_ = posting_->AnyPosted();
+            posting_.reset();
+            if (!ownCall && ended_) ended_(false);
+            return State::Stopped;
+        }
+        return state;
+    }
+    anyPosted_ = posting_->AnyPosted();
+    posting_.reset();
+    if (!ownCall && ended_) ended_(state == State::Done);
+    return state;
+}
+
+void BackgroundSending::OnStepMessage() {
+    if (!posting_) return;
+    if (BackgroundPosting::Clock::now() < posting_->Due()) {
+        // Early (a setting of the timer that was replaced): wait for the due time.
+        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(posting_->Due() - BackgroundPosting::Clock::now());
+        timer_.Set(wait);
+        return;
+    }
+    Continue(false);
+}
+
+void BackgroundSending::Stop() {
+    timer_.Cancel();
+    if (!posting_) return;
+    posting_->Stop([this](const PostedMessage& m) { return Post(m); });
+    posting_.reset();
+}
+
+void BackgroundSending::Shutdown() {
+    Stop();
+    timer_.Shutdown();
+}
+
+}  // namespace ulmora::win32

@@ -1,0 +1,63 @@
+#pragma once
+// 后台发送 on Windows: the target's top-level window is found by its title and the control by its
+// place, and the line's messages are posted there with PostMessage, never bringing anything to the
+// front. A line that cannot go at once (a long one, or one with a pause between its keys) goes on
+// in later turns of the message loop.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "delivery/background_delivery.h"
+#include "delivery/win32_posting_timer.h"
+#include "delivery/win32_target_level.h"
+#include "delivery/win32_window_tree.h"
+
+namespace ulmora::win32 {
+
+class BackgroundSending final : public BackgroundInput {
+public:
+    // Called once when a line that outlived the call that began it has been posted whole, or was cut
+    // (its control went away). Not called for Stop.
+    using Ended = std::function<void(bool whole)>;
+
+    // The posted `stepMessage` goes to `window`, which passes it on to OnStepMessage. `keyDelayMs`:
+    // the pause between keys of the run in force; `place`: the picked control's place.
+    void Attach(HWND window, UINT stepMessage, Ended ended, std::function<std::uint32_t()> keyDelayMs,
+                std::function<ControlPlace()> place);
+
+    LineDelivery& Sender() { return delivery_; }
+    void OnStepMessage();
+    // The sending stops: the rest is dropped and the keys held are let go. Ended is not called.
+    void Stop();
+    // The window closes.
+    void Shutdown();
+
+    // BackgroundInput
+    std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) override;
+    bool StillTitled(WindowId window, const Text& title) override;
+    WindowTree& Tree() override { return tree_; }
+    bool AboveProgram(WindowId window) override;
+    LineOutcome PostLine(WindowId control, const Text& keys) override;
+    bool LinePosting() override { return posting_.has_value(); }
+
+private:
+    PostResult Post(const PostedMessage& message);
+    // Posts what is due; when the line has ended, says so (when it outlived its call) and forgets it.
+    BackgroundPosting::State Continue(bool ownCall);
+
+    HWND window_ = nullptr;
+    Ended ended_;
+    std::function<std::uint32_t()> keyDelayMs_;
+    std::function<ControlPlace()> place_;
+    HWND control_ = nullptr;
+    std::optional<BackgroundPosting> posting_;
+    bool anyPosted_ = false;  // the last line that ended had some of its messages posted
+    PostingTimer timer_;
+    TargetLevelCheck level_;
+    SystemWindowTree tree_;
+    BackgroundDelivery delivery_{*this, [this] { return place_ ? place_() : ControlPlace{}; }};
+};
+
+}  // namespace ulmora::win32
