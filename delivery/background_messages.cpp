@@ -19,17 +19,6 @@ constexpr ModifierKey kModifierKeys[] = {{kShift, vk::Shift}, {kCtrl, vk::Contro
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-// The character a named key makes on its own.
-char16_t CharacterOf(std::uint8_t virtualKey) {
-    switch (virtualKey) {
-    case vk::Return: return u'\r';
-    case vk::Tab: return u'\t';
-    case vk::Back: return 0x08;
-    case vk::Escape: return 0x1B;
-    default: return 0;
-    }
-}
-
 class PostPlanner {
 public:
     explicit PostPlanner(const KeyboardLayout& layout) : layout_(layout) {}
@@ -59,9 +48,10 @@ private:
         Hold(action.modifiers);
         const std::uint8_t key = VirtualKeyOf(action.key);
         const std::uint8_t scan = StandardScanCode(key);
+        // No WM_CHAR of our own for Enter, Tab, Backspace or Esc: the target's message loop makes
+        // it of the key-down (TranslateMessage), as for a real key, and a second one would type
+        // the key twice.
         Key(key, scan, false);
-        const char16_t c = CharacterOf(key);
-        if (c != 0 && (held_ & (kCtrl | kAlt)) == 0) Push(wm::Char, c, KeyLParam(scan, false, false, false));
         Key(key, scan, true);
     }
 
@@ -85,19 +75,21 @@ private:
             return;
         }
         Hold(static_cast<Modifiers>(action.modifiers | stroke->modifiers));
-        Key(stroke->virtualKey, scan, false);
         const bool ctrl = (held_ & kCtrl) != 0;
         const bool alt = (held_ & kAlt) != 0;
-        if (ctrl && !alt) {
-            // Ctrl with a letter makes its control character, as the keyboard does (^a: 0x01).
+        if (alt && !ctrl) {
+            // The key under Alt as system keys: the target's loop makes its WM_SYSCHAR (a menu's
+            // letter), as for a real key.
+            Key(stroke->virtualKey, scan, false);
+            Key(stroke->virtualKey, scan, true);
+        } else if (ctrl && !alt) {
+            // Ctrl with a letter: its control character, as the keyboard makes it (^a: 0x01). Not
+            // the letter's key-down: the target's loop would make a plain "a" of it, since the
+            // keyboard's own Ctrl is up.
             const char32_t upper = c >= U'a' && c <= U'z' ? c - 32 : c;
             if (upper >= U'A' && upper <= U'Z')
                 Push(wm::Char, static_cast<std::uint32_t>(upper - U'@'), KeyLParam(scan, false, false, false));
-        } else if (alt && !ctrl) {
-            const char16_t unit = static_cast<char16_t>(c);
-            Push(wm::SysChar, (held_ & kShift) != 0 ? Shifted(unit) : unit, KeyLParam(scan, false, false, true));
         }
-        Key(stroke->virtualKey, scan, true);
     }
 
     char16_t Shifted(char16_t unit) const {
@@ -188,6 +180,13 @@ std::uint8_t StandardScanCode(std::uint8_t virtualKey) {
     if (virtualKey == vk::F1 + 11) return 0x58;  // F12
     if (virtualKey >= vk::F1 + 12 && virtualKey < vk::F1 + 16) return static_cast<std::uint8_t>(0x64 + (virtualKey - vk::F1 - 12));
     return 0;
+}
+
+bool LoopMakesCharacter(const std::vector<PostedMessage>& key) {
+    return std::any_of(key.begin(), key.end(), [](const PostedMessage& m) {
+        return (m.message == wm::KeyDown || m.message == wm::SysKeyDown) && m.wParam != vk::Shift &&
+               m.wParam != vk::Control && m.wParam != vk::Menu;
+    });
 }
 
 std::vector<PostedKey> PlanPostedKeys(std::span<const KeyAction> actions, const KeyboardLayout& layout) {

@@ -20,7 +20,6 @@ inline constexpr std::uint32_t KeyUp = 0x0101;
 inline constexpr std::uint32_t Char = 0x0102;
 inline constexpr std::uint32_t SysKeyDown = 0x0104;
 inline constexpr std::uint32_t SysKeyUp = 0x0105;
-inline constexpr std::uint32_t SysChar = 0x0106;
 }  // namespace wm
 
 struct PostedMessage {
@@ -40,19 +39,28 @@ std::uint32_t KeyLParam(std::uint8_t scanCode, bool extended, bool up, bool altH
 // Shift, Ctrl, Alt, ...); 0 for the keys of characters, whose place depends on the layout.
 std::uint8_t StandardScanCode(std::uint8_t virtualKey);
 
+// True when the target's message loop may turn the key's messages into a character of its own,
+// which it then queues behind whatever waits in its queue: a key with a key-down other than Shift,
+// Ctrl or Alt.
+bool LoopMakesCharacter(const std::vector<PostedMessage>& key);
+
 // The messages of one key of the line: a character (with the presses of the modifiers held for it),
 // a named key, one press of a repeated key. Pausing between keys puts the pause between these.
 using PostedKey = std::vector<PostedMessage>;
 
-// The keys of the actions as messages:
-//   a plain character          WM_CHAR per UTF-16 unit (a surrogate pair as two);
-//   +x                         WM_CHAR of the shifted character;
-//   ^x, %x (with or without +) the modifiers' presses, the key's press, its character where the
-//                              keyboard makes one (^a: 0x01; %a: WM_SYSCHAR), the key's release and
-//                              the modifiers' releases, Alt's as WM_SYSKEYDOWN/WM_SYSKEYUP and the
-//                              keys under Alt as well;
-//   a named key                its press and release, with the WM_CHAR that Enter ('\r'), Tab,
-//                              Backspace and Esc make when neither Ctrl nor Alt is held.
+// The keys of the actions as messages, as a real key press reaches a program's message loop.
+// The loop itself turns a key-down into its character (TranslateMessage), so no key that a loop
+// would turn into a character is posted beside its character:
+//   a plain character  WM_CHAR per UTF-16 unit (a surrogate pair as two), no key;
+//   +x                 WM_CHAR of the shifted character;
+//   a named key        its key-down and key-up; the loop makes the '\r' of Enter, the tab, the
+//                      backspace and the escape of {TAB}, {BS} and {ESC};
+//   ^x                 Ctrl's key-down, the control character of a letter (^a: 0x01; nothing for
+//                      other keys), Ctrl's key-up: the letter's own key-down would come out as a
+//                      plain letter, the keyboard's Ctrl being up;
+//   %x                 Alt's key-down, the key's, their key-ups, all as WM_SYSKEYDOWN/WM_SYSKEYUP
+//                      with the context bit (the loop makes the WM_SYSCHAR);
+//   ^%x                the modifiers only.
 // Modifiers held over a group (^(ac)) are pressed before its first key and let go after its last.
 std::vector<PostedKey> PlanPostedKeys(std::span<const KeyAction> actions, const KeyboardLayout& layout);
 

@@ -1,28 +1,28 @@
 #include "delivery/background_posting.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace ulmora {
 
 BackgroundPosting::BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause) : pause_(pause) {
-    for (PostedKey& key : keys) {
-        if (key.empty()) continue;
-        messages_.insert(messages_.end(), key.begin(), key.end());
-        keyEnds_.push_back(messages_.size());
-    }
-    if (messages_.empty()) state_ = State::Done;
+    for (PostedKey& key : keys)
+        if (!key.empty()) keys_.push_back(std::move(key));
+    if (keys_.empty()) state_ = State::Done;
 }
 
-bool BackgroundPosting::PostUpTo(std::size_t end, Clock::time_point now, const Post& post) {
-    while (next_ < end) {
-        switch (post(messages_[next_])) {
+bool BackgroundPosting::PostKey(Clock::time_point now, const Post& post) {
+    const PostedKey& key = keys_[nextKey_];
+    while (nextInKey_ < key.size()) {
+        switch (post(key[nextInKey_])) {
         case PostResult::Posted:
-            posted_.push_back(messages_[next_]);
-            ++next_;
+            posted_.push_back(key[nextInKey_]);
+            ++nextInKey_;
+            ++unread_;
             break;
         case PostResult::QueueFull:
-            // Nothing is lost: the same message goes again once the target has read some.
+            // Nothing is lost: the same message goes again a moment later, once the target has read
+            // what waits of ours.
+            owed_ = unread_ + 1;
             due_ = now + kQueueFullWait;
             return false;
         case PostResult::Refused:
@@ -37,29 +37,58 @@ bool BackgroundPosting::PostUpTo(std::size_t end, Clock::time_point now, const P
             return false;
         }
     }
+    if (LoopMakesCharacter(key)) {
+        ++unread_;  // the character the loop will queue
+        owed_ = unread_ + 1;
+    }
+    ++nextKey_;
+    nextInKey_ = 0;
+    return true;
+}
+
+bool BackgroundPosting::Drain(Clock::time_point now, const Answers& answers, std::size_t& answersThisTurn) {
+    if (owed_ == 0) return true;
+    while (owed_ > 0) {
+        if (answersThisTurn == kAnswersPerTurn) {
+            due_ = now;  // the rest in the next turn
+            return false;
+        }
+        ++answersThisTurn;
+        if (!answers()) {
+            due_ = now + kBusyWait;  // hung or busy: its queue is not getting shorter
+            return false;
+        }
+        --owed_;
+    }
+    unread_ = 0;
     return true;
 }
 
 BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Post& post, const Answers& answers) {
     if (state_ != State::Posting || now < due_) return state_;
-    if (pause_.count() > 0) {
-        if (!PostUpTo(keyEnds_[nextKey_], now, post)) return state_;
-        ++nextKey_;
-        due_ = now + pause_;
-    } else {
-        if (batchPosted_) {
-            if (!answers()) {
-                due_ = now + kBusyWait;  // hung or busy: its queue is not getting shorter
-                return state_;
-            }
-            batchPosted_ = false;
+    std::size_t answersThisTurn = 0;
+    std::size_t postedThisTurn = 0;
+    bool keyPosted = false;
+    for (;;) {
+        if (!Drain(now, answers, answersThisTurn)) return state_;
+        if (nextKey_ == keys_.size()) {
+            state_ = State::Done;
+            return state_;
         }
-        if (!PostUpTo(std::min(messages_.size(), next_ + kPostsPerBatch), now, post)) return state_;
-        batchPosted_ = true;
-        due_ = now;
+        if (pause_.count() > 0 && keyPosted) {
+            due_ = now + pause_;
+            return state_;
+        }
+        if (pause_.count() == 0 && postedThisTurn >= kPostsPerBatch) {
+            owed_ = unread_ + 1;  // a batch is out: the target reads it before the next one
+            due_ = now;
+            return state_;
+        }
+        const std::size_t before = posted_.size();
+        if (!PostKey(now, post)) return state_;
+        postedThisTurn += posted_.size() - before;
+        keyPosted = true;
     }
-    if (next_ == messages_.size()) state_ = State::Done;
-    return state_;
 }
 
 void BackgroundPosting::Stop(const Post& post) {

@@ -1,14 +1,20 @@
 #pragma once
 // Posting a line's messages to a control over several turns of the message loop, so that the
-// program goes on answering the user meanwhile and the target's queue never holds more of them
-// than it has room for.
+// program goes on answering the user meanwhile, the target's queue never holds more than a batch of
+// them, and the characters the target's own loop makes of a key-down come in their place.
 //
-// The system keeps at most 10,000 posted messages waiting for one thread and refuses the rest.
-// Without a pause the messages go in batches of kPostsPerBatch; before the next batch the target
-// must have answered a message sent to it (it is reading its queue, not hung), and a post refused
-// because the queue is full is posted again a moment later, so even {x 1000} with every Enter
-// arrives whole and in order, and the target's own posts keep the room they need. With a pause
-// (KeyDelay) one key goes at a time, the pause after it.
+// What tells the target has read its queue: a message sent to it (SendMessage, not posted) is
+// answered from inside its GetMessage or PeekMessage, which then hands it the next posted message.
+// So an answer comes once per turn of its loop, and after n + 1 answers in a row the n messages
+// that waited before the first are read. Two things wait for that:
+//   - the rest of a line after a key whose key-down the loop turns into a character (Enter, Tab,
+//     Backspace, Esc, a key under Alt): the loop queues that character behind what already waits,
+//     so anything posted meanwhile would overtake it (the next line before the Enter);
+//   - the next batch of kPostsPerBatch messages, so that the system's limit of 10,000 posted
+//     messages waiting for a thread is never near and the target's own posts keep their room.
+// A post the system refuses for a full queue all the same is posted again a moment later; a target
+// that does not answer (hung) is asked again after kBusyWait and gets nothing more meanwhile. With a
+// pause (KeyDelay) one key goes at a time, the pause after it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,6 +25,8 @@
 namespace ulmora {
 
 inline constexpr std::size_t kPostsPerBatch = 1000;
+// Answers asked for in one turn at most, so that the window answers the user in between.
+inline constexpr std::size_t kAnswersPerTurn = 1000;
 // How long a refused post or a target that did not answer waits before the next try.
 inline constexpr std::chrono::milliseconds kQueueFullWait{10};
 inline constexpr std::chrono::milliseconds kBusyWait{50};
@@ -34,15 +42,15 @@ class BackgroundPosting {
 public:
     using Clock = std::chrono::steady_clock;
     using Post = std::function<PostResult(const PostedMessage&)>;
-    // True once the target has answered a message sent after the posts so far.
+    // Sends the target a message and waits for its answer: false when it did not answer in time.
     using Answers = std::function<bool()>;
     enum class State { Posting, Done, Stopped, Refused };
 
     BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause);
 
-    // Posts what is due now: the next batch, or with a pause the next key. Done once the last
-    // message is posted; Stopped when the control went away part way; Refused when the first post
-    // was refused because the target runs above this program (nothing reached it).
+    // Posts what is due now. Done once the last message is posted and the target has read it all;
+    // Stopped when the control went away part way; Refused when the first post was refused because
+    // the target runs above this program (nothing reached it).
     State Step(Clock::time_point now, const Post& post, const Answers& answers);
     // When Step has something to do next.
     Clock::time_point Due() const { return due_; }
@@ -52,16 +60,18 @@ public:
     bool AnyPosted() const { return !posted_.empty(); }
 
 private:
-    // Posts the messages up to `end`; false when it stopped before.
-    bool PostUpTo(std::size_t end, Clock::time_point now, const Post& post);
+    // Posts one key whole; false when it stopped part way (the state or the due time say why).
+    bool PostKey(Clock::time_point now, const Post& post);
+    // Waits until the target has read what was posted since the last time; false when not yet.
+    bool Drain(Clock::time_point now, const Answers& answers, std::size_t& answersThisTurn);
 
-    std::vector<PostedMessage> messages_;
-    std::vector<std::size_t> keyEnds_;  // where each key's messages end
-    std::size_t next_ = 0;
+    std::vector<PostedKey> keys_;
     std::size_t nextKey_ = 0;
+    std::size_t nextInKey_ = 0;
     std::vector<PostedMessage> posted_;  // what a stop has to let go of
+    std::size_t unread_ = 0;  // messages (and characters the loop makes) posted since the last drain
+    std::size_t owed_ = 0;    // answers still needed before anything more is posted
     std::chrono::milliseconds pause_;
-    bool batchPosted_ = false;  // a batch went out: the target must answer before the next
     Clock::time_point due_{};
     State state_ = State::Posting;
 };

@@ -4,7 +4,7 @@
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
 //                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
-//                  [--min-gap MS]
+//                  [--min-gap MS] [--activations FILE] [--decoy]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -28,6 +28,12 @@
 // hexadecimal UTF-16 units. --min-gap MS behaves like a program that reads one character a frame:
 // a character whose key came less than MS after the previous character's is dropped (the second
 // half of a surrogate pair goes with its first).
+//
+// --activations FILE gets the line "activated" each time the window becomes the active window and
+// "restored" each time it leaves the minimised state, so a test can tell that a window never came to
+// the front, not just that it is not there when looked at. --decoy adds a second edit below the
+// first (empty, never focused), as a program with more than one box has: text that reaches it went
+// to the wrong box.
 //
 // --times FILE gets one line per logged line: the time its first key arrived and the time of its
 // Enter, in seconds since 1970 (the clock the test drivers read), so a driver can tell where the
@@ -59,6 +65,8 @@ struct Options {
     std::wstring childText;
     std::wstring times;
     std::wstring chars;
+    std::wstring activations;
+    bool decoy = false;
     int minGapMs = 0;
     bool hasChild = false;
     bool minimized = false;
@@ -91,6 +99,7 @@ double Now() {
     return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;  // 100 ns since 1601 -> s since 1970
 }
 std::wstring g_composition;  // --ime: the letters typed since the composition opened
+bool g_wasMinimized = false;
 
 std::string ToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
@@ -223,6 +232,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (g_edit != nullptr) SetFocus(g_edit);
         return 0;
     case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !g_options.activations.empty()) AppendTo(g_options.activations, "activated\n");
         // Like most programs, give the focus back to the edit whenever the window becomes active.
         if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && g_edit != nullptr) {
             SetFocus(g_edit);
@@ -230,6 +240,9 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         break;
     case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED && g_wasMinimized && !g_options.activations.empty())
+            AppendTo(g_options.activations, "restored\n");
+        g_wasMinimized = wParam == SIZE_MINIMIZED;
         if (g_edit != nullptr && wParam != SIZE_MINIMIZED) {
             MoveWindow(g_edit, 10, 10, LOWORD(lParam) - 20, 24, TRUE);
             // Wine leaves the focus on the frame of a window activated while minimised; the edit
@@ -307,6 +320,10 @@ Options ParseArguments() {
             options.times = value(i);
         } else if (arg == L"--chars") {
             options.chars = value(i);
+        } else if (arg == L"--activations") {
+            options.activations = value(i);
+        } else if (arg == L"--decoy") {
+            options.decoy = true;
         } else if (arg == L"--min-gap") {
             options.minGapMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {
@@ -372,6 +389,10 @@ int main() {
                              10, 10, 380, 24, g_main, reinterpret_cast<HMENU>(100), instance, nullptr);
     g_editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+    if (g_options.decoy) {
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 44, 380, 24, g_main,
+                        reinterpret_cast<HMENU>(102), instance, nullptr);
+    }
     if (g_options.hasChild) {
         CreateWindowExW(0, L"STATIC", g_options.childText.c_str(), WS_CHILD | WS_VISIBLE, 10, 44, 380, 20,
                         g_main, reinterpret_cast<HMENU>(101), instance, nullptr);

@@ -76,35 +76,33 @@ TEST(PlanPostedKeys, EachKindOfKey_ShouldBecomeTheMessagesAKeyPressMakes) {
         {u"中文", {M(wm::Char, 0x4E2D, 1), M(wm::Char, 0x6587, 1)}, 2},
         // A surrogate pair: two characters of one key.
         {u"😀", {M(wm::Char, 0xD83D, 1), M(wm::Char, 0xDE00, 1)}, 1},
-        {u"~",
-         {M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::Char, '\r', 0x001C0001), M(wm::KeyUp, vk::Return, 0xC01C0001)},
-         1},
-        {u"{TAB}", {M(wm::KeyDown, vk::Tab, 0x000F0001), M(wm::Char, '\t', 0x000F0001), M(wm::KeyUp, vk::Tab, 0xC00F0001)}, 1},
+        // Enter and the other keys that make a character: the key alone; the target's loop makes
+        // the character of the key-down.
+        {u"~", {M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::KeyUp, vk::Return, 0xC01C0001)}, 1},
+        {u"{TAB}", {M(wm::KeyDown, vk::Tab, 0x000F0001), M(wm::KeyUp, vk::Tab, 0xC00F0001)}, 1},
         {u"{BS}{ESC}",
-         {M(wm::KeyDown, vk::Back, 0x000E0001), M(wm::Char, 0x08, 0x000E0001), M(wm::KeyUp, vk::Back, 0xC00E0001),
-          M(wm::KeyDown, vk::Escape, 0x00010001), M(wm::Char, 0x1B, 0x00010001), M(wm::KeyUp, vk::Escape, 0xC0010001)},
+         {M(wm::KeyDown, vk::Back, 0x000E0001), M(wm::KeyUp, vk::Back, 0xC00E0001),
+          M(wm::KeyDown, vk::Escape, 0x00010001), M(wm::KeyUp, vk::Escape, 0xC0010001)},
          2},
-        // An arrow has no character and carries the extended-key bit.
+        // An arrow carries the extended-key bit.
         {u"{LEFT}", {M(wm::KeyDown, vk::Left, 0x014B0001), M(wm::KeyUp, vk::Left, 0xC14B0001)}, 1},
         {u"+a+1", {M(wm::Char, 'A', 0x001E0001), M(wm::Char, '!', 1)}, 2},
-        {u"^a",
-         {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::KeyDown, 'A', 0x001E0001), M(wm::Char, 0x01, 0x001E0001),
-          M(wm::KeyUp, 'A', 0xC01E0001), M(wm::KeyUp, vk::Control, 0xC01D0001)},
-         1},
+        // Ctrl and the letter's control character, never the letter's key (it would type "a").
+        {u"^a", {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::Char, 0x01, 0x001E0001), M(wm::KeyUp, vk::Control, 0xC01D0001)}, 1},
+        {u"^1", {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::KeyUp, vk::Control, 0xC01D0001)}, 1},
         // Alt's own press and release are system keys; so is every key under it, with the context bit.
         {u"%{F4}",
          {M(wm::SysKeyDown, vk::Menu, 0x20380001), M(wm::SysKeyDown, vk::F1 + 3, 0x203E0001),
           M(wm::SysKeyUp, vk::F1 + 3, 0xE03E0001), M(wm::SysKeyUp, vk::Menu, 0xC0380001)},
          1},
         {u"%a",
-         {M(wm::SysKeyDown, vk::Menu, 0x20380001), M(wm::SysKeyDown, 'A', 0x201E0001), M(wm::SysChar, 'a', 0x201E0001),
-          M(wm::SysKeyUp, 'A', 0xE01E0001), M(wm::SysKeyUp, vk::Menu, 0xC0380001)},
+         {M(wm::SysKeyDown, vk::Menu, 0x20380001), M(wm::SysKeyDown, 'A', 0x201E0001), M(wm::SysKeyUp, 'A', 0xE01E0001),
+          M(wm::SysKeyUp, vk::Menu, 0xC0380001)},
          1},
         // A group holds Ctrl from its first key to its last.
         {u"^(ac)",
-         {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::KeyDown, 'A', 0x001E0001), M(wm::Char, 0x01, 0x001E0001),
-          M(wm::KeyUp, 'A', 0xC01E0001), M(wm::KeyDown, 'C', 0x002E0001), M(wm::Char, 0x03, 0x002E0001),
-          M(wm::KeyUp, 'C', 0xC02E0001), M(wm::KeyUp, vk::Control, 0xC01D0001)},
+         {M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::Char, 0x01, 0x001E0001), M(wm::Char, 0x03, 0x002E0001),
+          M(wm::KeyUp, vk::Control, 0xC01D0001)},
          2},
         {u"{x 3}", {M(wm::Char, 'x', 0x002D0001), M(wm::Char, 'x', 0x002D0001), M(wm::Char, 'x', 0x002D0001)}, 3},
     };
@@ -121,42 +119,54 @@ TEST(PlanPostedKeys, ALine_ShouldEndWithItsEnter_EvenWhenTheSyntaxRejectsIt) {
     const ScanLayout layout;
     const std::vector<PostedMessage> messages = Flat(PlanPostedKeys(LineActionsWithEnter(u"100%"), layout));
     EXPECT_THAT(messages, ElementsAre(M(wm::Char, '1', 1), M(wm::Char, '0', 1), M(wm::Char, '0', 1), M(wm::Char, '%', 1),
-                                      M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::Char, '\r', 0x001C0001),
-                                      M(wm::KeyUp, vk::Return, 0xC01C0001)));
+                                      M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::KeyUp, vk::Return, 0xC01C0001)));
 }
 
-// A target's message queue: the system refuses posts beyond its room; the target reads `perAnswer`
-// messages each time it answers a sent message (it has gone round its message loop).
-struct FakeQueue {
+// A target with a message loop and a single-line edit. The system refuses posts beyond the queue's
+// room. Each answer to a sent message comes from inside its GetMessage, which then hands it the next
+// posted message; its TranslateMessage queues the character of a key-down at the end of the queue,
+// behind whatever waits there.
+struct FakeTarget {
     std::size_t room = 10'000;
-    std::size_t perAnswer = 0;
     bool answers = true;
     std::deque<PostedMessage> waiting;
-    std::vector<PostedMessage> read;
     std::size_t mostWaiting = 0;
-    int refusedForRoom = 0;
+    std::vector<PostedMessage> read;
+    Text edit;
+    std::vector<Text> lines;  // submitted with Enter
     std::optional<std::size_t> goneAfter;
     bool elevated = false;
 
     PostResult Post(const PostedMessage& m) {
         if (elevated) return PostResult::Refused;
         if (goneAfter && read.size() + waiting.size() >= *goneAfter) return PostResult::Gone;
-        if (waiting.size() >= room) {
-            ++refusedForRoom;
-            return PostResult::QueueFull;
-        }
+        if (waiting.size() >= room) return PostResult::QueueFull;
         waiting.push_back(m);
         mostWaiting = std::max(mostWaiting, waiting.size());
         return PostResult::Posted;
     }
     bool Answer() {
         if (!answers) return false;
-        for (std::size_t i = 0; i < perAnswer && !waiting.empty(); ++i) ReadOne();
+        ReadOne();
         return true;
     }
     void ReadOne() {
-        read.push_back(waiting.front());
+        if (waiting.empty()) return;
+        const PostedMessage m = waiting.front();
         waiting.pop_front();
+        read.push_back(m);
+        if (m.message == wm::KeyDown) {
+            const char16_t made = m.wParam == vk::Return ? u'\r' : m.wParam == vk::Back ? u'\b' : 0;
+            if (made) waiting.push_back(M(wm::Char, made, m.lParam));
+        } else if (m.message == wm::Char) {
+            if (m.wParam == u'\r') {
+                lines.push_back(std::exchange(edit, Text()));
+            } else if (m.wParam == u'\b') {
+                if (!edit.empty()) edit.pop_back();
+            } else {
+                edit += static_cast<char16_t>(m.wParam);
+            }
+        }
     }
     void ReadAll() {
         while (!waiting.empty()) ReadOne();
@@ -164,102 +174,107 @@ struct FakeQueue {
 };
 
 // Runs the posting the way the window does: a step whenever it is due, the clock moving on to it.
-BackgroundPosting::State RunPosting(BackgroundPosting& posting, FakeQueue& queue, int maxSteps = 100'000) {
+BackgroundPosting::State RunPosting(BackgroundPosting& posting, FakeTarget& target, int maxSteps = 100'000) {
     Clock::time_point now{};
-    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return queue.Post(m); };
-    const BackgroundPosting::Answers answers = [&] { return queue.Answer(); };
-    for (int i = 0; i < maxSteps && posting.Step(now, post, answers) == BackgroundPosting::State::Posting; ++i) {
+    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return target.Post(m); };
+    const BackgroundPosting::Answers answers = [&] { return target.Answer(); };
+    for (int i = 0; i < maxSteps && posting.Step(now, post, answers) == BackgroundPosting::State::Posting; ++i)
         now = std::max(now, posting.Due());
-        // Between two turns the target reads a little of its queue on its own.
-        if (!queue.waiting.empty() && queue.answers) queue.ReadOne();
-    }
     return posting.state();
 }
 
-TEST(BackgroundPosting, ALongLine_ShouldArriveWholeAndInOrder_WithinTheQueuesRoom) {
-    // {x 1000} twelve times and its Enter: 12,003 messages, more than the queue holds, to a target
-    // that reads slowly, so its queue fills up on the way.
+BackgroundPosting Posting(TextView line, std::uint32_t pauseMs = 0) {
+    const ScanLayout layout;
+    return BackgroundPosting(PlanPostedKeys(LineActionsWithEnter(Text(line)), layout), milliseconds(pauseMs));
+}
+
+TEST(BackgroundPosting, TheCharactersTheTargetsLoopMakes_ShouldComeInTheirPlace_LineAfterLine) {
+    FakeTarget target;
+    for (const char16_t* line : {u"abc{BS}d~x", u"second", u"{BS}{BS}third"}) {
+        BackgroundPosting posting = Posting(line);
+        EXPECT_EQ(RunPosting(posting, target), BackgroundPosting::State::Done);
+    }
+    target.ReadAll();
+    EXPECT_THAT(target.lines, ElementsAre(u"abd", u"x", u"second", u"third"));
+}
+
+TEST(BackgroundPosting, ALongLine_ShouldArriveWhole_WithNoMoreThanABatchWaiting) {
+    // {x 1000} twelve times and its Enter: more messages than the system lets wait for one thread.
     Text line;
     for (int i = 0; i < 12; ++i) line += u"{x 1000}";
-    const ScanLayout layout;
-    const std::vector<PostedKey> keys = PlanPostedKeys(LineActionsWithEnter(line), layout);
-    const std::vector<PostedMessage> expected = Flat(keys);
-    for (std::size_t perAnswer : {std::size_t{5}, std::size_t{2000}}) {
-        SCOPED_TRACE(perAnswer);
-        FakeQueue queue;
-        queue.room = 3000;  // what is left of the 10,000 after the target's own messages
-        queue.perAnswer = perAnswer;
-        BackgroundPosting posting(keys, milliseconds(0));
-        EXPECT_EQ(RunPosting(posting, queue), BackgroundPosting::State::Done);
-        queue.ReadAll();
-        EXPECT_EQ(queue.read, expected);
-        EXPECT_LE(queue.mostWaiting, queue.room);
+    for (std::size_t room : {std::size_t{10'000}, std::size_t{300}}) {  // 300: the target's own posts took the rest
+        SCOPED_TRACE(room);
+        FakeTarget target;
+        target.room = room;
+        BackgroundPosting posting = Posting(line);
+        EXPECT_EQ(RunPosting(posting, target), BackgroundPosting::State::Done);
+        target.ReadAll();
+        ASSERT_EQ(target.lines.size(), 1u);
+        EXPECT_TRUE(target.lines[0] == Text(12'000, u'x'));
+        EXPECT_LE(target.mostWaiting, std::min(room, kPostsPerBatch));
     }
 }
 
 TEST(BackgroundPosting, ATargetThatDoesNotAnswer_ShouldGetNoSecondBatch) {
-    const ScanLayout layout;
-    FakeQueue queue;
-    queue.answers = false;
-    BackgroundPosting posting(PlanPostedKeys(KeyActionsFor(u"{x 1000}{y 1000}"), layout), milliseconds(0));
-    EXPECT_EQ(RunPosting(posting, queue, 50), BackgroundPosting::State::Posting);
-    EXPECT_EQ(queue.waiting.size(), kPostsPerBatch);
-    queue.answers = true;
-    queue.perAnswer = 10'000;
-    EXPECT_EQ(RunPosting(posting, queue), BackgroundPosting::State::Done);
-    queue.ReadAll();
-    EXPECT_EQ(queue.read.size(), 2000u);
+    FakeTarget target;
+    target.answers = false;
+    BackgroundPosting posting = Posting(u"{x 1000}{y 1000}");
+    EXPECT_EQ(RunPosting(posting, target, 50), BackgroundPosting::State::Posting);
+    EXPECT_EQ(target.waiting.size(), kPostsPerBatch);
+    target.answers = true;
+    EXPECT_EQ(RunPosting(posting, target), BackgroundPosting::State::Done);
+    target.ReadAll();
+    ASSERT_EQ(target.lines.size(), 1u);
+    EXPECT_TRUE(target.lines[0] == Text(1000, u'x') + Text(1000, u'y'));
 }
 
 TEST(BackgroundPosting, WithAPause_OneKeyShouldGoAtATime_ThePauseAfterIt) {
-    const ScanLayout layout;
-    FakeQueue queue;
-    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return queue.Post(m); };
-    const BackgroundPosting::Answers answers = [&] { return queue.Answer(); };
-    BackgroundPosting posting(PlanPostedKeys(LineActionsWithEnter(u"a中"), layout), milliseconds(30));
+    FakeTarget target;
+    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return target.Post(m); };
+    const BackgroundPosting::Answers answers = [&] { return target.Answer(); };
+    BackgroundPosting posting = Posting(u"a中", 30);
     const Clock::time_point start{milliseconds(1000)};
 
     EXPECT_EQ(posting.Step(start, post, answers), BackgroundPosting::State::Posting);
-    EXPECT_THAT(queue.waiting, ElementsAre(M(wm::Char, 'a', 0x001E0001)));
+    EXPECT_THAT(target.waiting, ElementsAre(M(wm::Char, 'a', 0x001E0001)));
     EXPECT_EQ(posting.Due(), start + milliseconds(30));
     posting.Step(start + milliseconds(29), post, answers);
-    EXPECT_EQ(queue.waiting.size(), 1u);
+    EXPECT_EQ(target.waiting.size(), 1u);
     posting.Step(start + milliseconds(30), post, answers);
-    EXPECT_EQ(queue.waiting.size(), 2u);
-    // The Enter is a key of its own: its three messages together, after the pause.
+    EXPECT_EQ(target.waiting.size(), 2u);
+    // The Enter, its key-down and key-up together after the pause; done once the target has read
+    // it and the '\r' its loop made.
     EXPECT_EQ(posting.Step(start + milliseconds(60), post, answers), BackgroundPosting::State::Done);
-    EXPECT_EQ(queue.waiting.size(), 5u);
+    EXPECT_THAT(target.lines, ElementsAre(u"a中"));
 }
 
 TEST(BackgroundPosting, AStopPartWay_ShouldLetGoOfTheKeysHeld_AndPostNoEnter) {
-    const ScanLayout layout;
-    FakeQueue queue;
-    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return queue.Post(m); };
-    BackgroundPosting posting(PlanPostedKeys(LineActionsWithEnter(u"^(ac)"), layout), milliseconds(30));
-    posting.Step(Clock::time_point{}, post, [] { return true; });  // Ctrl and a
+    FakeTarget target;
+    const BackgroundPosting::Post post = [&](const PostedMessage& m) { return target.Post(m); };
+    BackgroundPosting posting = Posting(u"^(ac)", 30);
+    posting.Step(Clock::time_point{}, post, [] { return true; });  // Ctrl and its ^a
     posting.Stop(post);
     EXPECT_EQ(posting.state(), BackgroundPosting::State::Stopped);
-    EXPECT_EQ(queue.waiting.back(), M(wm::KeyUp, vk::Control, 0xC01D0001));
-    EXPECT_EQ(queue.waiting.size(), 5u);
+    EXPECT_THAT(target.waiting, ElementsAre(M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::Char, 0x01, 0x001E0001),
+                                            M(wm::KeyUp, vk::Control, 0xC01D0001)));
 }
 
 TEST(BackgroundPosting, ARefusedOrVanishedTarget_ShouldEndThePosting) {
-    const ScanLayout layout;
-    const std::vector<PostedKey> keys = PlanPostedKeys(LineActionsWithEnter(u"abc"), layout);
-    FakeQueue elevated;
+    FakeTarget elevated;
     elevated.elevated = true;
-    BackgroundPosting refused(keys, milliseconds(0));
+    BackgroundPosting refused = Posting(u"abc");
     EXPECT_EQ(RunPosting(refused, elevated), BackgroundPosting::State::Refused);
     EXPECT_FALSE(refused.AnyPosted());
     EXPECT_EQ(OutcomeOf(refused.state(), refused.AnyPosted()), LineOutcome::Refused);
 
-    FakeQueue closing;
+    FakeTarget closing;
     closing.goneAfter = 2;
-    BackgroundPosting cut(keys, milliseconds(0));
+    BackgroundPosting cut = Posting(u"abc");
     EXPECT_EQ(RunPosting(cut, closing), BackgroundPosting::State::Stopped);
     EXPECT_EQ(OutcomeOf(cut.state(), cut.AnyPosted()), LineOutcome::Cut);
     closing.ReadAll();
-    EXPECT_EQ(closing.read.size(), 2u);
+    EXPECT_EQ(closing.edit, u"ab");
+    EXPECT_TRUE(closing.lines.empty());
 }
 
 // Windows by number: each with its parent (0 for a top-level window), class and control number,
