@@ -1,7 +1,7 @@
 // The 方案 reader on arbitrary bytes: it never fails outright, a file whose first line is not
 // "[Ulmora]" gives nothing at all, every setting it gives lies in its range, the list keeps to its
 // room, no item holds a CR, and whatever it read is written and read back unchanged (or, for a
-// title or interval holding a line break, refused with a reason).
+// title, interval or control's place holding a line break, refused with a reason).
 //
 // The first byte chooses the room of the list: below 0x80 the window's 32,767 lines, otherwise its
 // low four bits (0 to 15), so that the limit is met by small inputs too.
@@ -45,13 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(setting.get(scheme.settings.run) <= setting.max);
     Check(scheme.settings.delivery == ulmora::Delivery::TypeCharacters ||
           scheme.settings.delivery == ulmora::Delivery::SimulateKeys ||
-          scheme.settings.delivery == ulmora::Delivery::Paste);
+          scheme.settings.delivery == ulmora::Delivery::Paste ||
+          scheme.settings.delivery == ulmora::Delivery::Background);
     Check(scheme.mode == ulmora::ShoutMode::Sequential || scheme.mode == ulmora::ShoutMode::Random ||
           scheme.mode == ulmora::ShoutMode::Single);
     Check(scheme.next >= 1 && (scheme.next == 1 || static_cast<std::size_t>(scheme.next) <= scheme.lines.size()));
 
     const ulmora::SchemeBytes written = ulmora::WriteScheme(scheme);
-    const bool breakInValue = (scheme.target && HasLineBreak(*scheme.target)) || HasLineBreak(scheme.interval);
+    const bool breakInValue = (scheme.target && HasLineBreak(*scheme.target)) || HasLineBreak(scheme.interval) ||
+                              (scheme.targetTopLevel && HasLineBreak(*scheme.targetTopLevel)) ||
+                              HasLineBreak(ulmora::PlaceText(scheme.targetControl));
     Check(written.problem.empty() != breakInValue);
     if (breakInValue) return 0;
     const ulmora::SchemeRead again = ulmora::ReadScheme(written.bytes, kAnsi, room);
