@@ -90,9 +90,9 @@ def test_covered():
         arm(app, target, "covered.txt")
         # Another program opens over the target, where the person works all along.
         front = Target("前台窗口", x=640, y=80)
+        before = len(activations(seen))
         app.click("Button", "自动喊话")
         keyboard_to(front)
-        before = len(activations(seen))
         wait_for("two lines", lambda: len(target.lines()) >= 2, timeout=10, step=0.05)
         xdo("type", "--delay", "30", HAND_TYPED)
         xdo("key", "Return")
