@@ -8,6 +8,7 @@
 #   bed_prefix_wait
 #   bed_wine936 prog.exe args   # or bed_wine1252, bed_start936 / bed_start1252 (background)
 #   bed_down                    # stops what the bed started, by process id
+#   bed_prepare build/win       # or only the prefix and the locale, ahead of the runs
 #
 # Needs the Debian packages: wine wine64 xvfb xdotool x11-xkb-utils fonts-wqy-microhei locales
 # (imagemagick for bed_screenshot only).
@@ -149,6 +150,20 @@ bed_prefix_wait() {
         "$BED_WINESERVER" -p {BED_LOCK_FD}>&-
         BED_SERVER_UP=1
     fi
+}
+
+# bed_prepare BUILD_DIR: makes the prefix and the locale if they are missing and returns, leaving
+# nothing running and no lock held; the test command calls it while the program still compiles.
+bed_prepare() {
+    bed_init "$1" || return 1
+    local ok=1
+    bed_prefix_begin && bed_locale || ok=0
+    if [ -n "$BED_PREFIX_PID" ]; then
+        wait "$BED_PREFIX_PID" || { bed_log "prefix creation failed (see $BED_DIR/wineboot.log)"; ok=0; }
+        BED_PREFIX_PID=""
+    fi
+    exec {BED_LOCK_FD}>&-
+    [ "$ok" = 1 ] && bed_prefix_ready
 }
 
 # ---- code pages -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
                            dialogs, load_through_dialog, message_box, pick, press_first_button,
                            stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
+from run_e2e import RunSettings
 
 
 # Rectangles in the client area at 96 dpi, as the window must show them: left, top, width, height.
@@ -290,20 +291,26 @@ def test_pick_self():
 
 @case("a line longer than one call of keys arrives whole, typed in pieces")
 def test_long_line():
-    target = Target("长行目标")
-    app = Ulmora()
-    try:
-        whole = ("长行" + "abc XYZ 123，") * 250  # 3,000 characters: more keys than one call takes
-        arm(app, target, "long.txt", [whole])
-        app.click("Button", "自动喊话")
-        # Every key passes the stop key's hook while the sending runs (under Wine a round trip each),
-        # and a Wine edit slows down as its text grows.
-        wait_for("the long line", lambda: target.lines(), timeout=60, step=0.02)
-        stop_sending(app, target, cut_short=True)  # the next long line may be under way
-        check(target.lines()[0] == whole, f"received {target.lines()[0][:40]!r}..., not the whole line")
-    finally:
-        app.close()
-        target.close()
+    # One line and no more: the next tick would hand a second long line to the system while the
+    # target still reads the first (a sender cannot learn how far another program has read), and
+    # keys left in its queue at a stop take as long to read as the machine is slow that moment.
+    with RunSettings(StopAfterLines=1):
+        target = Target("长行目标")
+        app = Ulmora()
+        try:
+            whole = ("长行" + "abc XYZ 123，") * 250  # 3,500 characters: more keys than one call takes
+            arm(app, target, "long.txt", [whole])
+            app.click("Button", "自动喊话")
+            # Every key passes the stop key's hook while the sending runs (under Wine a round trip
+            # each), and a Wine edit slows down as its text grows.
+            wait_for("the long line", lambda: target.lines(), timeout=60, step=0.02)
+            # The line counted once its Enter was out, and the sending stopped by itself.
+            got = wait_quiet(app, target)
+            check(len(got) == 1 and got[0] == whole,
+                  f"received {[line[:20] + '...' for line in got]}, not the whole line once")
+        finally:
+            app.close()
+            target.close()
 
 @case("the window answers while a very long line is typed, and unticking stops it without its Enter")
 def test_long_line_stopped():
