@@ -35,6 +35,11 @@ TEST(ReadInterval, AcceptsWhatAChineseUserTypesForSeconds) {
              {u"1e-400", 0},
              {u"2147483.647", 2147483647},
              {u"100000", 100000000},  // far beyond the old 65.5 s limit
+             {u"0.00051", 1},             // just over half a millisecond
+             {u"25e-4", 2},               // 2.5 ms through the exponent, to the even 2
+             {u"123456.7895", 123456790},  // 123456789.5 ms to the even neighbour
+             {u"1.0005e3", 1000500},
+             {u"0002147483.6474999", 2147483647},
          }) {
         const IntervalReading reading = ReadInterval(c.text);
         ASSERT_TRUE(reading.milliseconds.has_value()) << std::string(c.text, c.text + 1);
@@ -70,6 +75,7 @@ TEST(ReadInterval, RefusesTextsThatAreNoUsableInterval) {
              {u"1e300", tooLong},
              {u"1e400", tooLong},
              {u"2147483.648", tooLong},
+             {u"2147483.6475", tooLong},  // half a millisecond over rounds to the even 2147483648
          }) {
         const IntervalReading reading = ReadInterval(c.text);
         EXPECT_FALSE(reading.milliseconds.has_value());
