@@ -155,6 +155,7 @@ SchemeRead ReadScheme(std::string_view bytes, const AnsiDecoder& fromAnsi, std::
 
     scheme.target = store.ReadText(kTargetKey);
     scheme.targetTopLevel = store.ReadText(kTargetTopLevelKey);
+    if (scheme.targetTopLevel == scheme.target) scheme.targetTopLevel.reset();  // the same as none
     if (const std::optional<Text> control = store.ReadText(kTargetControlKey)) {
         // Posting to the window itself in place of a control that cannot be read would put the
         // line where nobody picked: without its place the pick counts as that of an older file.
@@ -201,7 +202,9 @@ SchemeBytes WriteScheme(const Scheme& scheme) {
 
     SchemeStore store;
     if (scheme.target) store.WriteText(kTargetKey, *scheme.target);
-    if (scheme.targetTopLevel) store.WriteText(kTargetTopLevelKey, *scheme.targetTopLevel);
+    // Only a pick on a control has a top-level title of its own; a window's is its picked title.
+    if (scheme.targetTopLevel && scheme.targetTopLevel != scheme.target)
+        store.WriteText(kTargetTopLevelKey, *scheme.targetTopLevel);
     if (!scheme.targetControl.empty()) store.WriteText(kTargetControlKey, PlaceText(scheme.targetControl));
     store.WriteText(kIntervalKey, scheme.interval);
     for (const ModeName& m : kModes)

@@ -48,10 +48,9 @@ TEST(SchemeFile, WhatIsWritten_ShouldReadBackExactly) {
     single.mode = ShoutMode::Single;
     single.settings.delivery = Delivery::SimulateKeys;
     single.lines = {u"", u""};
-    Scheme background;  // a pick on a top-level window: its title and no place
+    Scheme background;  // a pick on a top-level window: its title is the target, no place
     background.settings.delivery = Delivery::Background;
     background.target = u"游戏";
-    background.targetTopLevel = u"游戏";
     for (const Scheme& scheme : {Tricky(), Scheme{}, noTarget, emptyTarget, lastLineNext, single, background}) {
         const SchemeBytes written = WriteScheme(scheme);
         ASSERT_TRUE(written.problem.empty()) << std::string(written.problem.begin(), written.problem.end());
@@ -60,6 +59,20 @@ TEST(SchemeFile, WhatIsWritten_ShouldReadBackExactly) {
         EXPECT_EQ(read.leftOut, 0u);
         EXPECT_EQ(read.scheme, scheme);
     }
+}
+
+// A pick on a window's title bar names the same title twice; the file says it once, as a 方案 saved
+// before the pick knew the top-level window did, and reads back as the same target.
+TEST(SchemeFile, ATopLevelTitleLikeTheTarget_ShouldBeWrittenOnceAndReadAsNone) {
+    Scheme picked;
+    picked.target = u"游戏";
+    picked.targetTopLevel = u"游戏";
+    const SchemeBytes written = WriteScheme(picked);
+    const std::string bytes(written.bytes.begin(), written.bytes.end());
+    EXPECT_EQ(bytes.find("TargetTopLevel"), std::string::npos) << bytes;
+    const SchemeRead read = Read(written.bytes);
+    EXPECT_EQ(read.scheme.target, picked.target);
+    EXPECT_FALSE(read.scheme.targetTopLevel.has_value());
 }
 
 TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
