@@ -4,20 +4,19 @@
 
 namespace ulmora {
 
-std::vector<TargetRow> TargetRows(std::span<const WindowSeen> topmostFirst) {
-    std::vector<TargetRow> rows;
+std::vector<WindowSeen> TargetRows(std::span<const WindowSeen> topmostFirst) {
+    std::vector<WindowSeen> rows;
     for (const WindowSeen& window : topmostFirst)
-        if (window.visible && !window.ours && !window.title.empty())
-            rows.push_back({window.id, window.title, window.program});
+        if (window.visible && !window.ours && !window.title.empty()) rows.push_back(window);
     return rows;
 }
 
-TargetEntry ReadTargetForm(const Text& edit, const TargetRow* selected, bool titleContains) {
+TargetEntry ReadTargetForm(const Text& edit, const WindowSeen* selected, bool titleContains) {
     if (TrimTypedSpaces(edit).empty()) return {std::nullopt, kNoTargetTitle};
     TargetChoice choice{edit, std::nullopt, titleContains};
     // A row chosen and its title then changed by hand so that it no longer names that window: the
     // typed title counts, not the row.
-    if (selected && TitleMatches(selected->title, edit, titleContains)) choice.picked = selected->window;
+    if (selected && TitleMatches(selected->title, edit, titleContains)) choice.picked = selected->id;
     return {choice, {}};
 }
 

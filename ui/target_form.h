@@ -15,18 +15,9 @@ namespace ulmora {
 inline constexpr char16_t kNoTargetTitle[] = u"请输入目标窗口的标题，或在列表里选一个窗口。";
 inline constexpr char16_t kStopBeforeTargetChange[] = u"请先停止自动喊话，再更改目标窗口。";
 
-// One row of the list: a window, its title and its program's file name.
-struct TargetRow {
-    WindowId window = 0;
-    Text title;
-    Text program;
-
-    friend bool operator==(const TargetRow&, const TargetRow&) = default;
-};
-
-// The rows for the windows the system lists, topmost first: every visible one with a title that
-// is not one of Ulmora's own.
-std::vector<TargetRow> TargetRows(std::span<const WindowSeen> topmostFirst);
+// The rows of the list (each a window's title and its program's file name) for the windows the
+// system lists, topmost first: every visible one with a title that is not one of Ulmora's own.
+std::vector<WindowSeen> TargetRows(std::span<const WindowSeen> topmostFirst);
 
 // What 确定 chose: the title, the window picked in the list (none when the title was typed, or no
 // longer names the row's window) and the contains rule.
@@ -45,7 +36,7 @@ struct TargetEntry {
 
 // 确定 with the edit's text, the row selected in the list (if any) and the check box. An edit with
 // nothing but spaces in it names no window: refused with kNoTargetTitle.
-TargetEntry ReadTargetForm(const Text& edit, const TargetRow* selected, bool titleContains);
+TargetEntry ReadTargetForm(const Text& edit, const WindowSeen* selected, bool titleContains);
 
 // The choice made the target: its title (that of a top-level window, for every delivery), the
 // picked window (0 when none) and TitleContains in the run settings.

@@ -22,7 +22,7 @@ const wchar_t kProgramTitle[] = L"Ulmora";
 struct DialogState {
     Text title;
     bool titleContains = false;
-    std::vector<TargetRow> rows;  // read when the dialog opens
+    std::vector<WindowSeen> rows;  // read when the dialog opens
     std::optional<TargetChoice> chosen;
 };
 
@@ -30,7 +30,7 @@ HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_TARGET_LIST); }
 
 // One line per window: its title, a tab, its program; the tab stop puts the programs in a column
 // at two thirds of the list's width, in dialog units.
-void FillList(HWND dialog, const std::vector<TargetRow>& rows) {
+void FillList(HWND dialog, const std::vector<WindowSeen>& rows) {
     HWND list = List(dialog);
     RECT inside{};
     GetClientRect(list, &inside);
@@ -48,7 +48,7 @@ void FillList(HWND dialog, const std::vector<TargetRow>& rows) {
     }
 }
 
-const TargetRow* SelectedRow(HWND dialog, const DialogState& state) {
+const WindowSeen* SelectedRow(HWND dialog, const DialogState& state) {
     const LRESULT at = SendMessageW(List(dialog), LB_GETCURSEL, 0, 0);
     if (at == LB_ERR) return nullptr;
     const LRESULT index = SendMessageW(List(dialog), LB_GETITEMDATA, static_cast<WPARAM>(at), 0);
@@ -89,7 +89,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 if (!state) break;
                 if (LOWORD(wParam) == IDC_TARGET_LIST) {
                     // A row selected puts its title in the edit; a double click on a row is 确定.
-                    const TargetRow* row = SelectedRow(dialog, *state);
+                    const WindowSeen* row = SelectedRow(dialog, *state);
                     if (HIWORD(wParam) == LBN_SELCHANGE && row) SetDlgItemTextW(dialog, IDC_TARGET_TITLE, W(row->title));
                     if (HIWORD(wParam) == LBN_DBLCLK && row) Confirm(dialog, *state);
                     return TRUE;

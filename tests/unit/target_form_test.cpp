@@ -19,16 +19,15 @@ TEST(TargetForm, TheRowsAreTheOtherProgramsVisibleTitledWindows_TopmostFirst) {
         Seen(6, u"隐藏", false, false, u"x.exe"),
         Seen(2, u"无标题 - 记事本", true, false, u"notepad.exe"),
     };
-    EXPECT_EQ(TargetRows(listed), (std::vector<TargetRow>{{4, u"群聊 - QQ", u"QQ.exe"},
-                                                          {2, u"无标题 - 记事本", u"notepad.exe"}}));
+    EXPECT_EQ(TargetRows(listed), (std::vector<WindowSeen>{listed[1], listed[4]}));
 }
 
 TEST(TargetForm, Confirm_RefusesAnEmptyTitle_AndPicksTheRowOnlyWhileTheTitleNamesIt) {
-    const TargetRow row{4, u"(2) 群聊 - QQ", u"QQ.exe"};
+    const WindowSeen row = Seen(4, u"(2) 群聊 - QQ", true, false, u"QQ.exe");
     struct Case {
         const char* name;
         Text edit;
-        const TargetRow* selected;
+        const WindowSeen* selected;
         bool contains;
         std::optional<TargetChoice> choice;
     };

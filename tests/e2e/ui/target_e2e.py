@@ -5,7 +5,7 @@ import os
 import subprocess
 import sys
 
-from run_e2e import RunSettings, TIP, lines_of, tip_text
+from run_e2e import RunSettings, TIP, armed, lines_of, tip_text
 from settings_dialog_e2e import set_dpi
 from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, Target, Ulmora, balloons, case,
                            check, dialogs, load_through_dialog, message_box, pick, press_first_button, probe,
@@ -111,6 +111,26 @@ def test_title_change_stops():
         chat.close()
 
 
+@case("stored while the program runs, TitleContains=1 holds from the next tick: a target whose title has grown since the pick gets the lines")
+def test_title_contains_stored_late():
+    RunSettings.forget()
+    target = Target("后来设置 包含", x=660, y=80)
+    try:
+        app = armed(["一", "二", "三"], [target], "0.4")
+        try:
+            wine(PROBE, "settitle", str(target.hwnd), "(1) 后来设置 包含")
+            with RunSettings(TitleContains=1, StopAfterLines=2):
+                app.click("Button", "自动喊话")
+                wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
+                wait_for("the run's own stop", lambda: app.checked("自动喊话") == 0, timeout=30)
+                got = wait_quiet(app, target)
+            check(got == ["一", "二"], f"the target received {got}")
+        finally:
+            app.close()
+    finally:
+        target.close()
+
+
 @case("目标窗口 with real keys: its tab order, the list holds the target and not Ulmora, an empty title refused, a title typed in makes the target with no drag, TitleContains stored")
 def test_dialog_with_keys():
     RunSettings.forget()
@@ -204,7 +224,8 @@ def test_dpi():
 
 
 def main():
-    cases = [test_picked_look_alike, test_title_that_changes, test_title_change_stops, test_dialog_with_keys, test_dpi]
+    cases = [test_picked_look_alike, test_title_that_changes, test_title_change_stops, test_title_contains_stored_late,
+             test_dialog_with_keys, test_dpi]
     return run_cases(cases)
 
 
