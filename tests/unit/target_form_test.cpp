@@ -52,11 +52,15 @@ TEST(TargetForm, TheChoiceReplacesTheTargetAndTitleContains) {
     target.TargetTitle = u"old";
     target.TargetWindow = 0x77;
     target.PickedWindow = 0x70;
+    target.TopLevelTitle = u"old window";
+    target.TargetControl = {{u"Edit", 1, 0}};
     RunSettings settings{.KeyDelay = 30};
 
     TakeTargetChoice({u"群聊", 4, true}, target, settings);
     EXPECT_EQ(target.TargetTitle, Text(u"群聊"));
     EXPECT_EQ(target.PickedWindow, 4u);
+    EXPECT_EQ(target.TopLevelTitle, Text(u"群聊")) << "a top-level window, in every delivery";
+    EXPECT_TRUE(target.TargetControl.empty());
     EXPECT_EQ(settings, (RunSettings{.KeyDelay = 30, .TitleContains = true}));
 
     TakeTargetChoice({u"记事本", std::nullopt, false}, target, settings);
