@@ -124,7 +124,7 @@ double TimeSending(const Text& line, const std::wstring& expected) {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     const ulmora::LineOutcome outcome =
-        g_sending.Sender().SendLine({Text(reinterpret_cast<const char16_t*>(kTargetTitle)), std::nullopt}, line);
+        g_sending.Sender().SendLine({.title = Text(reinterpret_cast<const char16_t*>(kTargetTitle))}, line);
     if (outcome != ulmora::LineOutcome::Sent) return -3.0;
     return Receipt(start, expected);
 }

@@ -1,21 +1,35 @@
 #include "delivery/background_delivery.h"
 
+#include <algorithm>
+
 namespace ulmora {
 
 std::optional<WindowId> BackgroundDelivery::ControlIn(WindowId top) {
     return FindByPlace(input_.Tree(), top, place_ ? place_() : ControlPlace{});
 }
 
-bool BackgroundDelivery::TargetExists(const Text& title) {
-    for (WindowId top : input_.TopLevelWindowsTitled(title, true))
+namespace {
+
+// Among windows with one title the picked one comes first, the others keep their order.
+void PickedFirst(std::vector<WindowId>& windows, std::optional<WindowId> picked) {
+    if (!picked) return;
+    const auto found = std::find(windows.begin(), windows.end(), *picked);
+    if (found != windows.end()) std::rotate(windows.begin(), found, found + 1);
+}
+
+}  // namespace
+
+bool BackgroundDelivery::TargetExists(const LineTarget& target) {
+    for (WindowId top : input_.TopLevelWindowsTitled(target.title, true))
         if (ControlIn(top)) return true;
     return false;
 }
 
-std::vector<WindowId> BackgroundDelivery::WindowsTitled(const Text& title) {
+std::vector<WindowId> BackgroundDelivery::WindowsTitled(const LineTarget& target) {
     std::vector<WindowId> windows;
-    for (WindowId top : input_.TopLevelWindowsTitled(title, false))
+    for (WindowId top : input_.TopLevelWindowsTitled(target.title, false))
         if (ControlIn(top)) windows.push_back(top);
+    PickedFirst(windows, target.picked);
     return windows;
 }
 
@@ -29,6 +43,7 @@ LineOutcome BackgroundDelivery::SendLine(const LineTarget& target, const Text& k
         if (input_.StillTitled(*target.window, target.title)) tops.push_back(*target.window);
     } else {
         tops = input_.TopLevelWindowsTitled(target.title, true);
+        PickedFirst(tops, target.picked);
     }
     for (WindowId top : tops) {
         const std::optional<WindowId> control = ControlIn(top);

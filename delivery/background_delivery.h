@@ -38,10 +38,12 @@ public:
     BackgroundDelivery(BackgroundInput& input, std::function<ControlPlace()> place)
         : input_(input), place_(std::move(place)) {}
 
-    // Some window with the title holds the control.
-    bool TargetExists(const Text& title) override;
-    // The visible windows with the title that hold the control, in z-order.
-    std::vector<WindowId> WindowsTitled(const Text& title) override;
+    // Some window with the title holds the control. The title is looked up exactly: TitleContains
+    // is for the deliveries that bring the window to the front.
+    bool TargetExists(const LineTarget& target) override;
+    // The visible windows with the title that hold the control, the picked one first, the others in
+    // z-order.
+    std::vector<WindowId> WindowsTitled(const LineTarget& target) override;
     LineOutcome SendLine(const LineTarget& target, const Text& keys) override;
     bool LineStillGoing() override { return input_.LinePosting(); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "delivery/line_delivery.h"
+#include "delivery/target_choice.h"
 
 namespace ulmora {
 
@@ -27,6 +28,9 @@ public:
     virtual bool FindTopLevelWindow(const Text& title) = 0;
     // Every visible top-level window whose title is exactly this one, in z-order.
     virtual std::vector<WindowId> VisibleWindowsTitled(const Text&) { return {}; }
+    // Every visible top-level window, topmost first, with its title and whether it is one of
+    // Ulmora's own; the choice of the picked window and of titles that contain the text reads it.
+    virtual std::vector<WindowSeen> VisibleTopLevelWindows() { return {}; }
     // The window that would get the line (this one, or the first visible one with the title) runs
     // at a higher integrity level than this program, as a program started as administrator does:
     // the system drops every key sent to it. False when its level cannot be read.
@@ -34,9 +38,10 @@ public:
     // Brings the top-level window with this title to the front. True only when a window with that
     // title is then the foreground window.
     virtual bool AppActivate(const Text& title) = 0;
-    // Brings this window to the front. True only when it still has this title and is then the
-    // foreground window: keys never go to a window the user did not pick.
-    virtual bool AppActivateWindow(WindowId, const Text&) { return false; }
+    // Brings this window to the front. True only when it still matches the target (its title, or
+    // with titleContains text in its title) and is then the foreground window: keys never go to a
+    // window the user did not pick.
+    virtual bool AppActivateWindow(WindowId, const LineTarget&) { return false; }
     // Types a key string into the foreground window in the delivery the user chose.
     virtual Typed SendKeys(const Text& keys) = 0;
     // A line is still being typed (in pieces, or key by key with a pause between).
@@ -47,12 +52,16 @@ class ForegroundDelivery final : public LineDelivery {
 public:
     explicit ForegroundDelivery(ForegroundInput& input) : input_(input) {}
 
-    bool TargetExists(const Text& title) override { return input_.FindTopLevelWindow(title); }
-    std::vector<WindowId> WindowsTitled(const Text& title) override { return input_.VisibleWindowsTitled(title); }
+    bool TargetExists(const LineTarget& target) override;
+    std::vector<WindowId> WindowsTitled(const LineTarget& target) override;
     LineOutcome SendLine(const LineTarget& target, const Text& keys) override;
     bool LineStillGoing() override { return input_.LineStillTyping(); }
 
 private:
+    // The window the line goes to when the target names none, or nothing to look the title up as
+    // the system does (the topmost window with it).
+    std::optional<WindowId> ChooseFor(const LineTarget& target);
+
     ForegroundInput& input_;
 };
 

@@ -13,10 +13,13 @@ namespace ulmora {
 // A top-level window, by its handle.
 using WindowId = std::uintptr_t;
 
-// The window a line is for: the picked title, and for one window of a round, that very window.
+// The window a line is for: the target's title (or, with titleContains, text its title contains),
+// the window the user picked when one is known, and for one window of a round, that very window.
 struct LineTarget {
     Text title;
-    std::optional<WindowId> window;
+    std::optional<WindowId> window{};
+    bool titleContains = false;
+    std::optional<WindowId> picked{};
 };
 
 enum class LineOutcome : std::uint8_t {
@@ -34,10 +37,12 @@ inline bool AnyKeysTyped(LineOutcome outcome) { return outcome == LineOutcome::S
 class LineDelivery {
 public:
     virtual ~LineDelivery() = default;
-    // Is there a window with exactly this title to send to?
-    virtual bool TargetExists(const Text& title) = 0;
-    // Every visible top-level window whose title is exactly this one, in z-order.
-    virtual std::vector<WindowId> WindowsTitled(const Text& title) = 0;
+    // Is there a window to send to: one with exactly the title, or with titleContains a visible one
+    // whose title contains it?
+    virtual bool TargetExists(const LineTarget& target) = 0;
+    // Every visible top-level window that matches the target, the picked one first, the others in
+    // z-order.
+    virtual std::vector<WindowId> WindowsTitled(const LineTarget& target) = 0;
     // Sends one line, followed by Enter when all of it went out.
     virtual LineOutcome SendLine(const LineTarget& target, const Text& keys) = 0;
     // A line is still on its way (typed in pieces, or key by key with a pause between): nothing else

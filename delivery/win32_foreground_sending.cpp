@@ -28,8 +28,10 @@ bool ForegroundSending::MayActivate() const { return !typing_.Active() && !Butto
 
 bool ForegroundSending::AppActivate(const Text& title) { return MayActivate() && ActivateWindowByTitle(title); }
 
-bool ForegroundSending::AppActivateWindow(WindowId window, const Text& title) {
-    return MayActivate() && ActivateWindow(window, title);
+std::vector<WindowSeen> ForegroundSending::VisibleTopLevelWindows() { return win32::VisibleTopLevelWindows(); }
+
+bool ForegroundSending::AppActivateWindow(WindowId window, const LineTarget& target) {
+    return MayActivate() && ActivateWindow(window, target.title, target.titleContains);
 }
 
 Typed ForegroundSending::SendKeys(const Text& keys) {

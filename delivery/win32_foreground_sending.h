@@ -34,7 +34,8 @@ public:
     std::vector<WindowId> VisibleWindowsTitled(const Text& title) override;
     bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override;
     bool AppActivate(const Text& title) override;
-    bool AppActivateWindow(WindowId window, const Text& title) override;
+    std::vector<WindowSeen> VisibleTopLevelWindows() override;
+    bool AppActivateWindow(WindowId window, const LineTarget& target) override;
     Typed SendKeys(const Text& keys) override;
     bool LineStillTyping() override { return typing_.Active(); }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32_text.h"
@@ -42,6 +43,73 @@ std::vector<HWND> FindVisibleTopLevel(const Text& title, bool all) {
     Search search{&title, {}, all};
     EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The whole title of a window, read as TitleIs reads it.
+Text TitleOf(HWND window) {
+    std::vector<wchar_t> buffer(512);
+    for (;;) {
+        const int n = InternalGetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
+        if (n <= 0) return Text();
+        if (static_cast<std::size_t>(n) + 1 < buffer.size() || buffer.size() >= 32768)
+            return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 4);  // it may have been cut: read again with room to spare
+    }
+}
+
+bool TitleMatchesWindow(HWND window, const Text& title, bool contains) {
+    return contains ? TitleMatches(TitleOf(window), title, true) : TitleIs(window, title);
+}
+
+bool HasMainWindowClass(HWND window) {
+    wchar_t name[64] = {};
+    return GetClassNameW(window, name, 64) > 0 && lstrcmpW(name, kMainWindowClass) == 0;
+}
+
+// A window of this process, or another Ulmora's main window or a window it owns (its dialogs and
+// message boxes).
+bool OursOrUlmoras(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return true;
+    for (HWND w = window; w != nullptr; w = GetWindow(w, GW_OWNER))
+        if (HasMainWindowClass(w)) return true;
+    return false;
+}
+
+// The file name of the window's program ("notepad.exe"); empty when it cannot be read, as for a
+// program of another user.
+Text ProgramOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HANDLE handle = process != 0 ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process) : nullptr;
+    if (!handle) return Text();
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    const bool read = QueryFullProcessImageNameW(handle, 0, path, &size) != FALSE;
+    CloseHandle(handle);
+    if (!read) return Text();
+    const Text full(reinterpret_cast<const char16_t*>(path), size);
+    const std::size_t slash = full.find_last_of(u"\\/");
+    return slash == Text::npos ? full : full.substr(slash + 1);
+}
+
+struct Listing {
+    std::vector<WindowSeen> windows;
+    bool withProgram;
+};
+
+BOOL CALLBACK ListVisible(HWND window, LPARAM param) {
+    auto* listing = reinterpret_cast<Listing*>(param);
+    if (!IsWindowVisible(window)) return TRUE;
+    WindowSeen seen;
+    seen.title = TitleOf(window);
+    if (seen.title.empty()) return TRUE;
+    seen.id = reinterpret_cast<std::uintptr_t>(window);
+    seen.ours = OursOrUlmoras(window);
+    if (listing->withProgram) seen.program = ProgramOf(window);
+    listing->windows.push_back(std::move(seen));
+    return TRUE;
 }
 
 bool TitledWindowInFront(const Text& title) {
@@ -107,15 +175,21 @@ std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& rawTitle) {
     return windows;
 }
 
-bool ActivateWindow(std::uintptr_t handle, const Text& rawTitle) {
+bool ActivateWindow(std::uintptr_t handle, const Text& rawTitle, bool contains) {
     const Text title = BeforeNul(rawTitle);
     const HWND window = reinterpret_cast<HWND>(handle);
     // A window closed since it was listed, or one whose title changed, is no window the user picked;
     // a handle the system gave to a new window meanwhile is caught by its title.
-    if (!IsWindow(window) || !IsWindowVisible(window) || !TitleIs(window, title)) return false;
-    return BringToFront(window, [window, &title] {
-        return GetForegroundWindow() == window && !IsIconic(window) && TitleIs(window, title);
+    if (!IsWindow(window) || !IsWindowVisible(window) || !TitleMatchesWindow(window, title, contains)) return false;
+    return BringToFront(window, [window, &title, contains] {
+        return GetForegroundWindow() == window && !IsIconic(window) && TitleMatchesWindow(window, title, contains);
     });
+}
+
+std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram) {
+    Listing listing{{}, withProgram};
+    EnumWindows(ListVisible, reinterpret_cast<LPARAM>(&listing));
+    return std::move(listing.windows);
 }
 
 }  // namespace ulmora::win32

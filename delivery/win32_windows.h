@@ -1,11 +1,16 @@
 #pragma once
-// Finding and activating top-level windows by title: the lookup and AppActivate of the tick.
+// Finding and activating top-level windows by title: the lookup and AppActivate of the tick, and
+// the list of windows the choice of the target (delivery/target_choice.h) reads.
 #include <cstdint>
 #include <vector>
 
+#include "delivery/target_choice.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {
+
+// The class of Ulmora's main window, by which the windows of another Ulmora are known.
+inline constexpr wchar_t kMainWindowClass[] = L"Ulmora.Speak_Form";
 
 // FindWindowA with no class name: is there a top-level window (visible or not) whose title, in the
 // ANSI code page, is exactly this one? Only the text before a NUL counts.
@@ -20,7 +25,13 @@ bool ActivateWindowByTitle(const Text& title);
 std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& title);
 
 // Brings this one window to the foreground as ActivateWindowByTitle does. True only when it still
-// has the title, is then the foreground window and is not minimised.
-bool ActivateWindow(std::uintptr_t window, const Text& title);
+// has the title (with `contains`, a title that contains it), is then the foreground window and is
+// not minimised.
+bool ActivateWindow(std::uintptr_t window, const Text& title, bool contains = false);
+
+// Every visible top-level window, topmost first, with its title and whether it belongs to this
+// program or to another Ulmora; with `withProgram` also its program's file name. Windows with no
+// title are left out: no target has an empty one.
+std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram = false);
 
 }  // namespace ulmora::win32

@@ -35,7 +35,7 @@ enum class RunEnd : std::uint8_t {
 
 // The line of one tick on its way to every window with the picked title, one window after another.
 struct WindowRound {
-    Text title;     // the picked title when the round began
+    LineTarget target;  // the target as the round began
     int line = 0;   // 1..LineCount when it was picked
     Text keys;      // the line as it was then: a removal during the round changes nothing typed
     std::vector<WindowId> windows;

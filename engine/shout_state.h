@@ -41,6 +41,10 @@ struct ScanWindow {
     // or from a 方案 that does not keep one: then the picked title and the window itself.
     std::optional<Text> TopLevelTitle;
     ControlPlace TargetControl;
+    // The top-level window the user picked (the one under the magnifier's release, or a row of the
+    // 目标窗口 dialog): among windows with the title it gets the lines while it matches. 0 when only
+    // the title is known, as after a restart or a 方案.
+    std::uintptr_t PickedWindow = 0;
 };
 
 // Reset when the main window loads: only these two fields.

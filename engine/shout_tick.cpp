@@ -1,5 +1,6 @@
 #include "engine/shout_tick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -7,14 +8,16 @@
 namespace ulmora {
 namespace {
 
-// Hands the line to the sending. `window` names the one window of a round; without it the window
-// with the title that comes to the front gets the line. False when nothing was typed: the target
-// could not be brought to the front, or the line could not start (a clipboard another program
-// holds). A target that runs above this program stops the sending.
-bool SendLine(const Text& title, const Text& keys, int line, std::optional<WindowId> window, ShoutRun& run,
+// Hands the line to the sending. `window` names the one window of a round; without it the sending
+// chooses the window (the picked one while it matches, else the one with the title that comes to
+// the front). False when nothing was typed: the target could not be brought to the front, or the
+// line could not start (a clipboard another program holds). A target that runs above this program
+// stops the sending.
+bool SendLine(LineTarget target, const Text& keys, int line, std::optional<WindowId> window, ShoutRun& run,
               TickPlatform& platform) {
     run.LineGoing(keys);
-    const LineOutcome outcome = platform.Sender().SendLine(LineTarget{title, window}, keys);
+    target.window = window;
+    const LineOutcome outcome = platform.Sender().SendLine(target, keys);
     if (outcome == LineOutcome::Refused) {
         run.Stop();
         platform.UntickCheck1();
@@ -54,21 +57,26 @@ bool FinishRunIfDue(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
     return true;
 }
 
-// Sends the tick's line: to the window with the title that comes to the front, or with AllWindows
-// to each window with the title, one per RoundStep. `sequentialFrom` is the position the
+// Sends the tick's line: to the target's window, or with AllWindows to each window that matches,
+// one per RoundStep, the picked window first. `sequentialFrom` is the position the
 // sequential mode had before it advanced to `line`; it goes back there when nothing was typed.
-void Deliver(ShoutState& state, const Text& title, int line, std::optional<std::int16_t> sequentialFrom,
+void Deliver(ShoutState& state, const LineTarget& target, int line, std::optional<std::int16_t> sequentialFrom,
              ShoutRun& run, TickPlatform& platform) {
     if (!run.Settings().AllWindows) {
-        if (!SendLine(title, state.Line(line), line, std::nullopt, run, platform) && sequentialFrom)
+        if (!SendLine(target, state.Line(line), line, std::nullopt, run, platform) && sequentialFrom)
             state.SendPosition = *sequentialFrom;
         return;
     }
     WindowRound round;
-    round.title = title;
+    round.target = target;
     round.line = line;
     round.keys = state.Line(line);
-    round.windows = run.ArrangeWindows(platform.Sender().WindowsTitled(title));
+    round.windows = run.ArrangeWindows(platform.Sender().WindowsTitled(target));
+    // The run keeps the order it first found; the picked window leads it, even one picked since.
+    if (target.picked) {
+        const auto picked = std::find(round.windows.begin(), round.windows.end(), *target.picked);
+        if (picked != round.windows.end()) std::rotate(round.windows.begin(), picked, picked + 1);
+    }
     round.sequential = sequentialFrom.has_value();
     round.positionBefore = sequentialFrom.value_or(0);
     run.BeginRound(std::move(round));
@@ -106,8 +114,12 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
     // Before the first pick there is no target at all, and a lookup without a name would match any
     // window. An empty title (a pick of a window without text) names no window either: many
     // hidden and unrelated windows have none. Both count as a missing target.
+    LineTarget wanted;
+    if (target.TargetTitle) wanted.title = *target.TargetTitle;
+    wanted.titleContains = run.Settings().TitleContains;
+    if (target.PickedWindow != 0) wanted.picked = target.PickedWindow;
     const bool found = target.TargetTitle.has_value() && !target.TargetTitle->empty() &&
-                       platform.Sender().TargetExists(*target.TargetTitle);
+                       platform.Sender().TargetExists(wanted);
     if (!found) {
         run.Stop();
         platform.UntickCheck1();
@@ -115,7 +127,6 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
         platform.ReportAutomaticStop();
         return;
     }
-    const Text& title = *target.TargetTitle;
     run.BeginTick();
 
     if (platform.OptionSelected(1)) {
@@ -128,7 +139,7 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
             state.SendPosition = static_cast<std::int16_t>(next);
             // A line that could not be typed because the target would not come to the front (or
             // the clipboard was not free) is tried again on the next tick instead of being skipped.
-            Deliver(state, title, next, previous, run, platform);
+            Deliver(state, wanted, next, previous, run, platform);
         }
     }
 
@@ -137,11 +148,11 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
         const float r = platform.Rnd();
         const int pick = run.Settings().NoRepeat ? RandomPickAvoiding(state, run.LastSent(), r)
                                                  : RandomPick(state.LineCount, r);
-        if (pick >= 1 && pick <= state.LineCount) Deliver(state, title, pick, std::nullopt, run, platform);
+        if (pick >= 1 && pick <= state.LineCount) Deliver(state, wanted, pick, std::nullopt, run, platform);
     }
 
     if (platform.OptionSelected(3)) {
-        if (state.LineCount >= 1) Deliver(state, title, 1, std::nullopt, run, platform);
+        if (state.LineCount >= 1) Deliver(state, wanted, 1, std::nullopt, run, platform);
     }
 
     FinishRunIfDue(state, run, platform);
@@ -156,7 +167,7 @@ void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
     }
     if (round->WindowsLeft()) {
         const WindowId window = round->windows[round->next++];
-        const bool typed = SendLine(round->title, round->keys, round->line, window, run, platform);
+        const bool typed = SendLine(round->target, round->keys, round->line, window, run, platform);
         round = run.Round();  // the window's calls may have stopped the run
         if (!round) return;
         round->typed = round->typed || typed;

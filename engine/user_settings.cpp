@@ -17,12 +17,13 @@ constexpr NumberSetting Flag(std::string_view key) {
             [](RunSettings& r, std::uint32_t v) { r.*Field = v != 0; }};
 }
 
-constexpr std::array<NumberSetting, 5> kRunSettings = {
+constexpr std::array<NumberSetting, 6> kRunSettings = {
     Number<&RunSettings::StopAfterLines>("StopAfterLines", 1'000'000),
     Number<&RunSettings::StopAfterMinutes>("StopAfterMinutes", 10'080),
     Number<&RunSettings::KeyDelay>("KeyDelay", 1'000),
     Flag<&RunSettings::AllWindows>("AllWindows"),
     Flag<&RunSettings::NoRepeat>("NoRepeat"),
+    Flag<&RunSettings::TitleContains>(kTitleContainsKey),
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct RunSettings {
     std::uint32_t KeyDelay = 0;          // milliseconds between two keys (0: all at once)
     bool AllWindows = false;             // every window with the picked title, one after another
     bool NoRepeat = false;               // the random mode never sends one text twice in a row
+    bool TitleContains = false;          // the target is a window whose title contains its text
 
     friend bool operator==(const RunSettings&, const RunSettings&) = default;
 };
@@ -44,6 +45,8 @@ struct NumberSetting {
 // The run settings in the order the dialog and a 方案 file show them.
 std::span<const NumberSetting> RunSettingList();
 inline constexpr std::string_view kDeliveryKey = "Delivery";
+// Set in the 目标窗口 dialog with the target, not in 运行设置.
+inline constexpr std::string_view kTitleContainsKey = "TitleContains";
 
 // Where settings live. The registry keeps numbers as DWORDs and texts as strings; a file keeps both
 // as text. A value that is missing, of another kind or unreadable reads as nothing.

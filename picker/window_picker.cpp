@@ -29,6 +29,8 @@ void Picture1_MouseUp(ScanWindow& target, PickerPlatform& platform) {
     target.TargetTitle = TitleOf(target.TargetWindow, platform);
 
     const std::uintptr_t top = platform.TopLevelOf(target.TargetWindow);
+    // Among several windows with one title, the lines go to this one.
+    target.PickedWindow = top;
     std::optional<ControlPlace> place;
     if (top != target.TargetWindow) place = platform.PlaceIn(top, target.TargetWindow);
     if (place) {

@@ -73,6 +73,8 @@ void Picture1_MouseDown(PickerPlatform& platform);
 // Mouse release after that press, wherever the pointer is: replaces the target and confirms it.
 // Over a control, its top-level window's title and the control's place are kept too, whatever the
 // delivery, so that 后台发送 chosen later posts there.
+// The top-level window under the pointer is the picked window: among several with the title the
+// lines go to it.
 void Picture1_MouseUp(ScanWindow& target, PickerPlatform& platform);
 
 }  // namespace ulmora

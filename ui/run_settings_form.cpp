@@ -8,9 +8,17 @@ namespace ulmora {
 
 bool IsFlagSetting(const NumberSetting& setting) { return setting.max == 1; }
 
+std::vector<const NumberSetting*> RunSettingsDialogList() {
+    std::vector<const NumberSetting*> list;
+    for (const NumberSetting& setting : RunSettingList())
+        if (setting.key != kTitleContainsKey) list.push_back(&setting);
+    return list;
+}
+
 std::vector<RunSettingsField> RunSettingsFields(const RunSettings& settings) {
     std::vector<RunSettingsField> fields;
-    for (const NumberSetting& setting : RunSettingList()) {
+    for (const NumberSetting* shown : RunSettingsDialogList()) {
+        const NumberSetting& setting = *shown;
         const std::uint32_t value = setting.get(settings);
         if (IsFlagSetting(setting)) {
             fields.push_back({Text(), value != 0});
@@ -22,11 +30,11 @@ std::vector<RunSettingsField> RunSettingsFields(const RunSettings& settings) {
     return fields;
 }
 
-RunSettingsEntry ReadRunSettingsFields(std::span<const RunSettingsField> fields) {
-    const std::span<const NumberSetting> list = RunSettingList();
-    RunSettings settings;
+RunSettingsEntry ReadRunSettingsFields(std::span<const RunSettingsField> fields, const RunSettings& unshown) {
+    const std::vector<const NumberSetting*> list = RunSettingsDialogList();
+    RunSettings settings = unshown;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const NumberSetting& setting = list[i];
+        const NumberSetting& setting = *list[i];
         // A field the caller did not give reads as an empty edit or an unticked box.
         const RunSettingsField field = i < fields.size() ? fields[i] : RunSettingsField{};
         if (IsFlagSetting(setting)) {

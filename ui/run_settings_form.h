@@ -1,6 +1,6 @@
 #pragma once
 // The fields of the 运行设置 dialog, filled and read without Win32. The dialog has one field per
-// setting of RunSettingList(), in its order: an edit for a number, a check box for a flag.
+// setting of RunSettingsDialogList(), in its order: an edit for a number, a check box for a flag.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,10 @@ struct RunSettingsField {
     friend bool operator==(const RunSettingsField&, const RunSettingsField&) = default;
 };
 
+// The run settings the dialog shows: those of RunSettingList() but TitleContains, which the
+// 目标窗口 dialog sets with the target.
+std::vector<const NumberSetting*> RunSettingsDialogList();
+
 // A setting shown as a check box (its largest value is 1), not as an edit.
 bool IsFlagSetting(const NumberSetting& setting);
 
@@ -31,9 +35,10 @@ struct RunSettingsEntry {
     Text problem;                         // and what to tell the user
 };
 
-// The settings the fields hold (one field per setting, in RunSettingList() order), or the first
-// number that is not a whole number in its range.
-RunSettingsEntry ReadRunSettingsFields(std::span<const RunSettingsField> fields);
+// The settings the fields hold (one field per setting, in RunSettingsDialogList() order), or the
+// first number that is not a whole number in its range. A setting the dialog does not show keeps
+// its value in `unshown`.
+RunSettingsEntry ReadRunSettingsFields(std::span<const RunSettingsField> fields, const RunSettings& unshown = {});
 
 // A whole number as typed into the dialog: the digits ParseSettingNumber takes, and also with
 // spaces around them or in full-width form, as the interval box takes them.

@@ -26,8 +26,19 @@ Text RunSettingsSummary(const RunSettings& settings) {
     return summary;
 }
 
-Text Check1TipText(const RunSettings& inForce, std::optional<std::uint32_t> linesSent) {
+Text TargetTipLine(const std::optional<Text>& title, bool titleContains) {
+    if (!title || title->empty()) return u"还没有选择目标窗口";
+    Text line = u"目标窗口：";
+    line += *title;
+    if (titleContains) line += u"（标题包含即可）";
+    return line;
+}
+
+Text Check1TipText(const std::optional<Text>& target, const RunSettings& inForce,
+                   std::optional<std::uint32_t> linesSent) {
     Text tip = kCheck1Tip;
+    tip += u"\r\n";
+    tip += TargetTipLine(target, inForce.TitleContains);
     const Text summary = RunSettingsSummary(inForce);
     if (!summary.empty()) tip += u"\r\n" + summary;
     if (linesSent) tip += u"\r\n已发送 " + NumberText(*linesSent) + u" 行";

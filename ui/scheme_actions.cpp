@@ -82,6 +82,7 @@ void TakeSchemeState(const Scheme& scheme, ShoutState& state, ScanWindow& target
     target.TargetWindow = 0;
     target.TopLevelTitle = scheme.targetTopLevel;
     target.TargetControl = scheme.targetControl;
+    target.PickedWindow = 0;
 }
 
 }  // namespace ulmora

@@ -26,6 +26,8 @@
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_delivery_menu.h"
 #include "ui/win32_run_settings_dialog.h"
+#include "ui/win32_target_dialog.h"
+#include "ui/target_form.h"
 #include "ui/res/resource.h"
 #include "ui/win32_hover_tip.h"
 #include "delivery/win32_stop_key.h"
@@ -33,6 +35,7 @@
 #include "delivery/win32_background_sending.h"
 #include "delivery/win32_window_tree.h"
 #include "delivery/win32_foreground_sending.h"
+#include "delivery/win32_windows.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_elevation.h"
@@ -42,7 +45,7 @@
 namespace ulmora::win32 {
 namespace {
 
-const wchar_t kWindowClass[] = L"Ulmora.Speak_Form";
+const wchar_t* const kWindowClass = kMainWindowClass;
 const wchar_t kPictureClass[] = L"Ulmora.PictureBox";
 const wchar_t kProgramTitle[] = L"Ulmora";
 constexpr UINT_PTR kTimer1 = 1;
@@ -246,6 +249,16 @@ private:
         run_.SettingsChanged();
     }
 
+    // The 目标窗口 dialog. The target of a run that goes on stays as it is: the user stops it first.
+    void EditTargetWindow() {
+        if (Check1Value() == 1) {
+            MessageBoxW(window_, W(Text(kStopBeforeTargetChange)), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (const std::optional<RunSettings> settings = EditTarget(instance_, window_, target_, CurrentRunSettings()))
+            SetRunSettings(*settings);  // in force even when TitleContains could not be stored
+    }
+
     // PickerPlatform
     void SetPointerShape(int shape) override {
         pointerShape_ = shape;
@@ -380,6 +393,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     deliveryMenu_.Attach(window_);
     AddRunSettingsItem(window_);
+    AddTargetItem(window_);
     if (!CreateControls()) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -393,7 +407,8 @@ bool SpeakFormWindow::Create(int showCommand) {
         RegistrySettingsStore store;
         runSettings_ = LoadRunSettings(store);
     }
-    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_);
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_,
+                &target_);
     sending_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); },
                     {[this] { return deliveryMenu_.Choice(); },
                      // The pause between keys is the one of the run, taken when the box was ticked.
@@ -633,6 +648,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 });
                 return 0;
             }
+            if (IsTargetCommand(wParam)) {
+                Guarded([&] { EditTargetWindow(); });
+                return 0;
+            }
             break;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) != Control("List1")) break;
@@ -767,6 +786,7 @@ LRESULT SpeakFormWindow::HandlePicture(HWND picture, UINT message, WPARAM wParam
                 dragging_ = false;
                 pickPreview_.End();  // gone before the confirmation opens
                 Guarded([&] { Picture1_MouseUp(target_, *this); });
+                run_.SettingsChanged();  // the tip names the new target
             }
             return 0;
         case WM_CAPTURECHANGED:

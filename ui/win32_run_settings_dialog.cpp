@@ -8,7 +8,7 @@
 
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
-#include "ui/dialog_template.h"
+#include "ui/win32_dialog_box.h"
 #include "ui/res/resource.h"
 #include "ui/run_settings_form.h"
 
@@ -22,37 +22,6 @@ const wchar_t kProgramTitle[] = L"Ulmora";
 
 int FieldId(std::size_t field) { return IDC_RUN_SETTING_FIRST + static_cast<int>(field); }
 
-// The system's message font, which the main window's controls use, in the points a dialog
-// template names. The system gives its height at the system DPI; the dialog manager scales the
-// points to the DPI of the monitor the dialog opens on, as the main window scales its font.
-std::optional<DialogFont> MessageFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return std::nullopt;
-    const LOGFONTW& font = metrics.lfMessageFont;
-    HDC screen = GetDC(nullptr);
-    const int systemDpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    const int points = MulDiv(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight, 72, systemDpi > 0 ? systemDpi : 96);
-    if (points <= 0 || font.lfFaceName[0] == L'\0') return std::nullopt;
-    return DialogFont{static_cast<std::uint16_t>(points), static_cast<std::uint16_t>(font.lfWeight),
-                      font.lfItalic != 0, font.lfCharSet,
-                      Text(reinterpret_cast<const char16_t*>(font.lfFaceName))};
-}
-
-// The dialog's template from the resources, in the message font; as written when that cannot be
-// had. Empty when the resource is missing.
-std::vector<std::uint8_t> DialogTemplate(HINSTANCE instance) {
-    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDD_RUN_SETTINGS), reinterpret_cast<LPCWSTR>(RT_DIALOG));
-    HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
-    const auto* bytes = loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
-    if (!bytes) return {};
-    const std::span<const std::uint8_t> written(bytes, SizeofResource(instance, found));
-    if (const std::optional<DialogFont> font = MessageFont())
-        if (std::optional<std::vector<std::uint8_t>> patched = WithDialogFont(written, *font)) return std::move(*patched);
-    return {written.begin(), written.end()};
-}
-
 struct DialogState {
     RunSettings current;
     std::optional<RunSettings> chosen;
@@ -60,9 +29,9 @@ struct DialogState {
 
 void Fill(HWND dialog, const RunSettings& settings) {
     const std::vector<RunSettingsField> fields = RunSettingsFields(settings);
-    const std::span<const NumberSetting> list = RunSettingList();
+    const std::vector<const NumberSetting*> list = RunSettingsDialogList();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (IsFlagSetting(list[i]))
+        if (IsFlagSetting(*list[i]))
             CheckDlgButton(dialog, FieldId(i), fields[i].ticked ? BST_CHECKED : BST_UNCHECKED);
         else
             SetDlgItemTextW(dialog, FieldId(i), W(fields[i].text));
@@ -71,9 +40,9 @@ void Fill(HWND dialog, const RunSettings& settings) {
 
 std::vector<RunSettingsField> Read(HWND dialog) {
     std::vector<RunSettingsField> fields;
-    const std::span<const NumberSetting> list = RunSettingList();
+    const std::vector<const NumberSetting*> list = RunSettingsDialogList();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (IsFlagSetting(list[i]))
+        if (IsFlagSetting(*list[i]))
             fields.push_back({Text(), IsDlgButtonChecked(dialog, FieldId(i)) == BST_CHECKED});
         else
             fields.push_back({WindowText(GetDlgItem(dialog, FieldId(i))), false});
@@ -81,30 +50,10 @@ std::vector<RunSettingsField> Read(HWND dialog) {
     return fields;
 }
 
-// Over the middle of the owner, inside the work area of the owner's monitor.
-void CentreOnOwner(HWND dialog) {
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    RECT box{}, around{};
-    GetWindowRect(dialog, &box);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    if (!owner || !GetWindowRect(owner, &around)) around = work;
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    int left = around.left + (around.right - around.left - width) / 2;
-    int top = around.top + (around.bottom - around.top - height) / 2;
-    if (left + width > work.right) left = work.right - width;
-    if (top + height > work.bottom) top = work.bottom - height;
-    if (left < work.left) left = work.left;
-    if (top < work.top) top = work.top;
-    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // 确定: every value read, or the first bad one refused with its range and the focus on its edit,
 // its text selected for typing over.
 void Confirm(HWND dialog, DialogState& state) {
-    const RunSettingsEntry entry = ReadRunSettingsFields(Read(dialog));
+    const RunSettingsEntry entry = ReadRunSettingsFields(Read(dialog), state.current);
     if (!entry.settings) {
         MessageBoxW(dialog, W(entry.problem), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
         HWND edit = GetDlgItem(dialog, FieldId(entry.badField));
@@ -165,7 +114,7 @@ void AddRunSettingsItem(HWND window) {
 bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == kRunSettingsCommand; }
 
 std::optional<RunSettings> EditRunSettings(HINSTANCE instance, HWND owner, const RunSettings& current) {
-    const std::vector<std::uint8_t> dialog = DialogTemplate(instance);
+    const std::vector<std::uint8_t> dialog = DialogTemplateInMessageFont(instance, IDD_RUN_SETTINGS);
     DialogState state{current, std::nullopt};
     const INT_PTR result =
         dialog.empty() ? -1

@@ -15,11 +15,12 @@ constexpr UINT_PTR kRoundStepTimer = 22;
 
 }  // namespace
 
-void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, const RunSettings* settings) {
+void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, const RunSettings* settings, const ScanWindow* target) {
     window_ = window;
     check1_ = check1;
     tip_ = tip;
     settings_ = settings;
+    target_ = target;
     RefreshTip();
 }
 
@@ -69,7 +70,8 @@ void RunOnScreen::ArmDeadline() {
 void RunOnScreen::RefreshTip() {
     const RunSettings& inForce = run_.Running() ? run_.Settings() : (settings_ ? *settings_ : RunSettings{});
     const std::optional<std::uint32_t> sent = run_.Running() ? std::optional(run_.LinesSent()) : std::nullopt;
-    SetHoverTipText(tip_, window_, check1_, Check1TipText(inForce, sent));
+    SetHoverTipText(tip_, window_, check1_,
+                    Check1TipText(target_ ? target_->TargetTitle : std::nullopt, inForce, sent));
 }
 
 }  // namespace ulmora::win32

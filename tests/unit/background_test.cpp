@@ -417,17 +417,29 @@ TEST(BackgroundDelivery, ALine_ShouldGoToThePickedControlOfTheWindowWithTheTitle
     input.AddGame(300, u"游戏");
     BackgroundDelivery delivery(input, [] { return kChatBox; });
 
-    EXPECT_TRUE(delivery.TargetExists(u"游戏"));
-    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"hi"), LineOutcome::Sent);
+    EXPECT_TRUE(delivery.TargetExists({.title = u"游戏"}));
+    EXPECT_EQ(delivery.SendLine({.title = u"游戏"}, u"hi"), LineOutcome::Sent);
     EXPECT_THAT(input.posts, ElementsAre(std::pair<WindowId, Text>{304, u"hi"}));
     // Every visible window with the title and the control, for a round: the hidden one is not.
-    EXPECT_THAT(delivery.WindowsTitled(u"游戏"), ElementsAre(300));
-    EXPECT_EQ(delivery.SendLine({u"游戏", WindowId{300}}, u"to one"), LineOutcome::Sent);
+    EXPECT_THAT(delivery.WindowsTitled({.title = u"游戏"}), ElementsAre(300));
+    EXPECT_EQ(delivery.SendLine({.title = u"游戏", .window = WindowId{300}}, u"to one"), LineOutcome::Sent);
     EXPECT_EQ(input.posts.back().first, WindowId{304});
     // While a line is still being posted the next one waits its turn, not mixed into it.
     input.posting = true;
-    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"next"), LineOutcome::NotInFront);
+    EXPECT_EQ(delivery.SendLine({.title = u"游戏"}, u"next"), LineOutcome::NotInFront);
     EXPECT_EQ(input.posts.size(), 2u);
+}
+
+TEST(BackgroundDelivery, AmongWindowsWithOneTitle_ThePickedOneShouldGetTheLineAndLeadTheRound) {
+    FakeBackground input;
+    input.AddGame(300, u"游戏");
+    input.AddGame(400, u"游戏");
+    BackgroundDelivery delivery(input, [] { return kChatBox; });
+    const LineTarget target{.title = u"游戏", .window = std::nullopt, .titleContains = false, .picked = WindowId{400}};
+
+    EXPECT_EQ(delivery.SendLine(target, u"hi"), LineOutcome::Sent);
+    EXPECT_THAT(input.posts, ElementsAre(std::pair<WindowId, Text>{404, u"hi"}));
+    EXPECT_THAT(delivery.WindowsTitled(target), ElementsAre(400, 300));
 }
 
 TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevatedOneBeRefused) {
@@ -437,17 +449,17 @@ TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevate
     BackgroundDelivery delivery(input, [&] { return place; });
 
     input.tree.Remove(304);
-    EXPECT_FALSE(delivery.TargetExists(u"游戏"));  // the tick stops with its notice
-    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"hi"), LineOutcome::NotInFront);
-    EXPECT_TRUE(delivery.WindowsTitled(u"游戏").empty());
+    EXPECT_FALSE(delivery.TargetExists({.title = u"游戏"}));  // the tick stops with its notice
+    EXPECT_EQ(delivery.SendLine({.title = u"游戏"}, u"hi"), LineOutcome::NotInFront);
+    EXPECT_TRUE(delivery.WindowsTitled({.title = u"游戏"}).empty());
 
     place = {};  // picked on its title bar: the window itself
-    EXPECT_TRUE(delivery.TargetExists(u"游戏"));
+    EXPECT_TRUE(delivery.TargetExists({.title = u"游戏"}));
     input.titles[300] = u"游戏 - 断线";
-    EXPECT_EQ(delivery.SendLine({u"游戏", WindowId{300}}, u"hi"), LineOutcome::NotInFront);
+    EXPECT_EQ(delivery.SendLine({.title = u"游戏", .window = WindowId{300}}, u"hi"), LineOutcome::NotInFront);
     input.titles[300] = u"游戏";
     input.elevated = {300};
-    EXPECT_EQ(delivery.SendLine({u"游戏", std::nullopt}, u"hi"), LineOutcome::Refused);
+    EXPECT_EQ(delivery.SendLine({.title = u"游戏"}, u"hi"), LineOutcome::Refused);
     EXPECT_TRUE(input.posts.empty());
 }
 

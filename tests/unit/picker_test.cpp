@@ -128,6 +128,7 @@ TEST(WindowPicker, MouseUp_ShouldStoreTheWindowThenTheTitle_BeforeTheBoxOpens) {
     ScanWindow target;
     target.TargetTitle = u"old";
     target.TargetWindow = 0x77;
+    target.PickedWindow = 0x77;
     RecordingPicker platform(target);
     platform.windowsAt[{640, 480}] = 0x1234;
     platform.windowTexts[0x1234] = "Target";
@@ -140,6 +141,7 @@ TEST(WindowPicker, MouseUp_ShouldStoreTheWindowThenTheTitle_BeforeTheBoxOpens) {
     ASSERT_TRUE(platform.targetWhenBoxShown);
     EXPECT_EQ(platform.targetWhenBoxShown->TargetWindow, 0x1234u);
     EXPECT_EQ(platform.targetWhenBoxShown->TargetTitle, Text(u"Target"));
+    EXPECT_EQ(platform.targetWhenBoxShown->PickedWindow, 0x1234u) << "among look-alikes the lines go to it";
 }
 
 TEST(WindowPicker, MouseUp_ShouldTakeTheTextBeforeTheFirstNulAndAtMost259Bytes) {
@@ -179,11 +181,13 @@ TEST(WindowPicker, MouseUp_ShouldStoreWindowZeroAndAnEmptyTitle_WhenNoWindowIsTh
     ScanWindow target;
     target.TargetTitle = u"previous";
     target.TargetWindow = 0x99;
+    target.PickedWindow = 0x99;
     RecordingPicker platform(target);
 
     Picture1_MouseUp(target, platform);
 
     EXPECT_EQ(target.TargetWindow, 0u);
+    EXPECT_EQ(target.PickedWindow, 0u);
     ASSERT_TRUE(target.TargetTitle.has_value());
     EXPECT_EQ(*target.TargetTitle, u"");
     ASSERT_EQ(platform.boxes.size(), 1u);
@@ -245,6 +249,7 @@ TEST(WindowPicker, AReleaseOverAControl_ShouldKeepItsWindowsTitleAndItsPlace_InE
         EXPECT_EQ(target.TargetTitle, Text(u""));  // the other deliveries go on as ever
         EXPECT_EQ(target.TopLevelTitle, Text(u"Game"));
         EXPECT_EQ(target.TargetControl, chatBox);
+        EXPECT_EQ(target.PickedWindow, 0x50u) << "the window that holds the control";
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_EQ(platform.boxes[0].text, background ? u"获取成功,目标窗口是:Game" : u"获取成功,目标窗口是:");
 

@@ -66,5 +66,12 @@ TEST(RunSettingsForm, GoodFields_ShouldGiveEverySetting) {
     EXPECT_EQ(*entry.settings, (RunSettings{10, 30, 30, false, true}));
 }
 
+TEST(RunSettingsForm, TitleContains_ShouldHaveNoFieldHere_AndKeepItsValueThroughTheDialog) {
+    const RunSettings current{.KeyDelay = 30, .TitleContains = true};
+    const std::vector<RunSettingsField> fields = RunSettingsFields(current);
+    EXPECT_EQ(fields, Typed(u"0", u"0", u"30")) << "it is set in the 目标窗口 dialog";
+    EXPECT_EQ(ReadRunSettingsFields(fields, current).settings, current);
+}
+
 }  // namespace
 }  // namespace ulmora

@@ -26,11 +26,16 @@ TEST(RunSettingsSummary, NamesEverySettingThatIsNotZeroInTheDialogsOrder) {
     for (const Case& c : cases) EXPECT_EQ(RunSettingsSummary(c.settings), c.summary);
 }
 
-TEST(Check1TipText, AddsTheSettingsInForceAndTheLinesSentUnderTheFirstLine) {
-    EXPECT_EQ(Check1TipText({}, std::nullopt), kCheck1Tip) << "with every setting at 0 the tip is as before";
-    EXPECT_EQ(Check1TipText({}, 7u), kCheck1Tip + u"\r\n已发送 7 行");
-    EXPECT_EQ(Check1TipText({.StopAfterLines = 20}, 0u), kCheck1Tip + u"\r\n发送 20 行后停止。\r\n已发送 0 行");
-    EXPECT_EQ(Check1TipText({.AllWindows = true}, std::nullopt), kCheck1Tip + u"\r\n发送到所有标题相同的窗口。");
+TEST(Check1TipText, NamesTheTargetThenAddsTheSettingsInForceAndTheLinesSent) {
+    const Text none = kCheck1Tip + u"\r\n还没有选择目标窗口";
+    EXPECT_EQ(Check1TipText(std::nullopt, {}, std::nullopt), none);
+    EXPECT_EQ(Check1TipText(Text(), {}, std::nullopt), none) << "a pick of a window without text names none";
+    EXPECT_EQ(Check1TipText(Text(), {}, 7u), none + u"\r\n已发送 7 行");
+    EXPECT_EQ(Check1TipText(u"聊天", {.StopAfterLines = 20}, 0u),
+              kCheck1Tip + u"\r\n目标窗口：聊天\r\n发送 20 行后停止。\r\n已发送 0 行");
+    EXPECT_EQ(Check1TipText(u"群聊", {.AllWindows = true, .TitleContains = true}, std::nullopt),
+              kCheck1Tip + u"\r\n目标窗口：群聊（标题包含即可）\r\n发送到所有标题相同的窗口。")
+        << "the contains rule is named with the target, not among the other settings";
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
               "StopAfterMinutes=0\r\n"
               "KeyDelay=30\r\n"
               "AllWindows=0\r\n"
-              "NoRepeat=0\r\n"
+              "NoRepeat=0\r\n" "TitleContains=0\r\n"
               "Next=2\r\n"
               "[Lines]\r\n"
               "第一行\r\n"

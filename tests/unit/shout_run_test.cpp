@@ -79,8 +79,8 @@ public:
         calls.push_back("list " + Ascii(title));
         return windows;
     }
-    bool AppActivateWindow(WindowId window, const Text& title) override {
-        calls.push_back("activate #" + std::to_string(window) + " " + Ascii(title));
+    bool AppActivateWindow(WindowId window, const LineTarget& target) override {
+        calls.push_back("activate #" + std::to_string(window) + " " + Ascii(target.title));
         return staysBehind.count(window) == 0 &&
                std::find(windows.begin(), windows.end(), window) != windows.end();
     }

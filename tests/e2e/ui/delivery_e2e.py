@@ -10,9 +10,9 @@ from ulmora_driver import (run_cases, CAPTION, INTERVAL, PROBE, WORK, Target, Ul
                            write_gbk, xdo, ARTIFACTS)
 
 SETTINGS = r"HKCU\Software\Ulmora"
-# Below the four items the system menu holds 运行设置, 打开方案 and 保存方案 (the separators are
-# passed over): this many presses of Up from its first item.
-TYPE_CHARACTERS, SIMULATE_KEYS, PASTE, BACKGROUND = 7, 6, 5, 4
+# Below the four items the system menu holds 运行设置, 目标窗口, 打开方案 and 保存方案 (the
+# separators are passed over): this many presses of Up from its first item.
+TYPE_CHARACTERS, SIMULATE_KEYS, PASTE, BACKGROUND = 8, 7, 6, 5
 
 SALE = "出售屠龙刀 100W 带价私聊 QQ12345"
 # Lines as written in the file, and as they must arrive: Chinese, letters, digits, spaces and key

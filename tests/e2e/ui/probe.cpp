@@ -753,6 +753,19 @@ int Run(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
+    if (command == L"settitle" && argc >= 4) {
+        // A target's title changed from outside, as a chat window counts its new messages.
+        HWND window = HandleArg(argv[2]);
+        DWORD_PTR result = 0;
+        return IsWindow(window) && SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]),
+                                                       SMTO_ABORTIFHUNG, 2000, &result) && result ? 0 : 1;
+    }
+    if (command == L"raise" && argc >= 3) {
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        BringWindowToTop(window);
+        return SetForegroundWindow(window) ? 0 : 1;
+    }
     if (command == L"minimize" && argc >= 3) {
         HWND window = HandleArg(argv[2]);
         if (!IsWindow(window)) return 1;

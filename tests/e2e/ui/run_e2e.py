@@ -14,7 +14,7 @@ from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION,
                            case, check, load_through_dialog, pick, press_first_button, probe, store_settings, wait_for,
                            wait_quiet, wine, write_gbk, xdo)
 
-RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat")
+RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat", "TitleContains")
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 
 
@@ -72,7 +72,7 @@ def test_stop_after_lines():
         try:
             xid = wait_for("Ulmora's X window", lambda: x_window(CAPTION))
             tip = tip_text(app, "run-tip.png")
-            check(lines_of(tip) == [TIP, "发送 3 行后停止。"], f"tip {tip!r}")
+            check(lines_of(tip) == [TIP, "还没有选择目标窗口", "发送 3 行后停止。"], f"tip {tip!r}")
             load_through_dialog(app, write_gbk("three.txt", LINES))
             press_first_button(pick(app, target))
             app.set_interval("0.4")
@@ -83,9 +83,9 @@ def test_stop_after_lines():
             shown = wait_for("the balloon", lambda: balloons(), timeout=10)
             check([b["text"] for b in shown] == ["已发送 3 行，自动喊话已停止。"], f"balloon texts {[b['text'] for b in shown]}")
             wait_for("the flash request", lambda: "add" in watch.requests(xid))
-            # Stopped: the tip names the setting again, without a count.
+            # Stopped: the tip names the target and the setting again, without a count.
             tip = tip_text(app)
-            check(lines_of(tip) == [TIP, "发送 3 行后停止。"], f"tip after the stop {tip!r}")
+            check(lines_of(tip) == [TIP, "目标窗口：三行后停止", "发送 3 行后停止。"], f"tip after the stop {tip!r}")
 
             # Ticked again, the count starts from 0: three more lines.
             app.click("Button", "自动喊话")
@@ -125,7 +125,7 @@ def test_all_windows():
         app = Ulmora()
         try:
             tip = tip_text(app)
-            check(lines_of(tip) == [TIP, "发送到所有标题相同的窗口。"], f"tip {tip!r}")
+            check(lines_of(tip) == [TIP, "还没有选择目标窗口", "发送到所有标题相同的窗口。"], f"tip {tip!r}")
             lines = ["甲 one", "乙 two", "丙 three"]
             load_through_dialog(app, write_gbk("windows.txt", lines))
             press_first_button(pick(app, first))
@@ -137,9 +137,9 @@ def test_all_windows():
                      lambda: min(len(first.lines()), len(second.lines())) >= 4, timeout=30, step=0.05)
             # While the sending runs the tip also says how many lines went out: one per tick.
             tip = lines_of(tip_text(app, "run-tip-sending.png"))
-            check(tip[:2] == [TIP, "发送到所有标题相同的窗口。"] and len(tip) == 3 and re.fullmatch(r"已发送 \d+ 行", tip[2]),
-                  f"tip while sending {tip!r}")
-            sent = int(tip[2].split()[1])
+            check(tip[:3] == [TIP, "目标窗口：多开的游戏", "发送到所有标题相同的窗口。"] and len(tip) == 4
+                  and re.fullmatch(r"已发送 \d+ 行", tip[3]), f"tip while sending {tip!r}")
+            sent = int(tip[3].split()[1])
             check(4 <= sent <= len(second.lines()) + 1, f"{sent} lines counted, {len(second.lines())} in a window")
             both = [first, second]
             count = close_between_rounds(both, first, interval)

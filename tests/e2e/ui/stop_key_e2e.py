@@ -235,7 +235,7 @@ def test_tooltip():
         time.sleep(0.1)
         xdo("mousemove", x, y)
         tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", CAPTION) or []) if t["text"]], timeout=5)
-        check([t["text"] for t in tips] == [TIP], f"tooltips {tips}")
+        check([t["text"] for t in tips] == [TIP + "\r\n还没有选择目标窗口"], f"tooltips {tips}")
         check(not tips[0]["balloon"], "the tooltip is a balloon")
     finally:
         app.close()

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "delivery/foreground_delivery.h"
+#include "delivery/target_choice.h"
+#include "engine/shout_tick.h"
+
+namespace ulmora {
+namespace {
+
+TEST(TitleMatches, ExactOrContainedWithAsciiLettersInEitherCase) {
+    struct Case {
+        const char16_t* title;
+        const char16_t* text;
+        bool contains;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"群聊 - QQ", u"群聊 - QQ", false, true},
+        {u"(3) 群聊 - QQ", u"群聊 - QQ", false, false},
+        {u"群聊 - qq", u"群聊 - QQ", false, false},
+        {u"(3) 群聊 - QQ", u"群聊", true, true},
+        {u"(3) 群聊 - qq", u"群聊 - QQ", true, true},
+        {u"Chat", u"chat window", true, false},
+        {u"ＱＱ", u"qq", true, false},  // only ASCII letters fold
+        {u"", u"", false, false},      // an empty text names no window
+        {u"anything", u"", true, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(TitleMatches(cases[i].title, cases[i].text, cases[i].contains), cases[i].matches);
+    }
+}
+
+WindowSeen Seen(WindowId id, const Text& title, bool visible = true, bool ours = false) {
+    return {.id = id, .title = title, .visible = visible, .ours = ours, .program = {}};
+}
+
+LineTarget Wanted(const Text& title, bool contains = false, std::optional<WindowId> picked = std::nullopt) {
+    return {.title = title, .window = std::nullopt, .titleContains = contains, .picked = picked};
+}
+
+// Topmost first: two clients of one game, a chat window, Ulmora itself and a hidden window.
+const std::vector<WindowSeen> kDesktop = {
+    Seen(1, u"Game"),
+    Seen(2, u"Game"),
+    Seen(3, u"(2) 群聊 - Chat"),
+    Seen(4, u"Ulmora - chat", true, true),
+    Seen(5, u"Game", false),
+};
+
+TEST(ChooseWindow, ThePickedWindowWhileItQualifiesElseTheTopmostThatDoes) {
+    struct Case {
+        const char* name;
+        LineTarget target;
+        std::optional<WindowId> chosen;
+        std::vector<WindowId> round;
+    };
+    const Case cases[] = {
+        {"title alone: the topmost", Wanted(u"Game"), 1, {1, 2}},
+        {"the picked one first", Wanted(u"Game", false, 2), 2, {2, 1}},
+        {"picked and gone", Wanted(u"Game", false, 9), 1, {1, 2}},
+        {"picked and hidden", Wanted(u"Game", false, 5), 1, {1, 2}},
+        {"picked, its title changed", Wanted(u"Game", false, 3), 1, {1, 2}},
+        {"contains, any case", Wanted(u"chat", true), 3, {3}},
+        {"contains, picked one changed its title", Wanted(u"群聊", true, 3), 3, {3}},
+        {"contains never takes Ulmora's own", Wanted(u"Ulmora", true, 4), std::nullopt, {}},
+        {"nothing matches", Wanted(u"Mail"), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseWindow(kDesktop, c.target), c.chosen);
+        EXPECT_EQ(RoundWindows(kDesktop, c.target), c.round);
+    }
+}
+
+// The tick and the foreground delivery over a desktop the test changes between ticks.
+class DesktopPlatform : public TickPlatform, public ForegroundInput {
+public:
+    ForegroundDelivery sender{*this};
+    std::vector<WindowSeen> desktop;  // topmost first
+    std::vector<std::string> typed;   // "window:keys"
+    bool stopped = false;
+    WindowId front = 0;
+
+    LineDelivery& Sender() override { return sender; }
+    void UntickCheck1() override { stopped = true; }
+    void DisableTimer1() override {}
+    bool OptionSelected(int option) override { return option == 1; }
+    void LineSent(int) override {}
+    void Randomize() override {}
+    float Rnd() override { return 0; }
+
+    bool FindTopLevelWindow(const Text& title) override {
+        return std::any_of(desktop.begin(), desktop.end(), [&](const WindowSeen& w) { return w.title == title; });
+    }
+    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override {
+        std::vector<WindowId> found;
+        for (const WindowSeen& w : desktop)
+            if (w.visible && w.title == title) found.push_back(w.id);
+        return found;
+    }
+    std::vector<WindowSeen> VisibleTopLevelWindows() override {
+        std::vector<WindowSeen> visible;
+        for (const WindowSeen& w : desktop)
+            if (w.visible) visible.push_back(w);
+        return visible;
+    }
+    bool AppActivate(const Text& title) override {
+        const std::vector<WindowId> found = VisibleWindowsTitled(title);
+        front = found.empty() ? 0 : found.front();
+        return front != 0;
+    }
+    bool AppActivateWindow(WindowId window, const LineTarget& target) override {
+        const auto w = std::find_if(desktop.begin(), desktop.end(), [&](const WindowSeen& s) { return s.id == window; });
+        front = w != desktop.end() && WindowQualifies(*w, target) ? window : 0;
+        return front != 0;
+    }
+    Typed SendKeys(const Text& keys) override {
+        if (keys != u"{Enter}") typed.push_back(std::to_string(front) + ":" + std::string(keys.begin(), keys.end()));
+        return Typed::Whole;
+    }
+
+    void Retitle(WindowId id, const Text& title) {
+        for (WindowSeen& w : desktop)
+            if (w.id == id) w.title = title;
+    }
+    void Close(WindowId id) {
+        std::erase_if(desktop, [id](const WindowSeen& w) { return w.id == id; });
+    }
+};
+
+class TargetChoiceTick : public ::testing::Test {
+protected:
+    TargetChoiceTick() {
+        for (const char16_t* line : {u"a", u"b", u"c", u"d"}) state.AppendLine(line);
+        state.ContentLoaded = true;
+        platform.desktop = {Seen(1, u"Game"), Seen(2, u"Game"), Seen(7, u"Notes")};
+        target.TargetTitle = u"Game";
+        target.PickedWindow = 2;  // the lower of the two
+    }
+    void Tick() { Timer1_Timer(state, target, run, platform); }
+    void TickRound() {
+        Tick();
+        while (run.Round()) RoundStep(state, run, platform);
+    }
+
+    ShoutState state;
+    ScanWindow target;
+    ShoutRun run;
+    DesktopPlatform platform;
+};
+
+TEST_F(TargetChoiceTick, TheLinesGoToThePickedLookAlikeUntilItCloses) {
+    run.Start({});
+    Tick();
+    Tick();
+    platform.Close(2);
+    Tick();
+    EXPECT_EQ(platform.typed, (std::vector<std::string>{"2:a", "2:b", "1:c"}));
+    EXPECT_FALSE(platform.stopped);
+}
+
+TEST_F(TargetChoiceTick, ATitleThatChanges_GoesOnOnlyWhileItContainsTheText) {
+    platform.desktop = {Seen(3, u"群聊 - Chat"), Seen(4, u"Ulmora - 群聊", true, true)};
+    target.TargetTitle = u"群聊";
+    target.PickedWindow = 3;
+
+    run.Start({.TitleContains = true});
+    Tick();
+    platform.Retitle(3, u"(1) 群聊 - CHAT");
+    Tick();
+    EXPECT_EQ(platform.typed, (std::vector<std::string>{"3:a", "3:b"}));
+    EXPECT_FALSE(platform.stopped);
+
+    platform.Retitle(3, u"Chat");  // no longer contains the text; Ulmora's own window never stands in
+    Tick();
+    EXPECT_TRUE(platform.stopped);
+    EXPECT_EQ(platform.typed.size(), 2u);
+}
+
+TEST_F(TargetChoiceTick, WithoutTitleContains_AChangedTitleStopsTheRun) {
+    platform.desktop = {Seen(3, u"群聊 - Chat")};
+    target.TargetTitle = u"群聊 - Chat";
+    target.PickedWindow = 3;
+    run.Start({});
+    Tick();
+    platform.Retitle(3, u"(1) 群聊 - Chat");
+    Tick();
+    EXPECT_EQ(platform.typed, std::vector<std::string>{"3:a"});
+    EXPECT_TRUE(platform.stopped);
+}
+
+TEST_F(TargetChoiceTick, AllWindows_EachRoundStartsAtThePickedWindow) {
+    platform.desktop = {Seen(1, u"Game"), Seen(2, u"Game"), Seen(3, u"Game")};
+    run.Start({.AllWindows = true});
+    TickRound();
+    target.PickedWindow = 3;  // picked anew while the run goes on
+    TickRound();
+    EXPECT_EQ(platform.typed, (std::vector<std::string>{"2:a", "1:a", "3:a", "3:b", "2:b", "1:b"}));
+}
+
+}  // namespace
+}  // namespace ulmora
