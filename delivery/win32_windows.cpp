@@ -118,4 +118,10 @@ bool ActivateWindow(std::uintptr_t handle, const Text& rawTitle) {
     });
 }
 
+bool BringBackToFront(std::uintptr_t handle) {
+    const HWND window = reinterpret_cast<HWND>(handle);
+    if (!IsWindow(window) || !IsWindowVisible(window) || IsIconic(window)) return false;
+    return BringToFront(window, [window] { return GetForegroundWindow() == window; });
+}
+
 }  // namespace ulmora::win32

@@ -23,4 +23,8 @@ std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& title);
 // has the title, is then the foreground window and is not minimised.
 bool ActivateWindow(std::uintptr_t window, const Text& title);
 
+// Brings this window back to the foreground, as a window is given back after a line. True when it
+// is then in front.
+bool BringBackToFront(std::uintptr_t window);
+
 }  // namespace ulmora::win32
