@@ -116,18 +116,19 @@ public:
 };
 
 using Calls = std::vector<std::string>;
+const LineTarget kChat{u"Chat", std::nullopt};
 
 TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnything) {
     SharingInput input;
     ForegroundDelivery delivery(input);
     input.keyboardWaitMs = 1'500;
-    EXPECT_EQ(delivery.SendLine({u"Chat"}, u"hi"), LineOutcome::Waiting);
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     EXPECT_EQ(delivery.Waiting(), LineWait::Keyboard);
     EXPECT_FALSE(delivery.MayGoOn());
 
     input.keyboardWaitMs = 0;
     input.turnFree = false;  // another Ulmora is typing
-    EXPECT_EQ(delivery.SendLine({u"Chat"}, u"hi"), LineOutcome::Waiting);
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     EXPECT_EQ(delivery.Waiting(), LineWait::Turn);
     EXPECT_FALSE(delivery.MayGoOn());
     EXPECT_TRUE(input.calls.empty()) << input.calls.front();
@@ -141,20 +142,20 @@ TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnyt
 TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack) {
     SharingInput input;
     ForegroundDelivery delivery(input);
-    EXPECT_EQ(delivery.SendLine({u"Chat"}, u"hi"), LineOutcome::Sent);
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "back to #5 after #7", "give up turn"}));
 
     input.calls.clear();
     input.returnFocus = false;
     input.front = 5;
-    EXPECT_EQ(delivery.SendLine({u"Chat"}, u"hi"), LineOutcome::Sent);
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "give up turn"})) << "ReturnFocus off";
 
     input.calls.clear();
     input.returnFocus = true;
     input.front = 5;
     input.activationWorks = false;
-    EXPECT_EQ(delivery.SendLine({u"Chat"}, u"hi"), LineOutcome::NotInFront);
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::NotInFront);
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "give up turn"})) << "nothing came forward: nothing goes back";
 }
 
@@ -168,7 +169,7 @@ TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPaced
 
     input.calls.clear();
     input.typing = true;  // a paced line goes on after its tick
-    delivery.SendLine({u"Chat"}, u"hi");
+    delivery.SendLine(kChat, u"hi");
     EXPECT_FALSE(input.calls.empty());
     EXPECT_TRUE(input.turnHeld) << "the turn lasts until the line has ended";
     input.typing = false;
@@ -177,7 +178,7 @@ TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPaced
     EXPECT_EQ(input.calls[input.calls.size() - 2], "back to #5 after #7");
 
     input.typing = true;
-    delivery.SendLine({u"Chat"}, u"hi");
+    delivery.SendLine(kChat, u"hi");
     delivery.Stop();  // the user stopped it part way
     EXPECT_FALSE(input.turnHeld);
 }
