@@ -233,7 +233,7 @@ void Print(const char* what, const std::vector<double>& runs, double base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     g_enter = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateThread(nullptr, 0, WindowThread, ready, 0, nullptr);
@@ -262,23 +262,23 @@ int main(int argc, char** argv) {
         const Text line = MixedLine(length);
         const double events = static_cast<double>(EventsOf(line));
         std::vector<double> bare, waitOff, waitOn, emptyHook;
-        g_waitSeconds = 0;
-        for (int i = 0; i < runs; ++i) bare.push_back(TimeTick(line));
-        const HANDLE empty = StartEmptyHook();
-        for (int i = 0; i < runs; ++i) emptyHook.push_back(TimeTick(line));
-        StopEmptyHook(empty);
-        if (!stopKey.Start()) {
-            printf("  the stop key's hook could not be installed\n");
-            return 1;
-        }
-        // Taking turns, so that a machine busy for a while slows them alike.
+        // Taking turns, so that a machine busy for a while slows them alike; each hook is put in
+        // place and removed outside the timed part.
         for (int i = 0; i < runs; ++i) {
             g_waitSeconds = 0;
+            bare.push_back(TimeTick(line));
+            const HANDLE empty = StartEmptyHook();
+            emptyHook.push_back(TimeTick(line));
+            StopEmptyHook(empty);
+            if (!stopKey.Start()) {
+                printf("  the stop key's hook could not be installed\n");
+                return 1;
+            }
             waitOff.push_back(TimeTick(line));
             g_waitSeconds = 3;
             waitOn.push_back(TimeTick(line));
+            stopKey.Stop();
         }
-        stopKey.Stop();
         printf("%d characters (%.0f key events):\n", length, events);
         Print("no hook", bare, 0);
         Print("empty hook on its own thread", emptyHook, Median(bare));

@@ -144,12 +144,7 @@ def test_two_ulmoras():
         wait_for("six lines at each target", lambda: len(first.lines()) >= 6 and len(second.lines()) >= 6,
                  timeout=60, step=0.1)
     finally:
-        # Both windows have the same title: each close reaches one of those still open.
-        while any(app.process.poll() is None for app in apps):
-            open_now = sum(app.process.poll() is None for app in apps)
-            wine(PROBE, "close", CAPTION)
-            wait_for("an Ulmora to end", lambda: sum(app.process.poll() is None for app in apps) < open_now,
-                     timeout=20)
+        close_all(apps)
     got1, got2 = first.lines(), second.lines()
     first.close()
     second.close()
@@ -157,8 +152,42 @@ def test_two_ulmoras():
     check(all(line in letters for line in got2 if not line.startswith("PENDING:")), f"{second.title} got {got2}")
 
 
+def close_all(apps):
+    # The windows have the same title: each close reaches one of those still open.
+    while any(app.process.poll() is None for app in apps):
+        open_now = sum(app.process.poll() is None for app in apps)
+        wine(PROBE, "close", CAPTION)
+        wait_for("an Ulmora to end", lambda: sum(app.process.poll() is None for app in apps) < open_now, timeout=20)
+
+
+@case("an Ulmora that dies part way through a line does not hold the other one up")
+def test_dead_ulmora():
+    forget_settings()
+    first = Target("死 目标窗口", x=660, y=60)
+    second = Target("活 目标窗口", x=660, y=860)
+    slow = write_scheme("死.ulmora", [("Target", first.title), ("Interval", "0.5"), ("Mode", "Sequential"),
+                                      ("KeyDelay", "80")], ["x" * 40])
+    quick = write_scheme("活.ulmora", [("Target", second.title), ("Interval", "0.5"), ("Mode", "Sequential")],
+                         ["y"])
+    dying = Ulmora(winpath(slow), "/start")
+    living = Ulmora(winpath(quick), "/start")
+    try:
+        wait_for(f"a line at {second.title}", lambda: second.lines(), timeout=20)
+        # A line of 40 keys 80 ms apart is on its way: the dying one has the turn.
+        wait_for(f"a line part way at {first.title}", lambda: first.receiving(), timeout=20, step=0.02)
+        dying.process.kill()
+        dying.process.wait()
+        count = len(second.lines())
+        wait_for(f"two more lines at {second.title}", lambda: len(second.lines()) >= count + 2, timeout=15)
+        check(all(line == "y" for line in second.lines()), f"{second.title} got {second.lines()}")
+    finally:
+        close_all([dying, living])
+        first.close()
+        second.close()
+
+
 def main():
-    return run_cases([test_front_comes_back, test_waits_while_typing, test_two_ulmoras])
+    return run_cases([test_front_comes_back, test_waits_while_typing, test_two_ulmoras, test_dead_ulmora])
 
 
 if __name__ == "__main__":
