@@ -9,8 +9,8 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, forget_settings, wait_for,
-                           wait_quiet, wine, winpath, xdo)
+from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, forget_settings,
+                           store_settings, wait_for, wait_quiet, wine, winpath, xdo)
 
 LINES = ["第一行 one", "第二行 two", "第三行 three"]
 
@@ -152,6 +152,33 @@ def test_two_ulmoras():
     check(all(line in letters for line in got2 if not line.startswith("PENDING:")), f"{second.title} got {got2}")
 
 
+@case("ReturnFocus=0 stored while the program runs holds from the next tick of the box: the target stays in front")
+def test_return_focus_stored_late():
+    forget_settings()
+    chat = Target("不回 喊话窗口", x=660, y=60)
+    used = Target("不回 正在用的窗口", x=660, y=860)
+    path = write_scheme("不回.ulmora", [("Target", chat.title), ("Interval", "1"), ("Mode", "Sequential")], LINES)
+    app = Ulmora(winpath(path))
+    try:
+        wait_for("the 方案's lines", lambda: app.items() == LINES or None)
+        store_settings({"ReturnFocus": 0})
+        app.click("Button", "自动喊话")
+        next_line(chat, 0)
+        bring_to_front_after_a_line(chat, used)
+        count = next_line(chat, len(chat.lines()))
+        # Up to two lines later the window in use has not come back once.
+        while len(chat.lines()) < count + 2:
+            check(not in_front(used), f"{used.title} came back in front after line {len(chat.lines())}")
+            time.sleep(0.05)
+        got = stop(app, chat)
+        check(whole_and_in_order(got), f"the target received {got}")
+    finally:
+        app.close()
+        chat.close()
+        used.close()
+        forget_settings()
+
+
 def close_all(apps):
     # The windows have the same title: each close reaches one of those still open.
     while any(app.process.poll() is None for app in apps):
@@ -187,7 +214,8 @@ def test_dead_ulmora():
 
 
 def main():
-    return run_cases([test_front_comes_back, test_waits_while_typing, test_two_ulmoras, test_dead_ulmora])
+    return run_cases([test_front_comes_back, test_waits_while_typing, test_return_focus_stored_late, test_two_ulmoras,
+                      test_dead_ulmora])
 
 
 if __name__ == "__main__":
