@@ -14,10 +14,11 @@ namespace {
 const wchar_t kTurnName[] = L"Local\\Ulmora.TypingTurn";
 // How often a line waiting for another Ulmora's turn to end looks again.
 constexpr UINT kTurnPollMs = 50;
-// The longest a give-back waits for the target to read the line's keys: the window comes back
-// within half a second whatever the target does.
-constexpr ULONGLONG kReadWaitMs = 400;
-constexpr UINT kAnswerWaitMs = 200;
+// The longest a give-back waits for the target to read the line's keys, its answer included: with
+// the tries at bringing the window forward, it comes back within half a second whatever the
+// target does.
+constexpr ULONGLONG kReadWaitMs = 330;
+constexpr UINT kAnswerWaitMs = 150;
 
 // Returns once the thread of `target` has read the keys typed into it (or kReadWaitMs have passed):
 // keys a window has not read yet can follow the focus to the next window in front. A window is
