@@ -1,5 +1,7 @@
 #include "delivery/foreground_delivery.h"
 
+#include <algorithm>
+
 namespace ulmora {
 namespace {
 
@@ -27,24 +29,88 @@ std::optional<WindowId> ForegroundDelivery::ChooseFor(const LineTarget& target) 
     return ChooseWindow(input_.VisibleTopLevelWindows(), target);
 }
 
-LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& keys) {
-    const std::optional<WindowId> window = ChooseFor(target);
-    if (!window && !TitleOnly(target)) return LineOutcome::NotInFront;  // none matches now
-    // Keys sent to a program running as administrator would vanish without a word: refused before
-    // that window is even brought to the front.
-    if (input_.TargetAboveProgram(window, target.title)) return LineOutcome::Refused;
-    const bool inFront = window ? input_.AppActivateWindow(*window, target) : input_.AppActivate(target.title);
-    if (!inFront) return LineOutcome::NotInFront;
-    switch (input_.SendKeys(keys)) {
-        case Typed::Nothing:
-            return LineOutcome::NotStarted;
-        case Typed::Broken:
-            return LineOutcome::Cut;
-        case Typed::Whole:
-            break;
+bool ForegroundDelivery::MayStart() {
+    if (input_.KeyboardWaitMs() > 0) {
+        waiting_ = LineWait::Keyboard;
+        return false;
     }
-    input_.SendKeys(u"{Enter}");
-    return LineOutcome::Sent;
+    if (!turn_) {
+        if (!input_.TakeTurn()) {
+            waiting_ = LineWait::Turn;
+            return false;
+        }
+        turn_ = true;
+        before_ = input_.WindowInFront();
+        targets_.clear();
+    }
+    waiting_ = LineWait::None;
+    return true;
+}
+
+bool ForegroundDelivery::MayGoOn() {
+    if (input_.KeyboardWaitMs() > 0) {
+        waiting_ = LineWait::Keyboard;
+        return false;
+    }
+    if (!turn_) {
+        // Only a look: the turn is taken when the line is sent again, which may be never (the
+        // sending stopped meanwhile) and must then not hold up the other Ulmoras.
+        if (!input_.TakeTurn()) {
+            waiting_ = LineWait::Turn;
+            return false;
+        }
+        input_.GiveUpTurn();
+    }
+    waiting_ = LineWait::None;
+    return true;
+}
+
+LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& keys) {
+    if (!MayStart()) return LineOutcome::Waiting;
+    moreFollow_ = target.moreWindowsFollow;
+    const LineOutcome outcome = [&] {
+        const std::optional<WindowId> window = ChooseFor(target);
+        if (!window && !TitleOnly(target)) return LineOutcome::NotInFront;  // none matches now
+        // Keys sent to a program running as administrator would vanish without a word: refused
+        // before that window is even brought to the front.
+        if (input_.TargetAboveProgram(window, target.title)) return LineOutcome::Refused;
+        const bool inFront = window ? input_.AppActivateWindow(*window, target) : input_.AppActivate(target.title);
+        if (!inFront) return LineOutcome::NotInFront;
+        if (const WindowId front = input_.WindowInFront();
+            front != 0 && std::find(targets_.begin(), targets_.end(), front) == targets_.end())
+            targets_.push_back(front);
+        switch (input_.SendKeys(keys)) {
+            case Typed::Nothing:
+                return LineOutcome::NotStarted;
+            case Typed::Broken:
+                return LineOutcome::Cut;
+            case Typed::Whole:
+                break;
+        }
+        input_.SendKeys(u"{Enter}");
+        return LineOutcome::Sent;
+    }();
+    if (!moreFollow_ && !input_.LineStillTyping()) EndTurn();
+    return outcome;
+}
+
+void ForegroundDelivery::LineTypingEnded() {
+    if (!moreFollow_) EndTurn();
+}
+
+void ForegroundDelivery::Stop() {
+    waiting_ = LineWait::None;
+    moreFollow_ = false;
+    EndTurn();
+}
+
+void ForegroundDelivery::EndTurn() {
+    if (!turn_) return;
+    if (input_.ReturnFocusWanted() && ShouldGiveBack(input_.DescribeWindow(before_), targets_))
+        input_.GiveFrontBack(before_, targets_.back());
+    targets_.clear();
+    turn_ = false;
+    input_.GiveUpTurn();
 }
 
 }  // namespace ulmora

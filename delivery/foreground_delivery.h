@@ -2,10 +2,15 @@
 // The deliveries that type into the window in front: the target is brought to the front, then the
 // line and its Enter are typed as two sends. Nothing is typed unless the picked window is really in
 // front, and a line that did not go out whole gets no Enter, so a broken message is never submitted.
+//
+// The keyboard and the front are shared: a line does not start while the person is typing, only
+// one Ulmora of the session types at a time (its turn lasts from bringing the target forward to
+// giving the front back), and the window that was in front comes back after the line.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "delivery/keyboard_sharing.h"
 #include "delivery/line_delivery.h"
 #include "delivery/target_choice.h"
 
@@ -46,7 +51,26 @@ public:
     virtual Typed SendKeys(const Text& keys) = 0;
     // A line is still being typed (in pieces, or key by key with a pause between).
     virtual bool LineStillTyping() { return false; }
+
+    // Milliseconds until the person at the keyboard has been still long enough for a line to
+    // start (the run's WaitWhileTyping); 0 when it may start now.
+    virtual std::int64_t KeyboardWaitMs() { return 0; }
+    // Takes this program's turn at typing among the Ulmoras of the session; false while another
+    // one has it. GiveUpTurn ends a turn taken.
+    virtual bool TakeTurn() { return true; }
+    virtual void GiveUpTurn() {}
+    // The window in front now (0 when none).
+    virtual WindowId WindowInFront() { return 0; }
+    // How that window is now.
+    virtual WindowBefore DescribeWindow(WindowId window) { return {window}; }
+    // The run gives the front back after a line (ReturnFocus).
+    virtual bool ReturnFocusWanted() { return false; }
+    // Once `target` has read the keys typed into it, puts `window` back in front.
+    virtual void GiveFrontBack(WindowId /*window*/, WindowId /*target*/) {}
 };
+
+// Why a line is waiting.
+enum class LineWait : std::uint8_t { None, Keyboard, Turn };
 
 class ForegroundDelivery final : public LineDelivery {
 public:
@@ -57,12 +81,29 @@ public:
     LineOutcome SendLine(const LineTarget& target, const Text& keys) override;
     bool LineStillGoing() override { return input_.LineStillTyping(); }
 
+    // Could a line that was Waiting go now? Asked again and again while it waits; takes nothing.
+    bool MayGoOn();
+    // What the last line that was sent again and again waits for.
+    LineWait Waiting() const { return waiting_; }
+    // A line that outlived its SendLine (typed in pieces or paced) has ended: the front goes back
+    // and the turn ends, unless more windows of its round follow.
+    void LineTypingEnded();
+    // The sending stops: the turn ends and nothing waits any more.
+    void Stop();
+
 private:
     // The window the line goes to when the target names none, or nothing to look the title up as
     // the system does (the topmost window with it).
     std::optional<WindowId> ChooseFor(const LineTarget& target);
+    bool MayStart();
+    void EndTurn();
 
     ForegroundInput& input_;
+    LineWait waiting_ = LineWait::None;
+    bool turn_ = false;           // this program's turn is taken
+    bool moreFollow_ = false;     // the line being typed is not the last of its round
+    WindowId before_ = 0;         // in front when the turn began
+    std::vector<WindowId> targets_;  // the windows that came to the front during the turn
 };
 
 }  // namespace ulmora

@@ -20,6 +20,9 @@ struct LineTarget {
     std::optional<WindowId> window{};
     bool titleContains = false;
     std::optional<WindowId> picked{};
+    // More windows of the same round get this line next: the window in front before the round
+    // comes back only after the last of them.
+    bool moreWindowsFollow = false;
 };
 
 enum class LineOutcome : std::uint8_t {
@@ -29,6 +32,8 @@ enum class LineOutcome : std::uint8_t {
     NotInFront,  // the target could not be brought to the front: nothing was typed
     NotStarted,  // the line could not start (the clipboard was held by another program): nothing typed
     Refused,     // the target runs above this program, whose keys it would drop: nothing typed
+    Waiting,     // the person at the keyboard is typing, or another Ulmora is sending: nothing typed;
+                 // the line is to be sent again when the sending says it may go (it is not dropped)
 };
 
 // True when some of the line's keys may have reached the target.

@@ -124,6 +124,11 @@ LRESULT CALLBACK StopKeyWatch::HookProc(int code, WPARAM wParam, LPARAM lParam) 
         key.virtualKey = event->vkCode;
         key.down = (event->flags & LLKHF_UP) == 0;
         key.injected = (event->flags & LLKHF_INJECTED) != 0;
+        self->typing_.Saw(key, static_cast<std::int64_t>(GetTickCount64()), [] {
+            DWORD process = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &process);
+            return process == GetCurrentProcessId();
+        });
         const KeyVerdict verdict = self->filter_.Decide(key);
         if (verdict != KeyVerdict::PassOn) {
             // Only posts: the window unticks its box in its own time, and this thread looks at the

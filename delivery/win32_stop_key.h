@@ -8,11 +8,14 @@
 
 #include <atomic>
 
+#include "delivery/keyboard_sharing.h"
 #include "delivery/stop_key.h"
 
 namespace ulmora::win32 {
 
-// One watch per program: the hook procedure finds it through a single pointer.
+// One watch per program: the hook procedure finds it through a single pointer. While the hook is in
+// place it also notes when the person last typed in another program's window (for
+// WaitWhileTyping).
 class StopKeyWatch {
 public:
     StopKeyWatch() = default;
@@ -29,6 +32,8 @@ public:
     void Stop();
     // The window closes: the hook and its thread go now.
     void Shutdown();
+    // The person's keys seen by the hook, on GetTickCount64's clock.
+    const TypingWatch& Keyboard() const { return typing_; }
 
 private:
     static DWORD WINAPI ThreadMain(void* param);
@@ -37,6 +42,7 @@ private:
     void EndThread(DWORD waitMilliseconds);
 
     StopKeyFilter filter_;
+    TypingWatch typing_;
     HWND window_ = nullptr;
     UINT stopMessage_ = 0;
     HANDLE thread_ = nullptr;

@@ -192,4 +192,10 @@ std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram) {
     return std::move(listing.windows);
 }
 
+bool BringBackToFront(std::uintptr_t handle) {
+    const HWND window = reinterpret_cast<HWND>(handle);
+    if (!IsWindow(window) || !IsWindowVisible(window) || IsIconic(window)) return false;
+    return BringToFront(window, [window] { return GetForegroundWindow() == window; });
+}
+
 }  // namespace ulmora::win32

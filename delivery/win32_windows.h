@@ -34,4 +34,8 @@ bool ActivateWindow(std::uintptr_t window, const Text& title, bool contains = fa
 // title are left out: no target has an empty one.
 std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram = false);
 
+// Brings this window back to the foreground, as a window is given back after a line. True when it
+// is then in front.
+bool BringBackToFront(std::uintptr_t window);
+
 }  // namespace ulmora::win32

@@ -45,6 +45,9 @@ struct WindowRound {
     // line is tried again on the next tick.
     bool sequential = false;
     std::int16_t positionBefore = 0;
+    // The line of a tick that had to wait (someone was typing, another Ulmora was sending): its
+    // one entry in `windows` stands for whichever window with the title comes to the front.
+    bool byTitle = false;
 
     bool WindowsLeft() const { return next < windows.size(); }
 };

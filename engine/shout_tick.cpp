@@ -8,25 +8,24 @@
 namespace ulmora {
 namespace {
 
-// Hands the line to the sending. `window` names the one window of a round; without it the sending
-// chooses the window (the picked one while it matches, else the one with the title that comes to
-// the front). False when nothing was typed: the target could not be brought to the front, or the
-// line could not start (a clipboard another program holds). A target that runs above this program
-// stops the sending.
-bool SendLine(LineTarget target, const Text& keys, int line, std::optional<WindowId> window, ShoutRun& run,
-              TickPlatform& platform) {
+// Hands the line to the sending. `target.window` names the one window of a round; without it the
+// sending chooses the window (the picked one while it matches, else the one with the title that
+// comes to the front). A target that runs above this program stops the sending. Whether any keys
+// were typed: AnyKeysTyped of the outcome; nothing was when the target could not be brought to the
+// front, the line could not start (a clipboard another program holds) or the line waits for the
+// keyboard or its turn (Waiting).
+LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, ShoutRun& run, TickPlatform& platform) {
     run.LineGoing(keys);
-    target.window = window;
     const LineOutcome outcome = platform.Sender().SendLine(target, keys);
     if (outcome == LineOutcome::Refused) {
         run.Stop();
         platform.UntickCheck1();
         platform.DisableTimer1();
         platform.ReportElevatedTarget();
-        return false;
+        return outcome;
     }
     if (outcome == LineOutcome::Sent) platform.LineSent(line);
-    return AnyKeysTyped(outcome);
+    return outcome;
 }
 
 // The round is over: in the sequential mode a line that reached no window is tried again on the
@@ -62,23 +61,31 @@ bool FinishRunIfDue(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
 // sequential mode had before it advanced to `line`; it goes back there when nothing was typed.
 void Deliver(ShoutState& state, const LineTarget& target, int line, std::optional<std::int16_t> sequentialFrom,
              ShoutRun& run, TickPlatform& platform) {
-    if (!run.Settings().AllWindows) {
-        if (!SendLine(target, state.Line(line), line, std::nullopt, run, platform) && sequentialFrom)
-            state.SendPosition = *sequentialFrom;
-        return;
-    }
     WindowRound round;
     round.target = target;
     round.line = line;
     round.keys = state.Line(line);
+    round.sequential = sequentialFrom.has_value();
+    round.positionBefore = sequentialFrom.value_or(0);
+    if (!run.Settings().AllWindows) {
+        const LineOutcome outcome = SendLine(target, round.keys, line, run, platform);
+        if (outcome == LineOutcome::Waiting) {
+            // Held as a round of one: sent again on the next RoundStep, the sequential mode keeping
+            // its place meanwhile and going back should the line never go.
+            round.byTitle = true;
+            round.windows = {0};
+            run.BeginRound(std::move(round));
+            return;
+        }
+        if (!AnyKeysTyped(outcome) && sequentialFrom) state.SendPosition = *sequentialFrom;
+        return;
+    }
     round.windows = run.ArrangeWindows(platform.Sender().WindowsTitled(target));
     // The run keeps the order it first found; the picked window leads it, even one picked since.
     if (target.picked) {
         const auto picked = std::find(round.windows.begin(), round.windows.end(), *target.picked);
         if (picked != round.windows.end()) std::rotate(round.windows.begin(), picked, picked + 1);
     }
-    round.sequential = sequentialFrom.has_value();
-    round.positionBefore = sequentialFrom.value_or(0);
     run.BeginRound(std::move(round));
     RoundStep(state, run, platform);
 }
@@ -98,9 +105,9 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
 }
 
 void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, TickPlatform& platform) {
-    // The windows of the last tick are still getting its line: this tick types nothing. Should the
-    // round have been left waiting with no line being typed, it goes on now instead of holding up
-    // every further tick.
+    // The windows of the last tick are still getting its line, or its line still waits: this tick
+    // types nothing. Should the round have been left waiting with no line being typed, it goes on
+    // now instead of holding up every further tick (a line that must still wait just waits on).
     if (run.Round()) {
         if (!platform.Sender().LineStillGoing()) platform.ScheduleRoundStep();
         return;
@@ -166,11 +173,18 @@ void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
         return;
     }
     if (round->WindowsLeft()) {
-        const WindowId window = round->windows[round->next++];
-        const bool typed = SendLine(round->target, round->keys, round->line, window, run, platform);
+        const std::size_t at = round->next++;
+        LineTarget target = round->target;
+        target.window = round->byTitle ? std::nullopt : std::optional<WindowId>(round->windows[at]);
+        target.moreWindowsFollow = round->WindowsLeft();
+        const LineOutcome outcome = SendLine(target, round->keys, round->line, run, platform);
         round = run.Round();  // the window's calls may have stopped the run
         if (!round) return;
-        round->typed = round->typed || typed;
+        if (outcome == LineOutcome::Waiting) {
+            round->next = at;  // the same window again when the sending says the line may go
+            return;
+        }
+        round->typed = round->typed || AnyKeysTyped(outcome);
         if (platform.Sender().LineStillGoing()) return;  // AfterLineTyped goes on from here
         if (round->WindowsLeft()) {
             platform.ScheduleRoundStep();

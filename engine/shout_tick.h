@@ -57,7 +57,8 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& pla
 // The window counts the lines: its handling of LineSent (when the line really went out) calls
 // run.LineWentOut().
 void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, TickPlatform& platform);
-// The next window of the current round; asked for through ScheduleRoundStep.
+// The next window of the current round; asked for through ScheduleRoundStep, and by the window
+// when the sending says that a line that was Waiting may go now.
 void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform);
 // A line that was typed in pieces or paced has ended (whole, after its LineSent, or cut short): the
 // round goes on, or an end that was due stops the sending now.

@@ -6,23 +6,27 @@ namespace ulmora {
 namespace {
 
 template <std::uint32_t RunSettings::*Field>
-constexpr NumberSetting Number(std::string_view key, std::uint32_t max) {
-    return {key, max, [](const RunSettings& r) { return r.*Field; },
+constexpr NumberSetting Number(std::string_view key, std::uint32_t max, std::uint32_t def = 0) {
+    return {key, max, def, [](const RunSettings& r) { return r.*Field; },
             [](RunSettings& r, std::uint32_t v) { r.*Field = v; }};
 }
 
 template <bool RunSettings::*Field>
-constexpr NumberSetting Flag(std::string_view key) {
-    return {key, 1, [](const RunSettings& r) -> std::uint32_t { return r.*Field ? 1 : 0; },
+constexpr NumberSetting Flag(std::string_view key, bool def = false) {
+    return {key, 1, def ? 1u : 0u, [](const RunSettings& r) -> std::uint32_t { return r.*Field ? 1 : 0; },
             [](RunSettings& r, std::uint32_t v) { r.*Field = v != 0; }};
 }
 
-constexpr std::array<NumberSetting, 6> kRunSettings = {
+// In the order of the 运行设置 dialog: its edits, then its check boxes; then the one of 目标窗口.
+constexpr std::array<NumberSetting, 8> kRunSettings = {
     Number<&RunSettings::StopAfterLines>("StopAfterLines", 1'000'000),
     Number<&RunSettings::StopAfterMinutes>("StopAfterMinutes", 10'080),
     Number<&RunSettings::KeyDelay>("KeyDelay", 1'000),
+    Number<&RunSettings::WaitWhileTyping>("WaitWhileTyping", 60, 3),
     Flag<&RunSettings::AllWindows>("AllWindows"),
     Flag<&RunSettings::NoRepeat>("NoRepeat"),
+    Flag<&RunSettings::ReturnFocus>("ReturnFocus", true),
+    // Chosen in the 目标窗口 dialog, not in 运行设置.
     Flag<&RunSettings::TitleContains>(kTitleContainsKey),
 };
 
@@ -34,7 +38,7 @@ RunSettings LoadRunSettings(SettingsStore& store) {
     RunSettings run;
     for (const NumberSetting& setting : kRunSettings) {
         const std::optional<std::uint32_t> value = store.ReadNumber(setting.key);
-        setting.set(run, value && *value <= setting.max ? *value : 0);
+        setting.set(run, value && *value <= setting.max ? *value : setting.def);
     }
     return run;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The settings a user sets once and keeps: the delivery of a line and the limits and pace of a run.
-// Each is described once here (its key, its range, its default, 0 or the first choice), and one
+// Each is described once here (its key, its range, its default), and one
 // pair of functions reads and writes them all through a small store: the registry for the user's
 // own settings, a 方案 file for a saved setup.
 #include <cstdint>
@@ -13,14 +13,18 @@
 
 namespace ulmora {
 
-// How a run goes once the box is ticked. Every value at 0 is the plain run: no end but the user's,
-// keys at full speed, one window.
+// How a run goes once the box is ticked. Every value at its default is the plain run: no end but
+// the user's, keys at full speed, one window, and the keyboard shared with the person at it.
 struct RunSettings {
     std::uint32_t StopAfterLines = 0;    // stop once this many lines went out (0: no limit)
     std::uint32_t StopAfterMinutes = 0;  // stop this many minutes after the start (0: no limit)
     std::uint32_t KeyDelay = 0;          // milliseconds between two keys (0: all at once)
+    // A line starts only once no key went down for this many seconds in a window other than this
+    // program's (0: at once).
+    std::uint32_t WaitWhileTyping = 3;
     bool AllWindows = false;             // every window with the picked title, one after another
     bool NoRepeat = false;               // the random mode never sends one text twice in a row
+    bool ReturnFocus = true;             // the window in front before a line comes back after it
     bool TitleContains = false;          // the target is a window whose title contains its text
 
     friend bool operator==(const RunSettings&, const RunSettings&) = default;
@@ -33,11 +37,12 @@ struct UserSettings {
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };
 
-// A numeric setting: its key in the registry and in a 方案 file, and its largest value (the
-// smallest is 0, which is also the default). A flag has the largest value 1.
+// A numeric setting: its key in the registry and in a 方案 file, its largest value (the smallest
+// is 0) and the value it has when none is stored. A flag has the largest value 1.
 struct NumberSetting {
     std::string_view key;
     std::uint32_t max;
+    std::uint32_t def;
     std::uint32_t (*get)(const RunSettings&);
     void (*set)(RunSettings&, std::uint32_t);
 };

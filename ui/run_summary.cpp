@@ -20,8 +20,14 @@ Text RunSettingsSummary(const RunSettings& settings) {
     if (settings.StopAfterLines > 0) add(u"发送 " + NumberText(settings.StopAfterLines) + u" 行后停止");
     if (settings.StopAfterMinutes > 0) add(u"运行 " + NumberText(settings.StopAfterMinutes) + u" 分钟后停止");
     if (settings.KeyDelay > 0) add(u"每个按键之间等待 " + NumberText(settings.KeyDelay) + u" 毫秒");
+    const RunSettings defaults;
+    if (settings.WaitWhileTyping == 0)
+        add(u"有人打字时不等待");
+    else if (settings.WaitWhileTyping != defaults.WaitWhileTyping)
+        add(u"有人打字时等待 " + NumberText(settings.WaitWhileTyping) + u" 秒后再发送");
     if (settings.AllWindows) add(u"发送到所有标题相同的窗口");
     if (settings.NoRepeat) add(u"随机模式不连续重复同一行");
+    if (!settings.ReturnFocus) add(u"发送后不回到原来的窗口");
     if (!summary.empty()) summary += u"。";
     return summary;
 }
@@ -35,13 +41,14 @@ Text TargetTipLine(const std::optional<Text>& title, bool titleContains) {
 }
 
 Text Check1TipText(const std::optional<Text>& target, const RunSettings& inForce,
-                   std::optional<std::uint32_t> linesSent) {
+                   std::optional<std::uint32_t> linesSent, bool waitingForKeyboard) {
     Text tip = kCheck1Tip;
     tip += u"\r\n";
     tip += TargetTipLine(target, inForce.TitleContains);
     const Text summary = RunSettingsSummary(inForce);
     if (!summary.empty()) tip += u"\r\n" + summary;
     if (linesSent) tip += u"\r\n已发送 " + NumberText(*linesSent) + u" 行";
+    if (waitingForKeyboard) tip += u"\r\n" + kWaitingForKeyboard;
     return tip;
 }
 

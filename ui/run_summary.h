@@ -1,6 +1,6 @@
 #pragma once
 // The hover tip of 自动喊话: how to start and stop, the target, the run settings in force that are
-// not 0, and while the sending runs how many lines have gone out.
+// not at their defaults, while the sending runs how many lines have gone out.
 #include <cstdint>
 #include <optional>
 
@@ -9,18 +9,22 @@
 
 namespace ulmora {
 
-// One sentence naming every setting that is not 0, e.g. "发送 20 行后停止；每个按键之间等待 30 毫秒；
-// 发送到所有标题相同的窗口。"; empty when all are 0.
+// Shown in the tip while a line waits for the person at the keyboard to stop typing.
+inline const Text kWaitingForKeyboard = u"等待键盘空闲";
+
+// One sentence naming every setting that is not at its default, e.g. "发送 20 行后停止；每个按键之间等待 30 毫秒；
+// 发送到所有标题相同的窗口。"; empty when all are at their defaults.
 Text RunSettingsSummary(const RunSettings& settings);
 
 // "目标窗口：" and the title, with "（标题包含即可）" when the title need only contain the text;
 // "还没有选择目标窗口" when there is no title (none picked, or a pick of a window without text).
 Text TargetTipLine(const std::optional<Text>& title, bool titleContains);
 
-// The tip's lines: kCheck1Tip, the target, the summary when there is one, and "已发送 N 行" when
-// `linesSent` is given (the sending runs). Lines are separated by CR LF, as a tooltip breaks them.
+// The tip's lines: kCheck1Tip, the target, the summary when there is one, "已发送 N 行" when
+// `linesSent` is given (the sending runs) and kWaitingForKeyboard while a line waits for the
+// keyboard. Lines are separated by CR LF, as a tooltip breaks them.
 Text Check1TipText(const std::optional<Text>& target, const RunSettings& inForce,
-                   std::optional<std::uint32_t> linesSent);
+                   std::optional<std::uint32_t> linesSent, bool waitingForKeyboard = false);
 
 // A number as the interface writes it: plain decimal digits.
 Text NumberText(std::uint32_t number);

@@ -52,6 +52,8 @@ constexpr UINT_PTR kTimer1 = 1;
 // Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
 // window keeps answering the user while the line is typed.
 constexpr UINT_PTR kTypingTimer = 2;
+// Looks again at a line waiting for the keyboard to be still or for another Ulmora's turn to end.
+constexpr UINT_PTR kLineWaitTimer = 3;
 // Posted when the pause before the next key of a line typed with a pause between its keys is over.
 constexpr UINT kTypeNextKey = WM_APP + 13;
 // Posted after an OLE drop, whose files are loaded once the drag has ended.
@@ -196,7 +198,7 @@ private:
         AfterLineTyped(state_, run_.Run(), *this);
     }
     void StopTyping() {
-        sending_.Typing().Stop();
+        sending_.Stop();
         background_.Stop();
         lineBeingTyped_.reset();
     }
@@ -411,8 +413,16 @@ bool SpeakFormWindow::Create(int showCommand) {
                 &target_);
     sending_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); },
                     {[this] { return deliveryMenu_.Choice(); },
-                     // The pause between keys is the one of the run, taken when the box was ticked.
-                     [this] { return run_.Run().Settings().KeyDelay; }});
+                     // The pause between keys is the one of the run, taken when the box was ticked,
+                     // and so are the wait for the keyboard and the front given back.
+                     [this] { return run_.Run().Settings().KeyDelay; },
+                     [this] { return run_.Run().Settings().WaitWhileTyping; },
+                     [this] { return run_.Run().Settings().ReturnFocus; }},
+                    {&stopKey_.Keyboard(), kLineWaitTimer,
+                     [this] {
+                         if (run_.Run().Running()) run_.ScheduleRoundStep();
+                     },
+                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
     background_.Attach(window_, kPostNextKey, [this](bool whole) { TypingEnded(whole); },
                        [this] { return run_.Run().Settings().KeyDelay; }, [this] { return target_.TargetControl; });
     list1Menu_.emplace(window_, Control("List1"), state_);
@@ -681,6 +691,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, deliveryMenu_.Choice()), run_.Run(), *this); });
             if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { sending_.Typing().OnPieceTimer(); });
+            if (wParam == kLineWaitTimer) Guarded([&] { sending_.OnWaitTimer(); });
             return 0;
         case kTypeNextKey:
             Guarded([&] { sending_.Typing().OnStepMessage(); });

@@ -31,8 +31,14 @@ void RunOnScreen::Start() {
     RefreshTip();
 }
 
+void RunOnScreen::WaitingForKeyboard(bool waiting) {
+    waitingForKeyboard_ = waiting;
+    RefreshTip();
+}
+
 void RunOnScreen::Stop() {
     run_.Stop();
+    waitingForKeyboard_ = false;
     KillTimer(window_, kDeadlineTimer);
     KillTimer(window_, kRoundStepTimer);
     RefreshTip();
@@ -71,7 +77,8 @@ void RunOnScreen::RefreshTip() {
     const RunSettings& inForce = run_.Running() ? run_.Settings() : (settings_ ? *settings_ : RunSettings{});
     const std::optional<std::uint32_t> sent = run_.Running() ? std::optional(run_.LinesSent()) : std::nullopt;
     SetHoverTipText(tip_, window_, check1_,
-                    Check1TipText(target_ ? target_->TargetTitle : std::nullopt, inForce, sent));
+                    Check1TipText(target_ ? target_->TargetTitle : std::nullopt, inForce, sent,
+                                  waitingForKeyboard_ && run_.Running()));
 }
 
 }  // namespace ulmora::win32

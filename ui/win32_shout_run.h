@@ -26,6 +26,8 @@ public:
     void SettingsChanged() { RefreshTip(); }
     // The next window of a round, once the input waiting for the window has been handled.
     void ScheduleRoundStep();
+    // A line waits for the person at the keyboard to stop typing (or no longer does): the tip says so.
+    void WaitingForKeyboard(bool waiting);
 
     bool OwnsTimer(WPARAM id) const;
     // WM_TIMER for one of its timers.
@@ -42,6 +44,7 @@ private:
     HWND tip_ = nullptr;
     const RunSettings* settings_ = nullptr;
     const ScanWindow* target_ = nullptr;
+    bool waitingForKeyboard_ = false;
 };
 
 }  // namespace ulmora::win32

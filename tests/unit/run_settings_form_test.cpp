@@ -9,16 +9,18 @@ namespace ulmora {
 namespace {
 
 std::vector<RunSettingsField> Typed(const char16_t* lines, const char16_t* minutes, const char16_t* delay,
-                                    bool allWindows = false, bool noRepeat = false) {
-    return {{lines}, {minutes}, {delay}, {u"", allWindows}, {u"", noRepeat}};
+                                    bool allWindows = false, bool noRepeat = false, const char16_t* wait = u"3",
+                                    bool returnFocus = true) {
+    return {{lines}, {minutes}, {delay}, {wait}, {u"", allWindows}, {u"", noRepeat}, {u"", returnFocus}};
 }
 
 TEST(RunSettingsForm, StoredSettings_ShouldShowAsDigitsAndTicks_AndReadBackEqual) {
-    const RunSettings widest{1'000'000, 10'080, 1'000, true, false};
+    const RunSettings widest{1'000'000, 10'080, 1'000, 60, true, false, false};
     const std::vector<RunSettingsField> fields = RunSettingsFields(widest);
-    EXPECT_EQ(fields, Typed(u"1000000", u"10080", u"1000", true, false));
+    EXPECT_EQ(fields, Typed(u"1000000", u"10080", u"1000", true, false, u"60", false));
     EXPECT_EQ(ReadRunSettingsFields(fields).settings, widest);
 
+    // Nothing stored: the wait shows 3 and the give-back is ticked.
     const std::vector<RunSettingsField> plain = RunSettingsFields(RunSettings{});
     EXPECT_EQ(plain, Typed(u"0", u"0", u"0"));
     EXPECT_EQ(ReadRunSettingsFields(plain).settings, RunSettings{});
@@ -51,6 +53,8 @@ TEST(RunSettingsForm, TheFirstBadNumber_ShouldBeNamedWithItsRange_AndNothingRead
         {Typed(u"10", u"abc", u"1001"), 1, u"请输入 0 到 10080 之间的整数。"},
         {Typed(u"10", u"30", u"1001", true, true), 2, u"请输入 0 到 1000 之间的整数。"},
         {Typed(u"10", u"30", u"", true, true), 2, u"请输入 0 到 1000 之间的整数。"},
+        {Typed(u"10", u"30", u"30", true, true, u"61"), 3, u"请输入 0 到 60 之间的整数。"},
+        {Typed(u"10", u"30", u"30", false, false, u"-1"), 3, u"请输入 0 到 60 之间的整数。"},
     };
     for (const Case& c : cases) {
         const RunSettingsEntry entry = ReadRunSettingsFields(c.fields);
@@ -61,9 +65,9 @@ TEST(RunSettingsForm, TheFirstBadNumber_ShouldBeNamedWithItsRange_AndNothingRead
 }
 
 TEST(RunSettingsForm, GoodFields_ShouldGiveEverySetting) {
-    const RunSettingsEntry entry = ReadRunSettingsFields(Typed(u" 10", u"３０", u"30 ", false, true));
+    const RunSettingsEntry entry = ReadRunSettingsFields(Typed(u" 10", u"３０", u"30 ", false, true, u"０", false));
     ASSERT_TRUE(entry.settings.has_value());
-    EXPECT_EQ(*entry.settings, (RunSettings{10, 30, 30, false, true}));
+    EXPECT_EQ(*entry.settings, (RunSettings{10, 30, 30, 0, false, true, false}));
 }
 
 TEST(RunSettingsForm, TitleContains_ShouldHaveNoFieldHere_AndKeepItsValueThroughTheDialog) {

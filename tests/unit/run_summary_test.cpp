@@ -8,7 +8,7 @@
 namespace ulmora {
 namespace {
 
-TEST(RunSettingsSummary, NamesEverySettingThatIsNotZeroInTheDialogsOrder) {
+TEST(RunSettingsSummary, NamesEverySettingThatIsNotAtItsDefaultInTheDialogsOrder) {
     struct Case {
         RunSettings settings;
         const char16_t* summary;
@@ -19,6 +19,8 @@ TEST(RunSettingsSummary, NamesEverySettingThatIsNotZeroInTheDialogsOrder) {
          u"发送 20 行后停止；每个按键之间等待 30 毫秒；发送到所有标题相同的窗口。"},
         {{.StopAfterMinutes = 30}, u"运行 30 分钟后停止。"},
         {{.NoRepeat = true}, u"随机模式不连续重复同一行。"},
+        {{.WaitWhileTyping = 0, .ReturnFocus = false}, u"有人打字时不等待；发送后不回到原来的窗口。"},
+        {{.KeyDelay = 5, .WaitWhileTyping = 10}, u"每个按键之间等待 5 毫秒；有人打字时等待 10 秒后再发送。"},
         {{.StopAfterLines = 1000000, .StopAfterMinutes = 10080, .KeyDelay = 1000, .AllWindows = true, .NoRepeat = true},
          u"发送 1000000 行后停止；运行 10080 分钟后停止；每个按键之间等待 1000 毫秒；发送到所有标题相同的窗口；"
          u"随机模式不连续重复同一行。"},
@@ -36,6 +38,7 @@ TEST(Check1TipText, NamesTheTargetThenAddsTheSettingsInForceAndTheLinesSent) {
     EXPECT_EQ(Check1TipText(u"群聊", {.AllWindows = true, .TitleContains = true}, std::nullopt),
               kCheck1Tip + u"\r\n目标窗口：群聊（标题包含即可）\r\n发送到所有标题相同的窗口。")
         << "the contains rule is named with the target, not among the other settings";
+    EXPECT_EQ(Check1TipText(u"聊天", {}, 2u, true), kCheck1Tip + u"\r\n目标窗口：聊天\r\n已发送 2 行\r\n等待键盘空闲");
 }
 
 }  // namespace

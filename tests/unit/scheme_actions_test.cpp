@@ -77,7 +77,7 @@ Scheme Sample() {
     s.interval = u"2.5";
     s.mode = ShoutMode::Random;
     s.settings.delivery = Delivery::Paste;
-    s.settings.run = {5, 0, 30, false, true};
+    s.settings.run = {5, 0, 30, 3, false, true, true};
     s.next = 2;
     return s;
 }

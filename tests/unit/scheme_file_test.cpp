@@ -32,7 +32,7 @@ Scheme Tricky() {
     s.interval = u" 2.5 ";
     s.mode = ShoutMode::Random;
     s.settings.delivery = Delivery::Paste;
-    s.settings.run = {1'000'000, 10'080, 1'000, true, true};
+    s.settings.run = {1'000'000, 10'080, 1'000, 60, true, true, false};
     s.next = 4;
     return s;
 }
@@ -95,8 +95,11 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
               "StopAfterLines=0\r\n"
               "StopAfterMinutes=0\r\n"
               "KeyDelay=30\r\n"
+              "WaitWhileTyping=3\r\n"
               "AllWindows=0\r\n"
-              "NoRepeat=0\r\n" "TitleContains=0\r\n"
+              "NoRepeat=0\r\n"
+              "ReturnFocus=1\r\n"
+              "TitleContains=0\r\n"
               "Next=2\r\n"
               "[Lines]\r\n"
               "第一行\r\n"

@@ -89,6 +89,8 @@ public:
     }
     void ReportElevatedTarget() override { calls.push_back("report elevated"); }
     bool LineStillTyping() override { return typing; }
+    std::int64_t keyboardWaitMs = 0;  // the person is typing: lines wait this long
+    std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
     void ScheduleRoundStep() override {
         calls.push_back("schedule");
         scheduled = 1;  // one timer: asking again before it came gives one step
@@ -547,6 +549,63 @@ TEST_F(ShoutRunTest, AtTheDeadlineTheWindowsStillWaitingGetNothing) {
     RunScheduledSteps();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
     EXPECT_EQ(platform.calls.back(), "report minutes 1");
+}
+
+// ---- a line that waits for the keyboard ------------------------------------------------------
+
+TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
+    Load({u"a", u"b"});
+    Start(RunSettings{});
+    platform.keyboardWaitMs = 2'000;
+    TickRound();
+    EXPECT_TRUE(platform.Typed_().empty());
+    EXPECT_EQ(state.SendPosition, 1) << "the sequential mode keeps the place of the waiting line";
+    ASSERT_NE(run.Round(), nullptr);
+
+    TickRound();  // a tick while the line waits adds nothing
+    TickRound();
+    EXPECT_TRUE(platform.Typed_().empty());
+    EXPECT_EQ(state.SendPosition, 1);
+
+    platform.keyboardWaitMs = 0;  // the sending says the line may go
+    RoundStep(state, run, platform);
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+    EXPECT_EQ(run.Round(), nullptr);
+    TickRound();
+    EXPECT_EQ(platform.Typed_(), (Calls{"a", "b"}));
+}
+
+TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedAsSent) {
+    Load({u"a", u"b"});
+    Start(RunSettings{.StopAfterMinutes = 1});
+    platform.keyboardWaitMs = 5'000;
+    TickRound();
+    clock.now += 60'000;
+    platform.calls.clear();
+    EXPECT_TRUE(RunDeadline_Timer(state, run, platform)) << "on time, not after the wait";
+    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+    EXPECT_EQ(state.SendPosition, 0) << "the line that never went is the next one again";
+    EXPECT_EQ(run.LinesSent(), 0u);
+}
+
+TEST_F(ShoutRunTest, AWindowOfARoundWaitsAndTheRoundGoesOnFromIt) {
+    Load({u"a"});
+    platform.option = 3;
+    platform.windows = {11, 12};
+    Start(RunSettings{.AllWindows = true});
+    Tick();  // the first window gets the line at once
+    platform.keyboardWaitMs = 1'000;
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    ASSERT_NE(run.Round(), nullptr);
+    platform.keyboardWaitMs = 0;
+    RoundStep(state, run, platform);
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a"}));
+    EXPECT_EQ(run.Round(), nullptr);
+    EXPECT_EQ(run.LinesSent(), 1u);
 }
 
 }  // namespace

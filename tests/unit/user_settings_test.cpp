@@ -46,22 +46,24 @@ TEST(UserSettings, SavedSettings_ShouldLoadBackEqual) {
     MemoryStore store;
     UserSettings settings;
     settings.delivery = Delivery::Paste;
-    settings.run = {1'000'000, 10'080, 1'000, true, true};
+    settings.run = {1'000'000, 10'080, 1'000, 0, true, true, false};
     ASSERT_TRUE(SaveUserSettings(settings, store));
     EXPECT_EQ(LoadUserSettings(store), settings);
     EXPECT_EQ(std::get<std::uint32_t>(store.values.at("KeyDelay")), 1'000u);
     EXPECT_EQ(std::get<Text>(store.values.at("Delivery")), u"Paste");
 }
 
-TEST(UserSettings, ValuesOutOfRangeOrOfAnotherKind_ShouldReadAsZero) {
+TEST(UserSettings, ValuesOutOfRangeOrOfAnotherKind_ShouldReadAsTheirDefault) {
     MemoryStore store;
     store.values["StopAfterLines"] = std::uint32_t{1'000'001};
     store.values["StopAfterMinutes"] = std::uint32_t{10'081};
     store.values["KeyDelay"] = Text(u"30");  // a string where a number belongs
+    store.values["WaitWhileTyping"] = std::uint32_t{61};
     store.values["AllWindows"] = std::uint32_t{2};
     store.values["NoRepeat"] = std::uint32_t{1};
+    store.values["ReturnFocus"] = Text(u"0");
     const RunSettings run = LoadRunSettings(store);
-    EXPECT_EQ(run, (RunSettings{0, 0, 0, false, true}));
+    EXPECT_EQ(run, (RunSettings{0, 0, 0, 3, false, true, true}));
 }
 
 TEST(UserSettings, AFailedWrite_ShouldBeReported) {

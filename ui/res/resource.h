@@ -12,7 +12,7 @@
 #define IDB_MAGNIFIER 101
 
 // The 运行设置 dialog. Its fields are numbered in the order of the run settings in
-// engine/user_settings.cpp (three edits, two check boxes): the code finds field i at
+// engine/user_settings.cpp (four edits, three check boxes): the code finds field i at
 // IDC_RUN_SETTING_FIRST + i.
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
@@ -28,8 +28,10 @@
 #define IDC_STOP_AFTER_LINES 201
 #define IDC_STOP_AFTER_MINUTES 202
 #define IDC_KEY_DELAY 203
-#define IDC_ALL_WINDOWS 204
-#define IDC_NO_REPEAT 205
+#define IDC_WAIT_WHILE_TYPING 204
+#define IDC_ALL_WINDOWS 205
+#define IDC_NO_REPEAT 206
+#define IDC_RETURN_FOCUS 207
 
 // The 目标窗口 dialog: the title, the list of windows, the contains box.
 #define IDD_TARGET 300

@@ -12,9 +12,9 @@ from ulmora_driver import (run_cases, ARTIFACTS, Target, Ulmora, case, check, di
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tools"))
 
-NAMES = ["StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat"]
-FIELDS = ["行后停止（0 表示不限）", "分钟后停止（0 表示不限）", "毫秒（0 表示一次送出）"]
-CHECKS = ["发送到所有标题相同的窗口（多开）", "随机模式不连续重复同一行"]
+NAMES = ["StopAfterLines", "StopAfterMinutes", "KeyDelay", "WaitWhileTyping", "AllWindows", "NoRepeat", "ReturnFocus"]
+FIELDS = ["行后停止（0 表示不限）", "分钟后停止（0 表示不限）", "毫秒（0 表示一次送出）", "秒后再发送（0 表示不等）"]
+CHECKS = ["发送到所有标题相同的窗口（多开）", "随机模式不连续重复同一行", "发送后回到原来的窗口"]
 
 
 def read_dialog(dialog):
@@ -25,7 +25,7 @@ def read_dialog(dialog):
 
 
 def shown(info):
-    """(the three edits' texts, the two boxes' ticks), in the dialog's order."""
+    """(the four edits' texts, the three boxes' ticks), in the dialog's order."""
     edits = [c["text"] for c in info["controls"] if c["class"].lower() == "edit"]
     ticks = [c["checked"] for c in info["controls"] if c["text"] in CHECKS]
     return edits, ticks
@@ -63,21 +63,29 @@ def refused(dialog, problem, field):
     check(any(d["hwnd"] == dialog["hwnd"] and d["front"] for d in dialogs()), "the dialog is not in front")
 
 
-@case("运行设置 opens with Alt+Space, T and shows the stored values, its fields in the given tab order")
+@case("运行设置 opens with Alt+Space, T and shows the stored values (with nothing stored, the wait 3 and "
+      "the give-back ticked), its fields in the given tab order")
 def test_opens_with_stored_values():
     forget_settings()
-    store_settings({"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 0, "AllWindows": 1, "NoRepeat": 0})
     app = Ulmora()
     try:
         dialog = open_run_settings(app)
+        check(shown(read_dialog(dialog)) == (["0", "0", "0", "3"], [0, 0, 1]),
+              f"with nothing stored the dialog shows {shown(read_dialog(dialog))}")
+        xdo("key", "Escape")
+        wait_gone(dialog)
+        # Stored while the program runs: the dialog reads them when it opens.
+        store_settings({"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 0, "WaitWhileTyping": 7,
+                        "AllWindows": 1, "NoRepeat": 0, "ReturnFocus": 0})
+        dialog = open_run_settings(app)
         info = read_dialog(dialog)
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "run-settings.png")])
-        check(shown(info) == (["10", "30", "0"], [1, 0]), f"the dialog shows {shown(info)}")
+        check(shown(info) == (["10", "30", "0", "7"], [1, 0, 0]), f"the dialog shows {shown(info)}")
         by_hwnd = {c["hwnd"]: c for c in info["controls"]}
         order = [(by_hwnd[h]["class"].lower(), by_hwnd[h]["id"]) for h in info["tab"]]
-        check(order == [("edit", 201), ("edit", 202), ("edit", 203), ("button", 204), ("button", 205),
-                        ("button", 1), ("button", 2)], f"tab order {order}")
-        check([by_hwnd[h]["text"] for h in info["tab"][3:]] == CHECKS + ["确定", "取消"], "the boxes and buttons")
+        check(order == [("edit", 201), ("edit", 202), ("edit", 203), ("edit", 204), ("button", 205),
+                        ("button", 206), ("button", 207), ("button", 1), ("button", 2)], f"tab order {order}")
+        check([by_hwnd[h]["text"] for h in info["tab"][4:]] == CHECKS + ["确定", "取消"], "the boxes and buttons")
         first = edit(info, 0)
         check(info["focus"] == first["hwnd"] and first["sel"] == [0, 2], f"focus {focused(info)}")
         # Each edit stands between the words of its sentence.
@@ -106,7 +114,7 @@ def test_refuses_and_stores():
         xdo("type", "abc")
         xdo("key", "Tab", "Tab")
         xdo("type", "1001")
-        wait_for("the typed values", lambda: shown(read_dialog(dialog))[0] == ["abc", "30", "1001"])
+        wait_for("the typed values", lambda: shown(read_dialog(dialog))[0] == ["abc", "30", "1001", "3"])
         xdo("key", "Return")
         refused(dialog, "请输入 0 到 1000000 之间的整数。", 0)
         check(dwords() == before, f"stored after a refusal: {dwords()}")
@@ -117,18 +125,27 @@ def test_refuses_and_stores():
         check(dwords() == before, f"stored after a refusal: {dwords()}")
 
         xdo("type", "30")
-        xdo("key", "Tab", "space", "Tab", "space")  # unticks 多开, ticks 不连续重复
-        wait_for("the boxes changed", lambda: shown(read_dialog(dialog)) == ([" 5 ", "30", "30"], [0, 1]))
+        xdo("key", "Tab")
+        xdo("type", "61")
+        wait_for("the typed wait", lambda: shown(read_dialog(dialog))[0][3] == "61")
+        xdo("key", "Return")
+        refused(dialog, "请输入 0 到 60 之间的整数。", 3)
+        check(dwords() == before, f"stored after a refusal: {dwords()}")
+
+        xdo("type", "0")
+        xdo("key", "Tab", "space", "Tab", "space", "Tab", "space")  # unticks 多开, ticks 不连续重复, unticks 回到
+        wait_for("the boxes changed", lambda: shown(read_dialog(dialog)) == ([" 5 ", "30", "30", "0"], [0, 1, 0]))
         xdo("key", "Return")
         wait_gone(dialog)
-        after = {"StopAfterLines": 5, "StopAfterMinutes": 30, "KeyDelay": 30, "AllWindows": 0, "NoRepeat": 1}
+        after = {"StopAfterLines": 5, "StopAfterMinutes": 30, "KeyDelay": 30, "WaitWhileTyping": 0, "AllWindows": 0,
+                 "NoRepeat": 1, "ReturnFocus": 0}
         stored = stored_settings()
         check(all(stored.get(name, (None,))[0] == "REG_DWORD" for name in NAMES), f"stored {stored}")
         check(dwords() == after, f"stored {dwords()}")
 
         # Opened again it shows what is in force; 取消 (Esc) keeps it.
         dialog = open_run_settings(app)
-        check(shown(read_dialog(dialog)) == (["5", "30", "30"], [0, 1]), f"shows {shown(read_dialog(dialog))}")
+        check(shown(read_dialog(dialog)) == (["5", "30", "30", "0"], [0, 1, 0]), f"shows {shown(read_dialog(dialog))}")
         xdo("type", "7")
         wait_for("the typed value", lambda: shown(read_dialog(dialog))[0][0] == "7")
         xdo("key", "Escape")

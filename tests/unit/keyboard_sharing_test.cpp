@@ -1,0 +1,187 @@
+#include "delivery/keyboard_sharing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "delivery/foreground_delivery.h"
+
+namespace ulmora {
+namespace {
+
+constexpr unsigned kA = 'A';
+
+TEST(TypingWatch, OnlyThePersonsKeysInAnotherProgramHoldALineBack) {
+    struct Case {
+        const char* what;
+        WatchedKey key;
+        bool ownWindowInFront;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"a key in another program", {kA, true, false}, false, true},
+        {"a key in this program's window", {kA, true, false}, true, false},
+        {"the stop key", {kStopVirtualKey, true, false}, false, false},
+        {"a key a program typed", {kA, true, true}, false, false},
+        {"a release", {kA, false, false}, false, false},
+    };
+    for (const Case& c : cases) {
+        TypingWatch watch;
+        watch.Saw(c.key, 10'000, [&] { return c.ownWindowInFront; });
+        EXPECT_EQ(watch.WaitLeftMs(3, 10'000), c.counts ? 3'000 : 0) << c.what;
+    }
+}
+
+TEST(TypingWatch, TheLineWaitsUntilTheKeyboardHasBeenStillForTheSecondsSet) {
+    TypingWatch watch;
+    EXPECT_EQ(watch.WaitLeftMs(3, 0), 0) << "no key seen yet";
+    watch.Saw({kA, true, false}, 10'000, [] { return false; });
+    EXPECT_EQ(watch.WaitLeftMs(3, 11'000), 2'000);
+    watch.Saw({kA, true, false}, 12'500, [] { return false; });  // typing on moves the wait
+    EXPECT_EQ(watch.WaitLeftMs(3, 13'000), 2'500);
+    EXPECT_EQ(watch.WaitLeftMs(3, 15'500), 0);
+    EXPECT_EQ(watch.WaitLeftMs(60, 15'500), 57'000);
+    EXPECT_EQ(watch.WaitLeftMs(0, 12'500), 0) << "0 seconds: no waiting";
+}
+
+TEST(ShouldGiveBack, OnlyAnotherProgramsWindowThatIsStillThereAndShownComesBack) {
+    const std::vector<WindowId> targets = {7, 8};
+    struct Case {
+        const char* what;
+        WindowBefore before;
+        bool back;
+    };
+    const Case cases[] = {
+        {"another program's window", {5, true, true, false, false}, true},
+        {"no window was in front", {0, false, false, false, false}, false},
+        {"this program's own window", {5, true, true, false, true}, false},
+        {"one of the targets", {8, true, true, false, false}, false},
+        {"closed since", {5, false, false, false, false}, false},
+        {"hidden since", {5, true, false, false, false}, false},
+        {"minimised since", {5, true, true, true, false}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShouldGiveBack(c.before, targets), c.back) << c.what;
+    EXPECT_FALSE(ShouldGiveBack({5, true, true, false, false}, {})) << "no target came to the front";
+}
+
+// The foreground deliveries' side of the sharing: records what the sending asked of the system.
+class SharingInput : public ForegroundInput {
+public:
+    std::int64_t keyboardWaitMs = 0;
+    bool turnFree = true;
+    bool turnHeld = false;
+    bool typing = false;       // the line goes on being typed after SendKeys
+    bool returnFocus = true;
+    bool activationWorks = true;
+    WindowId front = 5;        // another program's window
+    std::vector<std::string> calls;
+
+    bool FindTopLevelWindow(const Text&) override { return true; }
+    bool AppActivate(const Text&) override {
+        calls.push_back("activate");
+        if (activationWorks) front = 7;
+        return activationWorks;
+    }
+    bool AppActivateWindow(WindowId window, const LineTarget&) override {
+        calls.push_back("activate #" + std::to_string(window));
+        front = window;
+        return true;
+    }
+    Typed SendKeys(const Text& keys) override {
+        calls.push_back(keys == u"{Enter}" ? "enter" : "type");
+        return Typed::Whole;
+    }
+    bool LineStillTyping() override { return typing; }
+    std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
+    bool TakeTurn() override {
+        if (!turnFree) return false;
+        EXPECT_FALSE(turnHeld) << "the turn is taken once";
+        turnHeld = true;
+        calls.push_back("take turn");
+        return true;
+    }
+    void GiveUpTurn() override {
+        EXPECT_TRUE(turnHeld);
+        turnHeld = false;
+        calls.push_back("give up turn");
+    }
+    WindowId WindowInFront() override { return front; }
+    WindowBefore DescribeWindow(WindowId window) override { return {window, true, true, false, false}; }
+    bool ReturnFocusWanted() override { return returnFocus; }
+    void GiveFrontBack(WindowId window, WindowId target) override {
+        calls.push_back("back to #" + std::to_string(window) + " after #" + std::to_string(target));
+        front = window;
+    }
+};
+
+using Calls = std::vector<std::string>;
+const LineTarget kChat{u"Chat", std::nullopt};
+
+TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnything) {
+    SharingInput input;
+    ForegroundDelivery delivery(input);
+    input.keyboardWaitMs = 1'500;
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
+    EXPECT_EQ(delivery.Waiting(), LineWait::Keyboard);
+    EXPECT_FALSE(delivery.MayGoOn());
+
+    input.keyboardWaitMs = 0;
+    input.turnFree = false;  // another Ulmora is typing
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
+    EXPECT_EQ(delivery.Waiting(), LineWait::Turn);
+    EXPECT_FALSE(delivery.MayGoOn());
+    EXPECT_TRUE(input.calls.empty()) << input.calls.front();
+
+    input.turnFree = true;
+    EXPECT_TRUE(delivery.MayGoOn());
+    EXPECT_FALSE(input.turnHeld) << "a look at the turn does not keep it";
+    EXPECT_EQ(delivery.Waiting(), LineWait::None);
+}
+
+TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack) {
+    SharingInput input;
+    ForegroundDelivery delivery(input);
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "back to #5 after #7", "give up turn"}));
+
+    input.calls.clear();
+    input.returnFocus = false;
+    input.front = 5;
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "give up turn"})) << "ReturnFocus off";
+
+    input.calls.clear();
+    input.returnFocus = true;
+    input.front = 5;
+    input.activationWorks = false;
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::NotInFront);
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "give up turn"})) << "nothing came forward: nothing goes back";
+}
+
+TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPacedLineHasEnded) {
+    SharingInput input;
+    ForegroundDelivery delivery(input);
+    delivery.SendLine({.title = u"Chat", .window = 11, .moreWindowsFollow = true}, u"hi");
+    delivery.SendLine({.title = u"Chat", .window = 12}, u"hi");
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate #11", "type", "enter", "activate #12", "type", "enter",
+                                  "back to #5 after #12", "give up turn"}));
+
+    input.calls.clear();
+    input.typing = true;  // a paced line goes on after its tick
+    delivery.SendLine(kChat, u"hi");
+    EXPECT_FALSE(input.calls.empty());
+    EXPECT_TRUE(input.turnHeld) << "the turn lasts until the line has ended";
+    input.typing = false;
+    delivery.LineTypingEnded();
+    EXPECT_EQ(input.calls.back(), "give up turn");
+    EXPECT_EQ(input.calls[input.calls.size() - 2], "back to #5 after #7");
+
+    input.typing = true;
+    delivery.SendLine(kChat, u"hi");
+    delivery.Stop();  // the user stopped it part way
+    EXPECT_FALSE(input.turnHeld);
+}
+
+}  // namespace
+}  // namespace ulmora
