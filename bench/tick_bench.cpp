@@ -5,7 +5,9 @@
 // already in front (no lookup, no parsing, no activation), with the ratio of the two; next to the
 // same line typed the way older senders do it: one key per call with a 10 ms pause between keys; and
 // next to the tick with the stop key's keyboard hook installed, as it is while the sending runs, with
-// what the hook costs per key event beside the floor's cost per key event.
+// what the hook costs per key event beside the floor's cost per key event. Beside the tick, the part
+// of it that is the program's own computing: reading the key string and planning its key events,
+// which is all a compiler's optimisation can make faster.
 //
 // Then a line of k characters typed with a pause of N ms between keys (the run setting KeyDelay),
 // the way the window types it: k pauses in all (the last one before the Enter), so about k*N ms;
@@ -226,6 +228,25 @@ double TimeFloor(const Text& line) {
     return Receipt(start, line);
 }
 
+// The tick's own computing for the line and its Enter: the key string read and its key events
+// planned, as the tick does before it sends them. Microseconds per tick, median of runs of many.
+double TimePlanning(const Text& line, int runs) {
+    constexpr int kRepeats = 200;
+    std::vector<double> each;
+    for (int run = 0; run < runs; ++run) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        for (int i = 0; i < kRepeats; ++i) {
+            for (const Text& keys : {line, Text(u"{Enter}")}) {
+                if (!ulmora::win32::PlanKeyString(keys, ulmora::kDefaultDelivery)) return -3.0;
+            }
+        }
+        QueryPerformanceCounter(&end);
+        each.push_back(1000.0 * Milliseconds(start, end) / kRepeats);
+    }
+    return Median(each);
+}
+
 // Handles this thread's messages (the pacing of a line) until the target has the Enter, then until
 // the typing has ended.
 bool PumpUntilEnter() {
@@ -345,9 +366,13 @@ int main(int argc, char** argv) {
         const double floorMedian = Summary("floor: one raw SendInput, in front", floor);
         if (floorMedian >= 0) Report("floor: one raw SendInput, in front", floor, 0);
         Report("one tick", tick, floorMedian);
+        const double planning = TimePlanning(line, runs);
+        const double tickMedian = Summary("one tick", tick);
+        if (planning >= 0 && tickMedian > 0)
+            printf("  %-34s %8.1f us  (%.3f%% of the tick)\n", "the tick's own work: read, plan", planning,
+                   planning / (10.0 * tickMedian));
         if (watching) {
             Report("one tick, stop key's hook installed", hooked, floorMedian);
-            const double tickMedian = Summary("one tick", tick);
             const double hookedMedian = Summary("one tick, stop key's hook installed", hooked);
             const double events = static_cast<double>(EventsOf(line));
             if (floorMedian > 0 && tickMedian > 0 && hookedMedian > 0)

@@ -65,7 +65,10 @@ bed_display_start() {
     local fifo="$BED_DIR/tmp/displayfd.$$" n=""
     rm -f "$fifo"
     mkfifo "$fifo" || return 1
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$BED_DIR/xvfb.log" 2>&1 {BED_LOCK_FD}>&- &
+    # -noreset: by default an X server starts afresh whenever its last client leaves. Between the
+    # short-lived clients below that drops the keymap fix again, and a client connecting meanwhile
+    # is refused (seen with a core kept busy).
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$BED_DIR/xvfb.log" 2>&1 {BED_LOCK_FD}>&- &
     BED_XVFB_PID=$!
     # The server writes its number once it accepts connections.
     read -r -t 10 n <"$fifo"
@@ -81,7 +84,7 @@ bed_display_start() {
         sleep 0.1
     done
     xdotool getdisplaygeometry >/dev/null 2>&1 || { bed_log "display $DISPLAY does not answer"; return 1; }
-    bed_fix_keymap
+    bed_fix_keymap || { bed_log "the keymap of display $DISPLAY could not be fixed"; return 1; }
 }
 
 # Xvfb's default keymap also puts ( and ) on keycodes 187/188; VkKeyScanW then fails for both.
@@ -290,8 +293,9 @@ bed_up() {
 bed_python() {
     local build=$1 work=$2
     shift 2
-    bed_up "$build" || { echo "FAIL wine test bed"; return 1; }
+    # Set first: a bed that came up only in part is taken down too.
     trap bed_down EXIT
+    bed_up "$build" || { echo "FAIL wine test bed"; return 1; }
     export E2E_BUILD="$build" E2E_WINE="$BED_WINE" E2E_LOCPATH="$BED_LOCPATH" E2E_WINESERVER="$BED_WINESERVER"
     export E2E_WORK="$BED_DIR/$work" E2E_ARTIFACTS="${E2E_ARTIFACTS:-$build/artifacts}"
     rm -rf "$E2E_WORK"
