@@ -1,0 +1,54 @@
+#pragma once
+// The setup of one Ulmora window: the settings it sends with (the delivery, the run settings,
+// 标题包含这些文字即可) and the 方案 file it came from. Several Ulmoras each shout into a window of
+// their own, so each keeps its own setup:
+// - a new window starts with the stored defaults, read once;
+// - a change made in its own menu or dialogs holds in it from its next tick and is stored as the
+//   default for the Ulmoras started later; a value that could not be stored holds all the same;
+// - a 方案 opened in it changes it alone, not the defaults;
+// - what another Ulmora (or the user, by hand) stores meanwhile never reaches it.
+#include <optional>
+
+#include "engine/text.h"
+#include "engine/user_settings.h"
+
+namespace ulmora {
+
+class WindowSetup {
+public:
+    // Takes the stored defaults from `defaults`, which the window's own changes are written to
+    // and which outlives the window.
+    explicit WindowSetup(SettingsStore& defaults);
+
+    const UserSettings& Settings() const { return settings_; }
+    const RunSettings& Run() const { return settings_.run; }
+    Delivery ChosenDelivery() const { return settings_.delivery; }
+
+    // A delivery chosen in the system menu. False when it could not be stored.
+    bool ChooseDelivery(Delivery delivery);
+    // 确定 in 运行设置: the values of its fields, every run setting but TitleContains, which stays as
+    // it is. Stored when they differ from the window's; false when they could not be stored.
+    bool ChooseRunSettings(const RunSettings& chosen);
+    // 确定 in 目标窗口: 标题包含这些文字即可. Stored when it changed; false when it could not be.
+    bool ChooseTitleContains(bool titleContains);
+
+    // A 方案 opened in this window: its settings hold here, and the window came from `path` (none
+    // for a copy that is deleted once read, as the restart as administrator makes).
+    void OpenedScheme(const UserSettings& settings, const std::optional<Text>& path);
+    // The window was saved to the 方案 at `path`.
+    void SavedScheme(const Text& path) { schemePath_ = path; }
+    // The 方案 file this window opened or saved last; none before the first.
+    const std::optional<Text>& SchemePath() const { return schemePath_; }
+
+private:
+    SettingsStore& defaults_;
+    UserSettings settings_;
+    std::optional<Text> schemePath_;
+};
+
+// The file name at the end of a path, as the tip of 自动喊话 names a 方案: "甲.ulmora".
+Text FileNameOf(TextView path);
+// The tip's line for the 方案 a window came from: "方案：甲.ulmora".
+Text SchemeTipLine(TextView path);
+
+}  // namespace ulmora
