@@ -41,6 +41,41 @@ bool WriteUserSetting(const wchar_t* name, const ulmora::Text& value) {
     return result == ERROR_SUCCESS;
 }
 
+std::optional<ulmora::Text> ReadUserList(const wchar_t* name) {
+    // Eight full paths fit many times over; anything larger was not written by this program.
+    constexpr DWORD kMaxListBytes = 256 * 1024;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+    std::optional<ulmora::Text> text;
+    // Another Ulmora may write the value between the size and the read: then the read is tried again.
+    for (int attempt = 0; attempt < 3 && !text; ++attempt) {
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        if ((type != REG_MULTI_SZ && type != REG_SZ) || size > kMaxListBytes) break;
+        std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
+        const LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
+        if (result == ERROR_MORE_DATA) continue;
+        if (result != ERROR_SUCCESS || (type != REG_MULTI_SZ && type != REG_SZ)) break;
+        text = ulmora::Text(reinterpret_cast<const char16_t*>(buffer.data()), size / sizeof(wchar_t));
+    }
+    RegCloseKey(key);
+    return text;
+}
+
+bool WriteUserList(const wchar_t* name, const ulmora::Text& value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    // REG_MULTI_SZ ends with one more NUL after the last text's.
+    const ulmora::Text stored = value + u'\0';
+    const LONG result = RegSetValueExW(key, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(stored.c_str()),
+                                       static_cast<DWORD>(stored.size() * sizeof(char16_t)));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
 std::optional<std::uint32_t> RegistrySettingsStore::ReadNumber(std::string_view key) {
     HKEY handle = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return std::nullopt;

@@ -12,6 +12,12 @@ std::optional<ulmora::Text> ReadUserSetting(const wchar_t* name);
 // False when it could not be stored.
 bool WriteUserSetting(const wchar_t* name, const ulmora::Text& value);
 
+// A list of texts kept as one REG_MULTI_SZ value, as it is stored: each text followed by a NUL. A
+// REG_SZ value is read the same way; a value of another type, or too large for a list a person keeps,
+// reads as nothing.
+std::optional<ulmora::Text> ReadUserList(const wchar_t* name);
+bool WriteUserList(const wchar_t* name, const ulmora::Text& value);
+
 // The settings store of the current user (keys are ASCII names).
 class RegistrySettingsStore final : public SettingsStore {
 public:
