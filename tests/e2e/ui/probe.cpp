@@ -14,9 +14,12 @@
 //   e2e_probe.exe settext HWND ID TEXT-UTF8   sets the text of control ID of window HWND
 //   e2e_probe.exe close TITLE      asks the top-level window with this title to close (WM_CLOSE)
 //   e2e_probe.exe dpi              the system DPI
+//   e2e_probe.exe windows TITLE    the handles of every visible top-level window with this title
+//   Wherever a call takes a TITLE, "hwnd:N" names the window with the handle N instead.
 //   e2e_probe.exe handle HWND      like window, for the top-level window with this handle (an empty
 //                                  title names no window)
 //   e2e_probe.exe closehwnd HWND   asks the window with this handle to close (WM_CLOSE)
+//   e2e_probe.exe move HWND X Y    moves that window's top left corner to the screen point X, Y
 //   e2e_probe.exe minimize HWND    minimises that window (posted, so a hung window cannot block)
 //   e2e_probe.exe items TITLE FROM the list box of that window: its item count and the items from
 //                                  index FROM on
@@ -50,6 +53,8 @@
 //                                       "released T" (seconds since 1970) within that time
 //   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
 //                                       or to nobody (its DACL), so that writes to it fail
+//   e2e_probe.exe multisz SUBKEY NAME   the texts of that REG_MULTI_SZ value under HKEY_CURRENT_USER
+//                                       (null when there is none)
 //   e2e_probe.exe serve                 answers the calls above read from stdin, one per line, until
 //                                       stdin ends (see Serve)
 #include <windows.h>
@@ -135,6 +140,11 @@ std::wstring TitleOf(HWND window) {
 }
 
 HWND FindTitle(const std::wstring& title) {
+    // "hwnd:N" names one window of several with the same title (two Ulmoras at once).
+    if (title.rfind(L"hwnd:", 0) == 0) {
+        HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(_wtoi64(title.c_str() + 5)));
+        return IsWindow(window) ? window : nullptr;
+    }
     struct Search {
         const std::wstring* title;
         HWND found;
@@ -690,6 +700,28 @@ int KeyAccess(const wchar_t* subkey, bool everyone) {
     return result == ERROR_SUCCESS ? 0 : 1;
 }
 
+// The texts of a REG_MULTI_SZ value under HKEY_CURRENT_USER as a JSON list; null when it is missing
+// or of another type. Read here rather than by `reg query`, whose output has no sure code page.
+int MultiText(const wchar_t* subkey, const wchar_t* name) {
+    DWORD size = 0;
+    DWORD type = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, subkey, name, RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ) {
+        std::printf("null\n");
+        return 0;
+    }
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, subkey, name, RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size) != ERROR_SUCCESS) {
+        std::printf("null\n");
+        return 1;
+    }
+    std::string out = "[";
+    for (const wchar_t* text = data.c_str(); *text; text += wcslen(text) + 1)
+        out += std::string(out.size() > 1 ? "," : "") + Json(text);
+    std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -766,10 +798,34 @@ int Run(int argc, wchar_t** argv) {
         BringWindowToTop(window);
         return SetForegroundWindow(window) ? 0 : 1;
     }
+    if (command == L"move" && argc >= 5) {
+        // Two Ulmoras open at the same place: one is moved aside so that both can be clicked.
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        return SetWindowPos(window, nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+    }
     if (command == L"minimize" && argc >= 3) {
         HWND window = HandleArg(argv[2]);
         if (!IsWindow(window)) return 1;
         return ShowWindowAsync(window, SW_MINIMIZE) || IsIconic(window) ? 0 : 1;
+    }
+    if (command == L"windows" && argc >= 3) {
+        // Every visible top-level window with exactly this title, topmost first.
+        struct Search {
+            std::wstring title;
+            std::string out;
+        } search{argv[2], "["};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (IsWindowVisible(window) && TitleOf(window) == s->title && ClassOf(window) != L"#32770")
+                    s->out += std::string(s->out.size() > 1 ? "," : "") + Hwnd(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        std::printf("%s]\n", search.out.c_str());
+        return 0;
     }
     if (command == L"dialogs") return Dialogs();
     if (command == L"tips" && argc >= 3) return Tips(FindTitle(argv[2]));
@@ -825,6 +881,7 @@ int Run(int argc, wchar_t** argv) {
         std::printf("{\"open\":%s}\n", menu && IsWindowVisible(menu) ? "true" : "false");
         return 0;
     }
+    if (command == L"multisz" && argc >= 4) return MultiText(argv[2], argv[3]);
     if (command == L"keyaccess" && argc >= 4) return KeyAccess(argv[2], std::wstring(argv[3]) == L"all");
     if (command == L"setclip" && argc >= 3) return SetClip(argv[2], argc >= 4 ? argv[3] : nullptr);
     if (command == L"getclip") return GetClip();

@@ -155,11 +155,17 @@ class Ulmora:
 
     def __init__(self, *args, cwd=None):
         """`args`: the command line after the program's name; `cwd`: the folder it starts in."""
+        # Several Ulmoras share one caption: this one is the window that was not there before.
+        before = set(probe("windows", CAPTION) or [])
         self.process = start(ULMORA, *args, cwd=cwd)
+        self.hwnd = wait_for("the main window", lambda: next(
+            (h for h in probe("windows", CAPTION) or [] if h not in before), None), timeout=20)
+        # What the probe's calls take in place of the caption.
+        self.name = f"hwnd:{self.hwnd}"
         self.read = wait_for("the main window", lambda: self._read_if_found(), timeout=20)
 
     def _read_if_found(self):
-        info = probe("window", CAPTION)
+        info = probe("window", self.name)
         return info if info and info.get("found") else None
 
     def refresh(self):
@@ -210,7 +216,7 @@ class Ulmora:
     def items_from(self, first):
         """(number of items in List1, the items from index `first` on), read in one call."""
         # 32,767 items are two cross-process calls each: on a busy machine that takes a while.
-        code, out = wine(PROBE, "items", CAPTION, str(first), timeout=180)
+        code, out = wine(PROBE, "items", self.name, str(first), timeout=180)
         try:
             info = json.loads(out)
         except ValueError:
@@ -225,18 +231,25 @@ class Ulmora:
         """True when the window handles a message (its message loop runs) within `timeout`."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            if (probe("ping", CAPTION) or {}).get("answers"):
+            if (probe("ping", self.name) or {}).get("answers"):
                 return True
             time.sleep(0.1)
         return False
 
+    def move(self, x, y):
+        """Moves the window's top left corner to the screen point (x, y): Ulmoras open at the same
+        place, on top of each other."""
+        code, _ = wine(PROBE, "move", str(self.hwnd), str(x), str(y))
+        check(code == 0, "could not move the window")
+        wait_for("the window moved", lambda: self.refresh()["client"][0] >= x and abs(self.read["client"][0] - x) < 40)
+
     def figures(self):
         """Handle, GDI and USER object counts and private bytes of the program's process."""
-        return probe("process", CAPTION)
+        return probe("process", self.name)
 
     def close(self):
         if self.process.poll() is None:
-            wine(PROBE, "close", CAPTION)
+            wine(PROBE, "close", self.name)
             try:
                 self.process.wait(timeout=10)
             except subprocess.TimeoutExpired:
@@ -345,9 +358,10 @@ class Target:
                 self.process.wait()
 
 
-def popups():
-    """The visible top-level windows of Ulmora other than its main window."""
-    info = probe("popups", CAPTION) or {}
+def popups(app=None):
+    """The visible top-level windows of Ulmora (`app`, or the one Ulmora running) other than its main
+    window."""
+    info = probe("popups", app.name if app else CAPTION) or {}
     return info.get("popups", []) if info.get("found") else []
 
 
@@ -357,9 +371,9 @@ TTS_BALLOON = 0x40
 AUTOMATIC_STOP_NOTICE = "目标窗口已关闭或标题已改变，自动喊话已停止。"
 
 
-def balloons():
+def balloons(app=None):
     """The balloons Ulmora shows now (the notice of a stop it made by itself)."""
-    return [p for p in popups() if p["class"] == BALLOON_CLASS and p["style"] & TTS_BALLOON]
+    return [p for p in popups(app) if p["class"] == BALLOON_CLASS and p["style"] & TTS_BALLOON]
 
 
 def write_bytes(name, data):
