@@ -1,8 +1,8 @@
 """The run settings under Wine, through the real window: a run that stops by itself after a number of
 lines, one that types each line into every window with the picked title, and one that stops after a
-minute on its own timer. The settings are
-stored in the registry before the program starts, as the settings dialog stores them. Run by
-run_run_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+minute on its own timer. The settings are stored in the registry before the program starts, as the
+settings dialog stores them; stored while an Ulmora runs they leave that one as it was and hold in
+the Ulmoras started after. Run by run_run_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
 import subprocess
@@ -11,8 +11,8 @@ import time
 
 from feedback_e2e import AttentionWatch, x_window
 from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, SETTINGS_KEY, Target, Ulmora, balloons,
-                           case, check, load_through_dialog, pick, press_first_button, probe, store_settings, wait_for,
-                           wait_quiet, wine, write_gbk, xdo)
+                           case, check, load_through_dialog, pick, press_first_button, probe, stop_sending,
+                           store_settings, wait_for, wait_quiet, wine, write_gbk, xdo)
 
 RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat", "TitleContains")
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
@@ -42,13 +42,13 @@ class RunSettings:
 
 
 def tip_text(app, shot=None):
-    """The hover tip of 自动喊话 as it shows when the pointer rests on the box; `shot` keeps a picture
-    of the screen with it in the artifacts."""
+    """The hover tip of 自动喊话 of that Ulmora as it shows when the pointer rests on the box; `shot`
+    keeps a picture of the screen with it in the artifacts."""
     x, y = app.screen_point(app.control("Button", "自动喊话"))
     xdo("mousemove", x - 20, y + 40)
     time.sleep(0.1)
     xdo("mousemove", x, y)
-    tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", CAPTION) or []) if t["text"] and not t["balloon"]],
+    tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", app.name) or []) if t["text"] and not t["balloon"]],
                     timeout=5)
     if shot:
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, shot)])
@@ -160,39 +160,62 @@ def test_all_windows():
             second.close()
 
 
-@case("StopAfterMinutes=1 with an interval of 100 s: the sending stops on its own timer a minute after the box was ticked, long before the first tick")
+@case("StopAfterMinutes=1 stored while an Ulmora runs: with an interval of 100 s the one started after it "
+      "stops on its own timer a minute after its box was ticked, long before the first tick; the one that ran "
+      "before goes on past the minute")
 def test_stop_after_minutes():
-    with RunSettings(StopAfterMinutes=1):
-        target = Target("一分钟后停止", x=660, y=80)
-        app = Ulmora()
-        try:
-            load_through_dialog(app, write_gbk("minute.txt", ["不会发出的一行"]))
-            press_first_button(pick(app, target))
-            app.set_interval("100")
-            app.click("Button", "自动喊话")
+    # The minute is waited once, by both windows side by side.
+    RunSettings.forget()
+    earlier_target = Target("一分钟 之前", x=660, y=60)
+    later_target = Target("一分钟 之后", x=660, y=470)
+    earlier = armed(["不会发出的一行"], [earlier_target], "100", at=(10, 10))
+    later = None
+    try:
+        with RunSettings(StopAfterMinutes=1):
+            later = armed(["不会发出的一行"], [later_target], "100", at=(10, 470))
+            later.click("Button", "自动喊话")
             ticked = time.time()
-            wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
-            wait_for("the stop after a minute", lambda: app.checked("自动喊话") == 0, timeout=95, step=0.2)
+            wait_for("the box ticked", lambda: later.checked("自动喊话") == 1, timeout=5)
+            earlier.click("Button", "自动喊话")
+            earlier_ticked = time.time()
+            wait_for("the box ticked", lambda: earlier.checked("自动喊话") == 1, timeout=5)
+            check(lines_of(tip_text(later))[1:3] == ["目标窗口：一分钟 之后", "运行 1 分钟后停止。"],
+                  f"the later one's tip {tip_text(later)!r}")
+            check(lines_of(tip_text(earlier))[1:] == ["目标窗口：一分钟 之前", "已发送 0 行"],
+                  f"the earlier one's tip {tip_text(earlier)!r}")
+            wait_for("the stop after a minute", lambda: later.checked("自动喊话") == 0, timeout=95, step=0.2)
             took = time.time() - ticked
             # Not before the minute; and well before the first tick at 100 s, which would have
             # typed a line.
             check(59.5 <= took < 95, f"stopped {took:.1f} s after the box was ticked")
-            shown = wait_for("the balloon", lambda: balloons(), timeout=10)
+            shown = wait_for("the balloon", lambda: balloons(later), timeout=10)
             check([b["text"] for b in shown] == ["已运行 1 分钟，自动喊话已停止。"], f"balloon texts {[b['text'] for b in shown]}")
-            check(wait_quiet(app, target) == [], f"the target received {target.lines()}")
-        finally:
-            app.close()
-            target.close()
+            check(wait_quiet(later, later_target) == [], f"the target received {later_target.lines()}")
+            # Past its own minute the earlier one is still sending.
+            wait_for("a minute since the earlier one was ticked", lambda: time.time() - earlier_ticked > 61, timeout=10)
+            check(earlier.checked("自动喊话") == 1 and not balloons(earlier), "the earlier one stopped")
+            earlier.click("Button", "自动喊话")
+            check(wait_quiet(earlier, earlier_target) == [], f"the target received {earlier_target.lines()}")
+    finally:
+        earlier.close()
+        if later:
+            later.close()
+        earlier_target.close()
+        later_target.close()
 
 
-# ---- settings stored while the program runs ----------------------------------------------------
-# Another Ulmora (its 运行设置 or a 方案 it opens) stores the settings every instance shares: the
-# next tick of the box in this one takes them as they are then.
+# ---- settings stored while an Ulmora runs -------------------------------------------------------
+# Each Ulmora keeps the settings it started with, and what its own menu, dialogs and 方案 change:
+# what another Ulmora (its 运行设置) or the user by hand stores meanwhile is the default of the
+# Ulmoras started after it, not a change of those running.
 
-def armed(lines, targets, interval, mode=None):
-    """Ulmora started with no run setting stored, loaded, picked and ready to tick."""
+def armed(lines, targets, interval, mode=None, at=None):
+    """Ulmora started with the run settings stored now, loaded, picked and ready to tick; `at`
+    moves its window there first (two Ulmoras open at the same place)."""
     app = Ulmora()
     try:
+        if at:
+            app.move(*at)
         load_through_dialog(app, write_gbk("later.txt", lines))
         press_first_button(pick(app, targets[0]))
         app.set_interval(interval)
@@ -205,86 +228,93 @@ def armed(lines, targets, interval, mode=None):
     return app
 
 
-def run_with_settings_stored_late(values, lines, targets, interval="0.4", mode=None, timeout=30):
-    """Stores `values` once the program runs, ticks the box and waits for the run to stop by itself."""
+@case("stored while an Ulmora runs, StopAfterLines, NoRepeat, AllWindows and KeyDelay leave its next tick of the "
+      "box as it was: past the lines, to the picked window alone, the tip without them")
+def test_running_window_keeps_its_settings():
     RunSettings.forget()
-    app = armed(lines, targets, interval, mode)
+    first = Target("后来设置 运行中", x=660, y=60)
+    second = Target("后来设置 运行中", x=660, y=300)
+    app = armed(["甲", "乙"], [first], "0.4", mode="随机模式")
     try:
-        with RunSettings(**values):
+        with RunSettings(StopAfterLines=2, NoRepeat=1, AllWindows=1, KeyDelay=40):
+            check(lines_of(tip_text(app)) == [TIP, "目标窗口：后来设置 运行中"], f"tip {tip_text(app)!r}")
+            app.click("Button", "自动喊话")
+            wait_for("five lines", lambda: len(first.lines()) >= 5 or app.checked("自动喊话") == 0, timeout=30,
+                     step=0.05)
+            check(app.checked("自动喊话") == 1, f"the run stopped after {first.lines()}")
+            got = stop_sending(app, first)
+            check(len(got) >= 5 and set(got) <= {"甲", "乙"}, f"the picked window received {got}")
+            check(second.lines() == [], f"the other window with the title received {second.lines()}")
+    finally:
+        app.close()
+        first.close()
+        second.close()
+
+
+def run_started_after(values, lines, targets, interval="0.4", mode=None, timeout=30):
+    """Stores `values`, then starts an Ulmora, ticks its box and waits for the run to stop by itself."""
+    with RunSettings(**values):
+        app = armed(lines, targets, interval, mode)
+        try:
             app.click("Button", "自动喊话")
             wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
             wait_for("the run's own stop", lambda: app.checked("自动喊话") == 0, timeout=timeout, step=0.1)
             return [wait_quiet(app, t) for t in targets]
-    finally:
-        app.close()
+        finally:
+            app.close()
 
 
-@case("stored while the program runs, StopAfterLines=2 holds from the next tick of the box: two lines and the stop")
+@case("stored while another Ulmora runs, StopAfterLines=2 holds in an Ulmora started after it: two lines and the stop")
 def test_lines_stored_late():
     target = Target("后来设置 行数", x=660, y=80)
     try:
-        got, = run_with_settings_stored_late({"StopAfterLines": 2}, ["一", "二", "三"], [target])
+        got, = run_started_after({"StopAfterLines": 2}, ["一", "二", "三"], [target])
         check(got == ["一", "二"], f"the target received {got}")
     finally:
         target.close()
 
 
-@case("stored while the program runs, NoRepeat=1 holds from the next tick: two texts at random alternate")
+@case("stored while another Ulmora runs, NoRepeat=1 holds in an Ulmora started after it: two texts at random alternate")
 def test_no_repeat_stored_late():
     target = Target("后来设置 不重复", x=660, y=80)
     try:
-        got, = run_with_settings_stored_late({"NoRepeat": 1, "StopAfterLines": 8}, ["甲", "乙"], [target],
-                                             mode="随机模式")
+        got, = run_started_after({"NoRepeat": 1, "StopAfterLines": 8}, ["甲", "乙"], [target], mode="随机模式")
         check(len(got) == 8 and all(a != b for a, b in zip(got, got[1:])), f"the target received {got}")
     finally:
         target.close()
 
 
-@case("stored while the program runs, AllWindows=1 holds from the next tick: both windows with the title get each line")
+@case("stored while another Ulmora runs, AllWindows=1 holds in an Ulmora started after it: both windows with the title get each line")
 def test_all_windows_stored_late():
     first = Target("后来设置 多开", x=660, y=60)
     second = Target("后来设置 多开", x=660, y=300)
     try:
-        got = run_with_settings_stored_late({"AllWindows": 1, "StopAfterLines": 2}, ["一", "二", "三"], [first, second],
-                                            interval="0.8")
+        got = run_started_after({"AllWindows": 1, "StopAfterLines": 2}, ["一", "二", "三"], [first, second],
+                                interval="0.8")
         check(got == [["一", "二"], ["一", "二"]], f"the windows received {got}")
     finally:
         first.close()
         second.close()
 
 
-@case("stored while the program runs, KeyDelay=40 holds from the next tick: a target that drops keys less than 25 ms apart gets the whole line")
+@case("stored while another Ulmora runs, KeyDelay=40 holds in an Ulmora started after it: a target that drops keys less than 25 ms apart gets the whole line")
 def test_key_delay_stored_late():
     from pace_e2e import CharTarget
     target = CharTarget("后来设置 按键间隔", min_gap=25)
     try:
         line = "慢慢打字 Abc 123"
-        got, = run_with_settings_stored_late({"KeyDelay": 40, "StopAfterLines": 1}, [line], [target], interval="1")
+        got, = run_started_after({"KeyDelay": 40, "StopAfterLines": 1}, [line], [target], interval="1")
         check(got == [line], f"the target received {got}")
         check(all(kept for _, _, kept, _ in target.chars()), f"characters were dropped: {target.chars()}")
     finally:
         target.close()
 
 
-@case("stored while the program runs, StopAfterMinutes=1 holds from the next tick: the run stops a minute after it, before the first tick at 100 s")
-def test_minutes_stored_late():
-    target = Target("后来设置 分钟", x=660, y=80)
-    try:
-        started = time.time()
-        got, = run_with_settings_stored_late({"StopAfterMinutes": 1}, ["不会发出的一行"], [target], interval="100",
-                                             timeout=95)
-        took = time.time() - started
-        check(got == [], f"the target received {got}")
-        check(59.5 <= took < 95, f"stopped {took:.1f} s after the settings were stored")
-    finally:
-        target.close()
-
-
 def main():
     RunSettings.forget()
-    return run_cases([test_stop_after_lines, test_all_windows, test_stop_after_minutes, test_lines_stored_late,
-                      test_no_repeat_stored_late, test_all_windows_stored_late, test_key_delay_stored_late,
-                      test_minutes_stored_late])
+    return run_cases([test_stop_after_lines, test_all_windows, test_stop_after_minutes,
+                      test_running_window_keeps_its_settings, test_lines_stored_late, test_no_repeat_stored_late,
+                      test_all_windows_stored_late, test_key_delay_stored_late])
 
 
 if __name__ == "__main__":
