@@ -1,6 +1,6 @@
 #pragma once
 // Targets that run as administrator, in the window: the offer to start Ulmora again as administrator
-// with everything it holds (ui/elevation.h decides; this file asks the system).
+// with everything it holds (app/elevation.h decides; this file asks the system).
 #include <windows.h>
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // 方案 files in the window: "打开方案(&O)..." and "保存方案(&V)..." at the end of the system menu,
 // Ctrl+O and Ctrl+S, a .ulmora file dropped on the window, and the command line. The decisions are
-// in ui/scheme_actions.h; this file reads and replaces the window's parts.
+// in app/scheme_actions.h; this file reads and replaces the window's parts.
 #include <windows.h>
 
 #include <functional>
