@@ -13,34 +13,31 @@ Text CannotOpen(const Text& path, TextView reason) { return u"无法打开方案
 
 }  // namespace
 
-bool OpenScheme(const Text& path, SchemePlatform& platform) {
+OpenResult OpenScheme(const Text& path, SchemePlatform& platform) {
     if (platform.SendingRuns()) {
         platform.ShowMessage(Text(kStopBeforeOpening), kWarning);
-        return false;
+        return OpenResult::NotOpened;
     }
     SchemeRead read;
     try {
         const FileBytes file = platform.ReadWholeFile(path);
         if (file.failure != ReadFailure::None) {
             platform.ShowMessage(CannotOpen(path, ReadFailureReason(file.failure, file.systemCode)), kWarning);
-            return false;
+            return file.failure == ReadFailure::NotFound ? OpenResult::Gone : OpenResult::NotOpened;
         }
         read = ReadScheme(file.bytes, [&platform](std::string_view bytes) { return platform.FromAnsi(bytes); });
     } catch (const std::bad_alloc&) {
         platform.ShowMessage(CannotOpen(path, ReadFailureReason(ReadFailure::TooLarge, 0)), kWarning);
-        return false;
+        return OpenResult::NotOpened;
     }
     if (!read.isScheme) {
         platform.ShowMessage(CannotOpen(path, kNotAScheme), kWarning);
-        return false;
+        return OpenResult::NotOpened;
     }
 
     platform.ApplyScheme(read.scheme);
-    if (!SaveUserSettings(read.scheme.settings, platform.UserSettingsStore())) {
-        platform.ShowMessage(u"方案已打开，但其中的发送方式和运行设置无法保存：下次启动时仍是原来的设置。", kWarning);
-    }
     if (read.leftOut > 0) platform.ShowMessage(LineLimitMessage(path, read.leftOut), kWarning);
-    return true;
+    return OpenResult::Opened;
 }
 
 bool SaveScheme(const Text& path, SchemePlatform& platform) {

@@ -24,10 +24,9 @@ public:
     // The window as it is at this moment.
     virtual Scheme CurrentScheme() = 0;
     // Puts the 方案 in place of the list, the picked title, Text1, the mode (without the 单句模式
-    // notice), the delivery and the run settings.
+    // notice), the delivery and the run settings. They are the window's own: no other Ulmora and no
+    // stored default changes with them.
     virtual void ApplyScheme(const Scheme& scheme) = 0;
-    // Where the user's own settings live: what an opened 方案 sets is kept there too.
-    virtual SettingsStore& UserSettingsStore() = 0;
     // Puts the bytes in the file at `path`, in place of what it held, whole or not at all: a file
     // that was there stays as it was when the write fails. Nothing, or why it failed.
     virtual std::optional<Text> ReplaceFile(const Text& path, const std::string& bytes) = 0;
@@ -35,9 +34,16 @@ public:
     virtual void ShowMessage(const Text& text, unsigned style) = 0;
 };
 
+// What came of opening a 方案.
+enum class OpenResult {
+    Opened,
+    NotOpened,  // refused while sending, unreadable, or no 方案
+    Gone,       // the file, or its folder, no longer exists
+};
+
 // Opens the 方案 at `path`. Refused while the sending runs; a file that cannot be read or is no
-// 方案 changes nothing. Each says why in a message. True when it was opened.
-bool OpenScheme(const Text& path, SchemePlatform& platform);
+// 方案 changes nothing. Each says why in a message.
+OpenResult OpenScheme(const Text& path, SchemePlatform& platform);
 
 // Saves the window as it is to `path`. A failure says why and leaves the file as it was. True when
 // it was saved.

@@ -34,6 +34,8 @@ void RecentMenu::OnMenuOpening(HMENU menu, LPARAM lParam) {
     Show(own ? own : menu);
 }
 
+bool RecentMenu::IsOwnCommand(WPARAM command) { return IsOwn(static_cast<UINT>(command & 0xFFF0)); }
+
 std::optional<Text> RecentMenu::PathOf(WPARAM command) const {
     const UINT id = static_cast<UINT>(command & 0xFFF0);
     if (id < kFirstEntryCommand || id >= kNoneCommand) return std::nullopt;

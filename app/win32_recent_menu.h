@@ -26,7 +26,9 @@ public:
     // For WM_INITMENUPOPUP: when the menu opening is the window's system menu, its items show the
     // list as it is stored now.
     void OnMenuOpening(HMENU menu, LPARAM lParam);
-    // For WM_SYSCOMMAND: the path of the item chosen, when the command is one of the entries.
+    // For WM_SYSCOMMAND: whether the command is one of the items.
+    static bool IsOwnCommand(WPARAM command);
+    // The path of the entry chosen, when the command is one of the entries shown.
     std::optional<Text> PathOf(WPARAM command) const;
 
     // A 方案 opened or saved goes to the top; one whose file is gone leaves the list. A list that

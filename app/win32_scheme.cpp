@@ -12,16 +12,21 @@ namespace {
 // serve as the accelerators' commands.
 constexpr UINT kOpenCommand = 0x0300;
 constexpr UINT kSaveCommand = 0x0310;
+constexpr UINT kSaveAsCommand = 0x0320;
+
+bool IsMenuCommand(UINT id) { return id == kOpenCommand || id == kSaveCommand || id == kSaveAsCommand; }
 
 }  // namespace
 
 SchemeCommands::SchemeCommands(const SchemeParts& parts, LoadContent loadContent)
     : parts_(parts), loadContent_(std::move(loadContent)) {
+    // An entry matches only with exactly its modifiers held: Ctrl+Shift+S is not Ctrl+S.
     ACCEL keys[] = {
         {FCONTROL | FVIRTKEY, 'O', kOpenCommand},
         {FCONTROL | FVIRTKEY, 'S', kSaveCommand},
+        {FCONTROL | FSHIFT | FVIRTKEY, 'S', kSaveAsCommand},
     };
-    accelerators_ = CreateAcceleratorTableW(keys, 2);  // without it only the menu opens and saves
+    accelerators_ = CreateAcceleratorTableW(keys, 3);  // without it only the menu opens and saves
 }
 
 SchemeCommands::~SchemeCommands() {
@@ -33,7 +38,10 @@ void SchemeCommands::AddMenuItems() {
     if (!menu) return;
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kOpenCommand, L"打开方案(&O)...\tCtrl+O");
-    AppendMenuW(menu, MF_STRING, kSaveCommand, L"保存方案(&V)...\tCtrl+S");
+    // No "...": once the window has a file it saves there without asking.
+    AppendMenuW(menu, MF_STRING, kSaveCommand, L"保存方案(&V)\tCtrl+S");
+    AppendMenuW(menu, MF_STRING, kSaveAsCommand, L"另存方案(&A)...\tCtrl+Shift+S");
+    recent_.Attach(parts_.owner);
 }
 
 bool SchemeCommands::TranslateKeys(MSG& message) {
@@ -43,25 +51,34 @@ bool SchemeCommands::TranslateKeys(MSG& message) {
 }
 
 bool SchemeCommands::IsOwnSysCommand(WPARAM command) {
-    const UINT id = static_cast<UINT>(command & 0xFFF0);
-    return id == kOpenCommand || id == kSaveCommand;
+    return IsMenuCommand(static_cast<UINT>(command & 0xFFF0)) || RecentMenu::IsOwnCommand(command);
 }
 
 bool SchemeCommands::IsOwnCommand(WPARAM wParam) {
     // Only commands of the accelerator table: a control's notification has another high word.
-    return HIWORD(wParam) == 1 && (LOWORD(wParam) == kOpenCommand || LOWORD(wParam) == kSaveCommand);
+    return HIWORD(wParam) == 1 && IsMenuCommand(LOWORD(wParam));
 }
 
 void SchemeCommands::OnSysCommand(WPARAM command) {
-    if (static_cast<UINT>(command & 0xFFF0) == kOpenCommand) {
-        AskAndOpen();
-    } else {
-        AskAndSave();
+    switch (static_cast<UINT>(command & 0xFFF0)) {
+        case kOpenCommand:
+            AskAndOpen();
+            return;
+        case kSaveCommand:
+            Save();
+            return;
+        case kSaveAsCommand:
+            AskAndSave();
+            return;
+        default:
+            break;
     }
+    // An entry of 最近的方案 opens as Ctrl+O would.
+    if (const std::optional<Text> path = recent_.PathOf(command)) Open(*path);
 }
 
 std::optional<Text> SchemeCommands::Ask(bool save) {
-    const ChosenPath chosen = AskSchemePath(parts_.owner, save, currentPath_);
+    const ChosenPath chosen = AskSchemePath(parts_.owner, save, parts_.setup->SchemePath().value_or(Text()));
     if (!chosen.path && chosen.error != 0) ShowMessage(FileDialogFailure(chosen.error), MB_ICONEXCLAMATION);
     return chosen.path;
 }
@@ -72,20 +89,46 @@ void SchemeCommands::AskAndOpen() {
         ShowMessage(Text(kStopBeforeOpening), MB_ICONEXCLAMATION);
         return;
     }
-    if (const std::optional<Text> path = Ask(false)) {
-        if (OpenScheme(*path, *this)) currentPath_ = *path;
+    if (const std::optional<Text> path = Ask(false)) Open(*path);
+}
+
+void SchemeCommands::Save() {
+    // A file the window came from is replaced whole, as a save over it in the dialog would.
+    if (const std::optional<Text> path = parts_.setup->SchemePath()) {
+        if (SaveScheme(*path, *this)) CameFrom(*path);
+        return;
     }
+    AskAndSave();
 }
 
 void SchemeCommands::AskAndSave() {
     if (const std::optional<Text> path = Ask(true)) {
-        if (SaveScheme(*path, *this)) currentPath_ = *path;
+        if (SaveScheme(*path, *this)) CameFrom(*path);
     }
+}
+
+void SchemeCommands::Open(const Text& path) {
+    switch (OpenScheme(path, *this)) {
+        case OpenResult::Opened:
+            CameFrom(path);
+            break;
+        case OpenResult::Gone:
+            recent_.Missing(path);  // said so already; the list no longer offers it
+            break;
+        case OpenResult::NotOpened:
+            break;
+    }
+}
+
+void SchemeCommands::CameFrom(const Text& path) {
+    parts_.setup->CameFrom(path);
+    recent_.Opened(path);
+    if (parts_.setupChanged) parts_.setupChanged();
 }
 
 void SchemeCommands::OpenPath(const Text& path) {
     if (IsSchemePath(path)) {
-        if (OpenScheme(path, *this)) currentPath_ = path;
+        Open(path);
     } else {
         loadContent_(path);
     }
@@ -123,8 +166,7 @@ Scheme SchemeCommands::CurrentScheme() {
     scheme.interval = WindowText(parts_.text1);
     if (SendMessageW(parts_.options[1], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Random;
     if (SendMessageW(parts_.options[2], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Single;
-    scheme.settings.delivery = parts_.delivery();
-    scheme.settings.run = parts_.run();
+    scheme.settings = parts_.setup->Settings();
     return scheme;
 }
 
@@ -136,8 +178,8 @@ void SchemeCommands::ApplyScheme(const Scheme& scheme) {
     const int selected = static_cast<int>(scheme.mode);
     for (int i = 0; i < 3; ++i)
         SendMessageW(parts_.options[i], BM_SETCHECK, i == selected ? BST_CHECKED : BST_UNCHECKED, 0);
-    parts_.setDelivery(scheme.settings.delivery);
-    parts_.setRun(scheme.settings.run);
+    parts_.setup->TakeScheme(scheme.settings);
+    if (parts_.setupChanged) parts_.setupChanged();
 }
 
 std::optional<Text> SchemeCommands::ReplaceFile(const Text& path, const std::string& bytes) {

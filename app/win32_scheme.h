@@ -1,17 +1,17 @@
 #pragma once
-// 方案 files in the window: "打开方案(&O)..." and "保存方案(&V)..." at the end of the system menu,
-// Ctrl+O and Ctrl+S, a .ulmora file dropped on the window, and the command line. The decisions are
-// in app/scheme_actions.h; this file reads and replaces the window's parts.
+// 方案 files in the window: "打开方案(&O)...", "保存方案(&V)" and "另存方案(&A)..." at the end of the
+// system menu with 最近的方案 after them, Ctrl+O, Ctrl+S and Ctrl+Shift+S, a .ulmora file dropped on
+// the window, and the command line. The decisions are in app/scheme_actions.h; this file reads and
+// replaces the window's parts.
 #include <windows.h>
 
 #include <functional>
 #include <optional>
 
-#include "engine/delivery_choice.h"
-#include "engine/shout_state.h"
-#include "engine/user_settings.h"
-#include "platform/win32_settings.h"
 #include "app/scheme_actions.h"
+#include "app/win32_recent_menu.h"
+#include "app/window_setup.h"
+#include "engine/shout_state.h"
 
 namespace ulmora::win32 {
 
@@ -24,14 +24,10 @@ struct SchemeParts {
     HWND options[3] = {};  // Option1..Option3
     ShoutState* state = nullptr;
     ScanWindow* target = nullptr;
-    // The delivery chosen in the window, and another one put in force (an opened 方案's).
-    std::function<Delivery()> delivery;
-    std::function<void(Delivery)> setDelivery;
-    // The run settings in force now (the stored ones, or this window's own when they could not be
-    // stored).
-    std::function<RunSettings()> run;
-    // Puts other run settings in force (an opened 方案's).
-    std::function<void(const RunSettings&)> setRun;
+    // The window's settings and the 方案 file it came from.
+    WindowSetup* setup = nullptr;
+    // Called once an opened 方案's settings or a new file replaced those of the setup.
+    std::function<void()> setupChanged;
 };
 
 class SchemeCommands final : public SchemePlatform {
@@ -44,9 +40,11 @@ public:
     SchemeCommands(const SchemeCommands&) = delete;
     SchemeCommands& operator=(const SchemeCommands&) = delete;
 
-    // Adds a separator and the two items after the items already in the system menu.
+    // Adds a separator, the three items and 最近的方案 after the items already in the system menu.
     void AddMenuItems();
-    // Ctrl+O and Ctrl+S pressed in the window or one of its controls: handled, true.
+    // WM_INITMENUPOPUP: the system menu shows 最近的方案 as they are stored now.
+    void OnMenuOpening(HMENU menu, LPARAM lParam) { recent_.OnMenuOpening(menu, lParam); }
+    // Ctrl+O, Ctrl+S and Ctrl+Shift+S pressed in the window or one of its controls: handled, true.
     bool TranslateKeys(MSG& message);
     // WM_SYSCOMMAND from the menu, or WM_COMMAND from the keys.
     static bool IsOwnSysCommand(WPARAM command);
@@ -60,7 +58,8 @@ public:
     // `removeAfterReading` says which 方案 is a copy made for this start alone, to be deleted once read.
     void RunCommandLine(const Text& commandLine, const std::function<bool(const Text& path)>& removeAfterReading);
 
-    // Saves the window to a path of the caller's; false (and a message) when it failed.
+    // Saves the window to a path of the caller's (a copy for the restart as administrator: the
+    // window still comes from its own 方案); false (and a message) when it failed.
     bool SaveTo(const Text& path) { return SaveScheme(path, *this); }
 
     // SchemePlatform
@@ -69,21 +68,25 @@ public:
     Text FromAnsi(std::string_view bytes) override;
     Scheme CurrentScheme() override;
     void ApplyScheme(const Scheme& scheme) override;
-    SettingsStore& UserSettingsStore() override { return store_; }
     std::optional<Text> ReplaceFile(const Text& path, const std::string& bytes) override;
     void ShowMessage(const Text& text, unsigned style) override;
 
 private:
     void AskAndOpen();
+    // 保存方案: to the file the window came from, or asked for the first time.
+    void Save();
     void AskAndSave();
     std::optional<Text> Ask(bool save);
+    // Opens a 方案 the user chose (a dialog, a drop, the command line, 最近的方案), which the window
+    // then comes from.
+    void Open(const Text& path);
+    // The window now comes from the file at `path`, which goes to the top of 最近的方案.
+    void CameFrom(const Text& path);
 
     SchemeParts parts_;
     LoadContent loadContent_;
-    RegistrySettingsStore store_;
     HACCEL accelerators_ = nullptr;
-    // The 方案 opened or saved last: the save dialog offers its name.
-    Text currentPath_;
+    RecentMenu recent_;
 };
 
 }  // namespace ulmora::win32

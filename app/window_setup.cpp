@@ -30,11 +30,6 @@ bool WindowSetup::ChooseTitleContains(bool titleContains) {
     return defaults_.WriteNumber(kTitleContainsKey, titleContains ? 1 : 0);
 }
 
-void WindowSetup::OpenedScheme(const UserSettings& settings, const std::optional<Text>& path) {
-    settings_ = settings;
-    schemePath_ = path;
-}
-
 Text FileNameOf(TextView path) {
     const std::size_t separator = path.find_last_of(u"\\/");
     return Text(separator == TextView::npos ? path : path.substr(separator + 1));

@@ -32,11 +32,11 @@ public:
     // 确定 in 目标窗口: 标题包含这些文字即可. Stored when it changed; false when it could not be.
     bool ChooseTitleContains(bool titleContains);
 
-    // A 方案 opened in this window: its settings hold here, and the window came from `path` (none
-    // for a copy that is deleted once read, as the restart as administrator makes).
-    void OpenedScheme(const UserSettings& settings, const std::optional<Text>& path);
-    // The window was saved to the 方案 at `path`.
-    void SavedScheme(const Text& path) { schemePath_ = path; }
+    // The settings of a 方案 opened in this window: they hold here, the defaults stay as they are.
+    void TakeScheme(const UserSettings& settings) { settings_ = settings; }
+    // The window was opened from, or saved to, the 方案 file at `path`: 保存方案 writes there. (A
+    // copy deleted once read, as the restart as administrator makes, is no such file.)
+    void CameFrom(const Text& path) { schemePath_ = path; }
     // The 方案 file this window opened or saved last; none before the first.
     const std::optional<Text>& SchemePath() const { return schemePath_; }
 

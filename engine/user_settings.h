@@ -32,7 +32,7 @@ struct RunSettings {
 
 struct UserSettings {
     Delivery delivery = kDefaultDelivery;
-    RunSettings run;
+    RunSettings run = {};
 
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };

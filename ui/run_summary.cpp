@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/window_setup.h"
 #include "delivery/stop_key.h"
 
 namespace ulmora {
@@ -40,16 +41,35 @@ Text TargetTipLine(const std::optional<Text>& title, bool titleContains) {
     return line;
 }
 
-Text Check1TipText(const std::optional<Text>& target, const RunSettings& inForce,
-                   std::optional<std::uint32_t> linesSent, bool waitingForKeyboard) {
-    Text tip = kCheck1Tip;
-    tip += u"\r\n";
-    tip += TargetTipLine(target, inForce.TitleContains);
-    const Text summary = RunSettingsSummary(inForce);
-    if (!summary.empty()) tip += u"\r\n" + summary;
-    if (linesSent) tip += u"\r\n已发送 " + NumberText(*linesSent) + u" 行";
-    if (waitingForKeyboard) tip += u"\r\n" + kWaitingForKeyboard;
-    return tip;
+Text SettingsSummary(const UserSettings& settings) {
+    const Text run = RunSettingsSummary(settings.run);
+    Text delivery;
+    switch (settings.delivery) {
+        case Delivery::TypeCharacters:
+            return run;
+        case Delivery::SimulateKeys:
+            delivery = u"发送方式：模拟按键";
+            break;
+        case Delivery::Paste:
+            delivery = u"发送方式：粘贴";
+            break;
+        case Delivery::Background:
+            delivery = u"发送方式：后台发送";
+            break;
+    }
+    return delivery + (run.empty() ? u"。" : u"；" + run);
+}
+
+Text Check1TipText(const Check1Tip& tip) {
+    Text text = kCheck1Tip;
+    text += u"\r\n";
+    text += TargetTipLine(tip.target, tip.inForce.run.TitleContains);
+    if (tip.scheme) text += u"\r\n" + SchemeTipLine(*tip.scheme);
+    const Text summary = SettingsSummary(tip.inForce);
+    if (!summary.empty()) text += u"\r\n" + summary;
+    if (tip.linesSent) text += u"\r\n已发送 " + NumberText(*tip.linesSent) + u" 行";
+    if (tip.waitingForKeyboard) text += u"\r\n" + kWaitingForKeyboard;
+    return text;
 }
 
 }  // namespace ulmora

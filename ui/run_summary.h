@@ -20,11 +20,23 @@ Text RunSettingsSummary(const RunSettings& settings);
 // "还没有选择目标窗口" when there is no title (none picked, or a pick of a window without text).
 Text TargetTipLine(const std::optional<Text>& title, bool titleContains);
 
-// The tip's lines: kCheck1Tip, the target, the summary when there is one, "已发送 N 行" when
-// `linesSent` is given (the sending runs) and kWaitingForKeyboard while a line waits for the
-// keyboard. Lines are separated by CR LF, as a tooltip breaks them.
-Text Check1TipText(const std::optional<Text>& target, const RunSettings& inForce,
-                   std::optional<std::uint32_t> linesSent, bool waitingForKeyboard = false);
+// What the tip of 自动喊话 tells of the window.
+struct Check1Tip {
+    std::optional<Text> target = {};              // the picked title
+    std::optional<Text> scheme = {};              // the path of the 方案 the window came from
+    UserSettings inForce = {};                    // the run's while it runs, else the window's
+    std::optional<std::uint32_t> linesSent = {};  // while the sending runs
+    bool waitingForKeyboard = false;              // a line waits for the keyboard to be still
+};
+
+// The delivery when it is not the default, then every run setting not at its default, in one
+// sentence: "发送方式：粘贴；发送 20 行后停止。"; empty when all are at their defaults.
+Text SettingsSummary(const UserSettings& settings);
+
+// The tip's lines: kCheck1Tip, the target, "方案：甲.ulmora" when the window came from one, the
+// summary when there is one, "已发送 N 行" while the sending runs and kWaitingForKeyboard while a
+// line waits for the keyboard. Lines are separated by CR LF, as a tooltip breaks them.
+Text Check1TipText(const Check1Tip& tip);
 
 // A number as the interface writes it: plain decimal digits.
 Text NumberText(std::uint32_t number);

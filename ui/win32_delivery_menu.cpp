@@ -2,12 +2,8 @@
 
 #include <iterator>
 
-#include "platform/win32_settings.h"
-
 namespace ulmora::win32 {
 namespace {
-
-const wchar_t kSettingName[] = L"Delivery";
 
 // System-menu commands are below 0xF000 and their low four bits belong to the system.
 constexpr UINT kHeadingCommand = 0x0100;
@@ -25,25 +21,25 @@ constexpr Item kItems[] = {
 
 }  // namespace
 
-void DeliveryMenu::Attach(HWND window) {
-    const std::optional<Text> stored = ReadUserSetting(kSettingName);
-    choice_ = DeliveryFromStored(stored);
+void DeliveryMenu::Attach(HWND window, WindowSetup& setup) {
+    window_ = window;
+    setup_ = &setup;
     HMENU menu = GetSystemMenu(window, FALSE);
     if (!menu) return;
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING | MF_GRAYED, kHeadingCommand, L"发送方式");
     for (const Item& item : kItems) AppendMenuW(menu, MF_STRING, item.command, item.text);
-    ShowChoice(window);
+    ShowChoice();
 }
 
-bool DeliveryMenu::OnSysCommand(HWND window, WPARAM command) {
+bool DeliveryMenu::OnSysCommand(WPARAM command) {
     const UINT id = static_cast<UINT>(command & 0xFFF0);
     for (const Item& item : kItems) {
-        if (item.command != id) continue;
-        choice_ = item.delivery;
-        ShowChoice(window);
-        if (!WriteUserSetting(kSettingName, Text(StoredNameOf(choice_)))) {
-            MessageBoxW(window, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", L"Ulmora",
+        if (item.command != id || !setup_) continue;
+        const bool stored = setup_->ChooseDelivery(item.delivery);
+        ShowChoice();
+        if (!stored) {
+            MessageBoxW(window_, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", L"Ulmora",
                         MB_OK | MB_ICONEXCLAMATION);
         }
         return true;
@@ -51,16 +47,11 @@ bool DeliveryMenu::OnSysCommand(HWND window, WPARAM command) {
     return false;
 }
 
-void DeliveryMenu::Set(HWND window, Delivery delivery) {
-    choice_ = delivery;
-    ShowChoice(window);
-}
-
-void DeliveryMenu::ShowChoice(HWND window) const {
-    HMENU menu = GetSystemMenu(window, FALSE);
-    if (!menu) return;
+void DeliveryMenu::ShowChoice() const {
+    HMENU menu = window_ ? GetSystemMenu(window_, FALSE) : nullptr;
+    if (!menu || !setup_) return;
     for (const Item& item : kItems) {
-        if (item.delivery == choice_)
+        if (item.delivery == setup_->ChosenDelivery())
             CheckMenuRadioItem(menu, kItems[0].command, kItems[std::size(kItems) - 1].command, item.command,
                                MF_BYCOMMAND);
     }

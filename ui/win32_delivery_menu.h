@@ -3,25 +3,23 @@
 // heading and four radio items after the system's own items. The window's layout stays as it is.
 #include <windows.h>
 
-#include "engine/delivery_choice.h"
+#include "app/window_setup.h"
 
 namespace ulmora::win32 {
 
 class DeliveryMenu {
 public:
-    // Reads the stored choice and adds the items to the window's system menu.
-    void Attach(HWND window);
-    // For WM_SYSCOMMAND: true when the command was one of the items; the choice is then changed
-    // and stored.
-    bool OnSysCommand(HWND window, WPARAM command);
-    Delivery Choice() const { return choice_; }
-    // Shows another choice (an opened 方案's); the caller stores it.
-    void Set(HWND window, Delivery delivery);
+    // Adds the items to the window's system menu, showing the window's choice.
+    void Attach(HWND window, WindowSetup& setup);
+    // For WM_SYSCOMMAND: true when the command was one of the items; the choice is then the
+    // window's and stored as the default (a failed write says so, and the choice holds all the same).
+    bool OnSysCommand(WPARAM command);
+    // Marks the window's choice again (an opened 方案 brought another).
+    void ShowChoice() const;
 
 private:
-    void ShowChoice(HWND window) const;
-
-    Delivery choice_ = kDefaultDelivery;
+    HWND window_ = nullptr;
+    WindowSetup* setup_ = nullptr;
 };
 
 }  // namespace ulmora::win32

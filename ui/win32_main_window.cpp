@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/win32_elevation.h"
 #include "app/win32_scheme.h"
+#include "app/window_setup.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
 #include "delivery/win32_background_sending.h"
@@ -66,7 +67,7 @@ public:
     explicit SpeakFormWindow(HINSTANCE instance) : instance_(instance) {}
 
     bool Create(int showCommand);
-    // Ctrl+O and Ctrl+S: true when the message was one of them and has been handled.
+    // Ctrl+O, Ctrl+S and Ctrl+Shift+S: true when the message was one of them and has been handled.
     bool TranslateKeys(MSG& message) { return scheme_ && scheme_->TranslateKeys(message); }
 
 private:
@@ -90,7 +91,7 @@ private:
     LineDelivery& Sender() override {
         if (sending_.Typing().Active()) return sending_.Sender();
         if (background_.LinePosting()) return background_.Sender();
-        return deliveryMenu_.Choice() == Delivery::Background ? background_.Sender() : sending_.Sender();
+        return setup_.ChosenDelivery() == Delivery::Background ? background_.Sender() : sending_.Sender();
     }
     bool LineGoing() { return sending_.Typing().Active() || background_.LinePosting(); }
     void UntickCheck1() override {
@@ -156,30 +157,8 @@ private:
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
-    void RunStarting() override {
-        CurrentRunSettings();
-        run_.Start();
-    }
-
-    // The run settings a tick of the box takes: the stored ones as they are at that moment, since
-    // another Ulmora (its 运行设置, a 方案 it opened) may have changed them since this one started.
-    // Settings set in this window that could not be stored hold in this window instead.
-    const RunSettings& CurrentRunSettings() {
-        if (!runSettingsUnstored_) {
-            RegistrySettingsStore store;
-            runSettings_ = LoadRunSettings(store);
-            run_.SettingsChanged();
-        }
-        return runSettings_;
-    }
-    // Settings chosen in the 运行设置 dialog or taken from a 方案, already written to the registry:
-    // when they did not arrive there they stay in force in this window all the same.
-    void SetRunSettings(const RunSettings& settings) {
-        RegistrySettingsStore store;
-        runSettingsUnstored_ = LoadRunSettings(store) != settings;
-        runSettings_ = settings;
-        run_.SettingsChanged();
-    }
+    // A tick of the box takes the window's own run settings (setup_).
+    void RunStarting() override { run_.Start(); }
 
     // The 目标窗口 dialog. The target of a run that goes on stays as it is: the user stops it first.
     void EditTargetWindow() {
@@ -187,8 +166,7 @@ private:
             MessageBoxW(window_, W(Text(kStopBeforeTargetChange)), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
-        if (const std::optional<RunSettings> settings = EditTarget(instance_, window_, target_, CurrentRunSettings()))
-            SetRunSettings(*settings);  // in force even when TitleContains could not be stored
+        if (EditTarget(instance_, window_, target_, setup_)) run_.SettingsChanged();
     }
 
     HINSTANCE instance_;
@@ -201,8 +179,9 @@ private:
     ShoutState state_;
     ScanWindow target_;
     ClockRandom random_;
-    RunSettings runSettings_;
-    bool runSettingsUnstored_ = false;
+    // The window's own settings and 方案, started from the defaults stored in the registry.
+    RegistrySettingsStore defaults_;
+    WindowSetup setup_{defaults_};
     RunOnScreen run_;
     bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
     std::int64_t timerInterval_ = 0;
@@ -267,7 +246,7 @@ bool SpeakFormWindow::Create(int showCommand) {
 
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    deliveryMenu_.Attach(window_);
+    deliveryMenu_.Attach(window_, setup_);
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
@@ -278,18 +257,13 @@ bool SpeakFormWindow::Create(int showCommand) {
     magnifier_.Attach(instance_, window_, Control("Picture1"), target_,
                       {[this] { stopNotice_.PickStarted(); },
                        [this] { run_.SettingsChanged(); },  // the tip names the new target
-                       [this] { return deliveryMenu_.Choice() == Delivery::Background; }});
+                       [this] { return setup_.ChosenDelivery() == Delivery::Background; }});
     stopNotice_.Create(instance_, window_, Control("Check1"));  // without it the box alone shows a stop
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
-    {
-        RegistrySettingsStore store;
-        runSettings_ = LoadRunSettings(store);
-    }
-    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &runSettings_,
-                &target_);
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &setup_, &target_);
     sending_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); },
-                    {[this] { return deliveryMenu_.Choice(); },
+                    {[this] { return setup_.ChosenDelivery(); },
                      // The pause between keys is the one of the run, taken when the box was ticked,
                      // and so are the wait for the keyboard and the front given back.
                      [this] { return run_.Run().Settings().KeyDelay; },
@@ -313,10 +287,11 @@ bool SpeakFormWindow::Create(int showCommand) {
     parts.options[2] = Control("Option3");
     parts.state = &state_;
     parts.target = &target_;
-    parts.delivery = [this] { return deliveryMenu_.Choice(); };
-    parts.setDelivery = [this](Delivery delivery) { deliveryMenu_.Set(window_, delivery); };
-    parts.run = [this] { return CurrentRunSettings(); };
-    parts.setRun = [this](const RunSettings& settings) { SetRunSettings(settings); };
+    parts.setup = &setup_;
+    parts.setupChanged = [this] {
+        deliveryMenu_.ShowChoice();
+        run_.SettingsChanged();
+    };
     scheme_.emplace(parts, [this](const Text& path) {
         Win32LoadPlatform platform(window_, Control("List1"));
         LoadContentFile(state_, platform, path);
@@ -376,17 +351,17 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (Check1Value() == 1) Guarded([&] { UntickCheck1(); });
             return 0;
         case WM_SYSCOMMAND:
-            if (deliveryMenu_.OnSysCommand(window_, wParam)) return 0;
+            if (deliveryMenu_.OnSysCommand(wParam)) {
+                run_.SettingsChanged();
+                return 0;
+            }
             if (scheme_ && SchemeCommands::IsOwnSysCommand(wParam)) {
                 Guarded([&] { scheme_->OnSysCommand(wParam); });
                 return 0;
             }
             if (IsRunSettingsCommand(wParam)) {
                 Guarded([&] {
-                    // In force even when they could not be stored.
-                    if (const std::optional<RunSettings> chosen =
-                            EditRunSettings(instance_, window_, CurrentRunSettings()))
-                        SetRunSettings(*chosen);
+                    if (EditRunSettings(instance_, window_, setup_)) run_.SettingsChanged();
                 });
                 return 0;
             }
@@ -394,6 +369,9 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { EditTargetWindow(); });
                 return 0;
             }
+            break;
+        case WM_INITMENUPOPUP:
+            if (scheme_) Guarded([&] { scheme_->OnMenuOpening(reinterpret_cast<HMENU>(wParam), lParam); });
             break;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) != Control("List1")) break;
@@ -420,7 +398,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kTimer1)
-                Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, deliveryMenu_.Choice()), run_.Run(), *this); });
+                Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, setup_.ChosenDelivery()), run_.Run(), *this); });
             if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
             if (wParam == kTypingTimer) Guarded([&] { sending_.Typing().OnPieceTimer(); });
             if (wParam == kLineWaitTimer) Guarded([&] { sending_.OnWaitTimer(); });

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "ui/win32_dialog_box.h"
 #include "ui/res/resource.h"
@@ -113,26 +113,23 @@ void AddRunSettingsItem(HWND window) {
 
 bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == kRunSettingsCommand; }
 
-std::optional<RunSettings> EditRunSettings(HINSTANCE instance, HWND owner, const RunSettings& current) {
+bool EditRunSettings(HINSTANCE instance, HWND owner, WindowSetup& setup) {
     const std::vector<std::uint8_t> dialog = DialogTemplateInMessageFont(instance, IDD_RUN_SETTINGS);
-    DialogState state{current, std::nullopt};
+    DialogState state{setup.Run(), std::nullopt};
     const INT_PTR result =
         dialog.empty() ? -1
                        : DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), owner,
                                                  DialogProc, reinterpret_cast<LPARAM>(&state));
     if (result == -1) {
         MessageBoxW(owner, L"无法打开“运行设置”对话框。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        return std::nullopt;
+        return false;
     }
-    if (result != IDOK || !state.chosen) return std::nullopt;
-    if (*state.chosen != current) {
-        RegistrySettingsStore store;
-        if (!SaveRunSettings(*state.chosen, store)) {
-            MessageBoxW(owner, L"运行设置已更改，但无法保存：下次启动时仍是原来的设置。", kProgramTitle,
-                        MB_OK | MB_ICONEXCLAMATION);
-        }
+    if (result != IDOK || !state.chosen) return false;
+    if (!setup.ChooseRunSettings(*state.chosen)) {
+        MessageBoxW(owner, L"运行设置已更改，但无法保存：下次启动时仍是原来的设置。", kProgramTitle,
+                    MB_OK | MB_ICONEXCLAMATION);
     }
-    return state.chosen;
+    return true;
 }
 
 }  // namespace ulmora::win32

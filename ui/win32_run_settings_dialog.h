@@ -1,12 +1,10 @@
 #pragma once
 // "运行设置(&T)..." at the end of the window's system menu, and the modal dialog it opens: the
-// limits and the pace of a run (engine/user_settings.h), filled from the settings in force and
-// stored in the registry on 确定.
+// limits and the pace of a run (engine/user_settings.h), filled from the window's own settings,
+// which 确定 changes; they are stored as the defaults for the Ulmoras started later.
 #include <windows.h>
 
-#include <optional>
-
-#include "engine/user_settings.h"
+#include "app/window_setup.h"
 
 namespace ulmora::win32 {
 
@@ -16,10 +14,10 @@ void AddRunSettingsItem(HWND window);
 // For WM_SYSCOMMAND: whether the command is that item.
 bool IsRunSettingsCommand(WPARAM command);
 
-// Shows the dialog, modal to `owner`, with `current` in its fields. A field that is no whole
-// number in its range is refused with a message and the dialog stays open. On 确定 the settings are
-// returned, and stored when they changed; a failed write says so, and they are returned all the
-// same. Nothing on 取消.
-std::optional<RunSettings> EditRunSettings(HINSTANCE instance, HWND owner, const RunSettings& current);
+// Shows the dialog, modal to `owner`, with the window's run settings in its fields. A field that is
+// no whole number in its range is refused with a message and the dialog stays open. On 确定 the
+// window takes the settings (WindowSetup::ChooseRunSettings); a failed write says so, and they hold
+// all the same. True on 确定, false on 取消.
+bool EditRunSettings(HINSTANCE instance, HWND owner, WindowSetup& setup);
 
 }  // namespace ulmora::win32

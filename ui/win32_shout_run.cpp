@@ -15,18 +15,18 @@ constexpr UINT_PTR kRoundStepTimer = 22;
 
 }  // namespace
 
-void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, const RunSettings* settings, const ScanWindow* target) {
+void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, const WindowSetup* setup, const ScanWindow* target) {
     window_ = window;
     check1_ = check1;
     tip_ = tip;
-    settings_ = settings;
+    setup_ = setup;
     target_ = target;
     RefreshTip();
 }
 
 void RunOnScreen::Start() {
     KillTimer(window_, kRoundStepTimer);
-    run_.Start(settings_ ? *settings_ : RunSettings{});
+    run_.Start(setup_ ? setup_->Run() : RunSettings{});
     ArmDeadline();
     RefreshTip();
 }
@@ -74,11 +74,18 @@ void RunOnScreen::ArmDeadline() {
 }
 
 void RunOnScreen::RefreshTip() {
-    const RunSettings& inForce = run_.Running() ? run_.Settings() : (settings_ ? *settings_ : RunSettings{});
-    const std::optional<std::uint32_t> sent = run_.Running() ? std::optional(run_.LinesSent()) : std::nullopt;
-    SetHoverTipText(tip_, window_, check1_,
-                    Check1TipText(target_ ? target_->TargetTitle : std::nullopt, inForce, sent,
-                                  waitingForKeyboard_ && run_.Running()));
+    Check1Tip tip;
+    if (target_) tip.target = target_->TargetTitle;
+    if (setup_) {
+        tip.scheme = setup_->SchemePath();
+        tip.inForce = setup_->Settings();
+    }
+    if (run_.Running()) {
+        tip.inForce.run = run_.Settings();  // the run's own, taken when the box was ticked
+        tip.linesSent = run_.LinesSent();
+        tip.waitingForKeyboard = waitingForKeyboard_;
+    }
+    SetHoverTipText(tip_, window_, check1_, Check1TipText(tip));
 }
 
 }  // namespace ulmora::win32

@@ -4,16 +4,16 @@
 // settings in force and the lines sent.
 #include <windows.h>
 
+#include "app/window_setup.h"
 #include "engine/shout_tick.h"
-#include "engine/user_settings.h"
 
 namespace ulmora::win32 {
 
 class RunOnScreen {
 public:
-    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). `settings`
-    // are the settings the next run takes and `target` the target, both owned by the window.
-    void Attach(HWND window, HWND check1, HWND tip, const RunSettings* settings, const ScanWindow* target);
+    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). `setup` holds
+    // the settings the next run takes and `target` the target, both owned by the window.
+    void Attach(HWND window, HWND check1, HWND tip, const WindowSetup* setup, const ScanWindow* target);
     ShoutRun& Run() { return run_; }
 
     // The box was ticked: the settings now in force hold for the run, its minutes count from now.
@@ -22,7 +22,7 @@ public:
     void Stop();
     // A line of the run went out whole (the window's handling of LineSent).
     void LineWentOut();
-    // The window's settings or its target were replaced: the tip shows them.
+    // The window's settings, its 方案 or its target were replaced: the tip shows them.
     void SettingsChanged() { RefreshTip(); }
     // The next window of a round, once the input waiting for the window has been handled.
     void ScheduleRoundStep();
@@ -42,7 +42,7 @@ private:
     HWND window_ = nullptr;
     HWND check1_ = nullptr;
     HWND tip_ = nullptr;
-    const RunSettings* settings_ = nullptr;
+    const WindowSetup* setup_ = nullptr;
     const ScanWindow* target_ = nullptr;
     bool waitingForKeyboard_ = false;
 };

@@ -1,12 +1,12 @@
 #include "ui/win32_target_dialog.h"
 
 #include <exception>
+#include <optional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "target/win32_windows.h"
-#include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "ui/res/resource.h"
 #include "target/target_form.h"
@@ -129,27 +129,24 @@ void AddTargetItem(HWND window) {
 
 bool IsTargetCommand(WPARAM command) { return (command & 0xFFF0) == kTargetCommand; }
 
-std::optional<RunSettings> EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, const RunSettings& current) {
+bool EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, WindowSetup& setup) {
     const std::vector<std::uint8_t> dialog = DialogTemplateInMessageFont(instance, IDD_TARGET);
-    DialogState state{target.TargetTitle.value_or(Text()), current.TitleContains, {}, std::nullopt};
+    DialogState state{target.TargetTitle.value_or(Text()), setup.Run().TitleContains, {}, std::nullopt};
     const INT_PTR result =
         dialog.empty() ? -1
                        : DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), owner,
                                                  DialogProc, reinterpret_cast<LPARAM>(&state));
     if (result == -1) {
         MessageBoxW(owner, L"无法打开“目标窗口”对话框。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        return std::nullopt;
+        return false;
     }
-    if (result != IDOK || !state.chosen) return std::nullopt;
-    RunSettings chosen = current;
+    if (result != IDOK || !state.chosen) return false;
+    RunSettings chosen = setup.Run();
     TakeTargetChoice(*state.chosen, target, chosen);
-    if (chosen != current) {
-        RegistrySettingsStore store;
-        if (!SaveRunSettings(chosen, store))
-            MessageBoxW(owner, L"目标窗口已更改，但“标题包含这些文字即可”无法保存：下次启动时仍是原来的设置。",
-                        kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-    }
-    return chosen;
+    if (!setup.ChooseTitleContains(chosen.TitleContains))
+        MessageBoxW(owner, L"目标窗口已更改，但“标题包含这些文字即可”无法保存：下次启动时仍是原来的设置。",
+                    kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 }  // namespace ulmora::win32

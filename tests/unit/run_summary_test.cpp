@@ -28,17 +28,38 @@ TEST(RunSettingsSummary, NamesEverySettingThatIsNotAtItsDefaultInTheDialogsOrder
     for (const Case& c : cases) EXPECT_EQ(RunSettingsSummary(c.settings), c.summary);
 }
 
-TEST(Check1TipText, NamesTheTargetThenAddsTheSettingsInForceAndTheLinesSent) {
+TEST(SettingsSummary, NamesTheDeliveryFirstWhenItIsNotTheDefault) {
+    struct Case {
+        UserSettings settings;
+        const char16_t* summary;
+    };
+    const Case cases[] = {
+        {{}, u""},
+        {{.run = {.StopAfterLines = 20}}, u"发送 20 行后停止。"},
+        {{.delivery = Delivery::SimulateKeys}, u"发送方式：模拟按键。"},
+        {{.delivery = Delivery::Paste, .run = {.StopAfterLines = 1, .WaitWhileTyping = 0}},
+         u"发送方式：粘贴；发送 1 行后停止；有人打字时不等待。"},
+        {{.delivery = Delivery::Background, .run = {.TitleContains = true}}, u"发送方式：后台发送。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SettingsSummary(c.settings), c.summary);
+}
+
+TEST(Check1TipText, NamesTheTargetAndTheSchemeThenAddsTheSettingsInForceAndTheLinesSent) {
     const Text none = kCheck1Tip + u"\r\n还没有选择目标窗口";
-    EXPECT_EQ(Check1TipText(std::nullopt, {}, std::nullopt), none);
-    EXPECT_EQ(Check1TipText(Text(), {}, std::nullopt), none) << "a pick of a window without text names none";
-    EXPECT_EQ(Check1TipText(Text(), {}, 7u), none + u"\r\n已发送 7 行");
-    EXPECT_EQ(Check1TipText(u"聊天", {.StopAfterLines = 20}, 0u),
+    EXPECT_EQ(Check1TipText({}), none);
+    EXPECT_EQ(Check1TipText({.target = Text()}), none) << "a pick of a window without text names none";
+    EXPECT_EQ(Check1TipText({.target = Text(), .linesSent = 7u}), none + u"\r\n已发送 7 行");
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = {.run = {.StopAfterLines = 20}}, .linesSent = 0u}),
               kCheck1Tip + u"\r\n目标窗口：聊天\r\n发送 20 行后停止。\r\n已发送 0 行");
-    EXPECT_EQ(Check1TipText(u"群聊", {.AllWindows = true, .TitleContains = true}, std::nullopt),
+    EXPECT_EQ(Check1TipText({.target = u"群聊", .inForce = {.run = {.AllWindows = true, .TitleContains = true}}}),
               kCheck1Tip + u"\r\n目标窗口：群聊（标题包含即可）\r\n发送到所有标题相同的窗口。")
         << "the contains rule is named with the target, not among the other settings";
-    EXPECT_EQ(Check1TipText(u"聊天", {}, 2u, true), kCheck1Tip + u"\r\n目标窗口：聊天\r\n已发送 2 行\r\n等待键盘空闲");
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .linesSent = 2u, .waitingForKeyboard = true}),
+              kCheck1Tip + u"\r\n目标窗口：聊天\r\n已发送 2 行\r\n等待键盘空闲");
+    EXPECT_EQ(Check1TipText({.target = u"游戏",
+                             .scheme = u"D:\\喊话\\甲.ulmora",
+                             .inForce = {.delivery = Delivery::Paste, .run = {.KeyDelay = 30}}}),
+              kCheck1Tip + u"\r\n目标窗口：游戏\r\n方案：甲.ulmora\r\n发送方式：粘贴；每个按键之间等待 30 毫秒。");
 }
 
 }  // namespace

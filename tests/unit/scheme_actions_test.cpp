@@ -1,5 +1,5 @@
 // Opening and saving a 方案 from the window: refused while sending, nothing changed by a file that
-// cannot be read or is no 方案, the settings of an opened 方案 stored as the user's own, the line
+// cannot be read or is no 方案 (a file that is gone told apart), the 方案 put in the window, the line
 // limit's notice, and a failed save that says why.
 #include <gtest/gtest.h>
 
@@ -13,38 +13,12 @@
 namespace ulmora {
 namespace {
 
-class MemoryStore final : public SettingsStore {
-public:
-    std::map<std::string, Text> values;
-    bool refuseWrites = false;
-
-    std::optional<std::uint32_t> ReadNumber(std::string_view key) override {
-        const auto found = values.find(std::string(key));
-        if (found == values.end()) return std::nullopt;
-        return ParseSettingNumber(found->second, UINT32_MAX);
-    }
-    std::optional<Text> ReadText(std::string_view key) override {
-        const auto found = values.find(std::string(key));
-        return found == values.end() ? std::nullopt : std::optional<Text>(found->second);
-    }
-    bool WriteNumber(std::string_view key, std::uint32_t value) override {
-        const std::string digits = std::to_string(value);
-        return WriteText(key, Text(digits.begin(), digits.end()));
-    }
-    bool WriteText(std::string_view key, const Text& value) override {
-        if (refuseWrites) return false;
-        values[std::string(key)] = value;
-        return true;
-    }
-};
-
 class FakeWindow final : public SchemePlatform {
 public:
     bool sending = false;
     std::map<Text, FileBytes> files;
     Scheme current;
     std::vector<Scheme> applied;
-    MemoryStore store;
     std::optional<Text> replaceFailure;
     std::map<Text, std::string> written;
     std::vector<Text> messages;
@@ -59,7 +33,6 @@ public:
     Text FromAnsi(std::string_view bytes) override { return testing::FromGbk(bytes); }
     Scheme CurrentScheme() override { return current; }
     void ApplyScheme(const Scheme& scheme) override { applied.push_back(scheme); }
-    SettingsStore& UserSettingsStore() override { return store; }
     std::optional<Text> ReplaceFile(const Text& path, const std::string& bytes) override {
         if (replaceFailure) return replaceFailure;
         written[path] = bytes;
@@ -86,48 +59,39 @@ TEST(OpenScheme, WhileSending_ShouldBeRefusedAndChangeNothing) {
     FakeWindow window;
     window.sending = true;
     window.files[kPath] = {ReadFailure::None, 0, WriteScheme(Sample()).bytes};
-    EXPECT_FALSE(OpenScheme(kPath, window));
+    EXPECT_EQ(OpenScheme(kPath, window), OpenResult::NotOpened);
     EXPECT_EQ(window.messages, std::vector<Text>{u"请先停止自动喊话，再打开方案。"});
     EXPECT_TRUE(window.applied.empty());
-    EXPECT_TRUE(window.store.values.empty());
 }
 
 TEST(OpenScheme, AFileThatCannotBeOpened_ShouldChangeNothingAndSayWhy) {
     FakeWindow window;
     window.files[u"C:\\内容.txt"] = {ReadFailure::None, 0, "第一行\r\n第二行\r\n"};
     window.files[u"C:\\占用.ulmora"] = {ReadFailure::InUse, 32, {}};
-    const std::pair<Text, Text> cases[] = {
-        {u"C:\\没有.ulmora", u"无法打开方案“C:\\没有.ulmora”：文件不存在"},
-        {u"C:\\占用.ulmora", u"无法打开方案“C:\\占用.ulmora”：文件正被其他程序占用"},
-        {u"C:\\内容.txt", u"无法打开方案“C:\\内容.txt”：不是 Ulmora 方案文件"},
+    struct Case {
+        Text path, message;
+        OpenResult result;
     };
-    for (const auto& [path, message] : cases) {
+    const Case cases[] = {
+        {u"C:\\没有.ulmora", u"无法打开方案“C:\\没有.ulmora”：文件不存在", OpenResult::Gone},
+        {u"C:\\占用.ulmora", u"无法打开方案“C:\\占用.ulmora”：文件正被其他程序占用", OpenResult::NotOpened},
+        {u"C:\\内容.txt", u"无法打开方案“C:\\内容.txt”：不是 Ulmora 方案文件", OpenResult::NotOpened},
+    };
+    for (const Case& c : cases) {
         window.messages.clear();
-        EXPECT_FALSE(OpenScheme(path, window));
-        EXPECT_EQ(window.messages, std::vector<Text>{message});
+        EXPECT_EQ(OpenScheme(c.path, window), c.result);
+        EXPECT_EQ(window.messages, std::vector<Text>{c.message});
     }
     EXPECT_TRUE(window.applied.empty());
-    EXPECT_TRUE(window.store.values.empty());
 }
 
-TEST(OpenScheme, AScheme_ShouldReplaceTheWindowAndBecomeTheStoredSettings) {
+TEST(OpenScheme, AScheme_ShouldReplaceTheWindow) {
     FakeWindow window;
     window.files[kPath] = {ReadFailure::None, 0, WriteScheme(Sample()).bytes};
-    EXPECT_TRUE(OpenScheme(kPath, window));
+    EXPECT_EQ(OpenScheme(kPath, window), OpenResult::Opened);
     ASSERT_EQ(window.applied.size(), 1u);
     EXPECT_EQ(window.applied[0], Sample());
-    EXPECT_EQ(LoadUserSettings(window.store), Sample().settings);
     EXPECT_TRUE(window.messages.empty());
-}
-
-TEST(OpenScheme, SettingsThatCannotBeStored_ShouldStillOpenAndSaySo) {
-    FakeWindow window;
-    window.store.refuseWrites = true;
-    window.files[kPath] = {ReadFailure::None, 0, WriteScheme(Sample()).bytes};
-    EXPECT_TRUE(OpenScheme(kPath, window));
-    EXPECT_EQ(window.applied.size(), 1u);
-    EXPECT_EQ(window.messages,
-              std::vector<Text>{u"方案已打开，但其中的发送方式和运行设置无法保存：下次启动时仍是原来的设置。"});
 }
 
 TEST(OpenScheme, ListPastTheLimit_ShouldOpenWhatFitsAndSayHowManyWereLeftOut) {
@@ -135,7 +99,7 @@ TEST(OpenScheme, ListPastTheLimit_ShouldOpenWhatFitsAndSayHowManyWereLeftOut) {
     std::string file = "[Ulmora]\r\n[Lines]\r\n";
     for (int i = 0; i < kMaxLines + 3; ++i) file += "x\r\n";
     window.files[kPath] = {ReadFailure::None, 0, file};
-    EXPECT_TRUE(OpenScheme(kPath, window));
+    EXPECT_EQ(OpenScheme(kPath, window), OpenResult::Opened);
     ASSERT_EQ(window.applied.size(), 1u);
     EXPECT_EQ(window.applied[0].lines.size(), static_cast<std::size_t>(kMaxLines));
     EXPECT_EQ(window.messages, std::vector<Text>{u"最多只能加载 32767 行，文件“" + kPath + u"”中的后 3 行没有加载。"});

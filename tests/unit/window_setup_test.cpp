@@ -116,7 +116,8 @@ TEST(WindowSetup, ASchemeOpened_ShouldChangeTheWindowAloneAndNameItsFile) {
     scheme.delivery = Delivery::Paste;
     scheme.run = {0, 0, 0, 0, false, true, false, true};
     store.writes = 0;
-    window.OpenedScheme(scheme, Text(u"D:\\喊话\\乙.ulmora"));
+    window.TakeScheme(scheme);
+    window.CameFrom(u"D:\\喊话\\乙.ulmora");
     EXPECT_EQ(window.Settings(), scheme);
     EXPECT_EQ(window.SchemePath(), Text(u"D:\\喊话\\乙.ulmora"));
     EXPECT_EQ(store.writes, 0);
@@ -125,11 +126,8 @@ TEST(WindowSetup, ASchemeOpened_ShouldChangeTheWindowAloneAndNameItsFile) {
     // A change made afterwards in the window starts from the 方案's settings.
     EXPECT_TRUE(window.ChooseDelivery(Delivery::TypeCharacters));
     EXPECT_EQ(window.Run(), scheme.run);
-    window.SavedScheme(u"D:\\喊话\\丙.ulmora");
+    window.CameFrom(u"D:\\喊话\\丙.ulmora");
     EXPECT_EQ(window.SchemePath(), Text(u"D:\\喊话\\丙.ulmora"));
-    // The copy the restart as administrator reads and deletes is no file to save back to.
-    window.OpenedScheme(scheme, std::nullopt);
-    EXPECT_EQ(window.SchemePath(), std::nullopt);
 }
 
 TEST(WindowSetup, SchemeTipLine_ShouldNameTheFileAlone) {
