@@ -10,9 +10,11 @@ from ulmora_driver import (run_cases, CAPTION, INTERVAL, PROBE, WORK, Target, Ul
                            write_gbk, xdo, ARTIFACTS)
 
 SETTINGS = r"HKCU\Software\Ulmora"
-# Below the four items the system menu holds 运行设置, 目标窗口, 打开方案 and 保存方案 (the
-# separators are passed over): this many presses of Up from its first item.
-TYPE_CHARACTERS, SIMULATE_KEYS, PASTE, BACKGROUND = 8, 7, 6, 5
+# The system menu opens with its first item, 还原, highlighted; Down passes over the separators but
+# stops at grayed items: 移动, 大小, 最小化, 最大化, 关闭, Wine's 关于 Wine and the heading 发送方式 come
+# before the four items. Counted from the top, the items after them (运行设置 and the rest, 最近的方案
+# however many) do not move the count.
+TYPE_CHARACTERS, SIMULATE_KEYS, PASTE, BACKGROUND = 8, 9, 10, 11
 
 SALE = "出售屠龙刀 100W 带价私聊 QQ12345"
 # Lines as written in the file, and as they must arrive: Chinese, letters, digits, spaces and key
@@ -39,15 +41,15 @@ def menu_open():
     return (probe("menuopen") or {}).get("open")
 
 
-def choose(app, ups, shot="system-menu.png"):
+def choose(app, downs, shot="system-menu.png"):
     """Picks a delivery as a user does: Alt+Space opens the system menu on Ulmora's window (kept
-    as a screenshot), Up moves from the first item round to the last ones, Enter takes it."""
+    as a screenshot), Down moves from the first item to the delivery's, Enter takes it."""
     app.click("Static", "秒")  # brings the window to the front; the pointer stays clear of the menu
     xdo("key", "alt+space")
     wait_for("the system menu", menu_open, timeout=5)
     subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, shot)])
-    for _ in range(ups):
-        xdo("key", "Up")
+    for _ in range(downs):
+        xdo("key", "Down")
     xdo("key", "Return")
     wait_for("the system menu to close", lambda: not menu_open(), timeout=5)
 

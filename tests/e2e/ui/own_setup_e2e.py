@@ -10,7 +10,8 @@ import sys
 
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs, forget_settings,
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
-                           stored_settings, wait_dialog, wait_for, wait_gone, wait_quiet, wine, winpath, write_gbk, xdo)
+                           stored_settings, tip_lines, wait_dialog, wait_for, wait_gone, wait_quiet, wine, winpath,
+                           write_gbk, xdo)
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "WaitWhileTyping", "AllWindows", "NoRepeat",
@@ -66,17 +67,6 @@ def choose_recent(app, number):
     system_menu(app)
     xdo("key", str(number))
     wait_for("the system menu to close", lambda: not (probe("menuopen") or {}).get("open"), timeout=5)
-
-
-def tip_lines(app):
-    """The hover tip of 自动喊话 of that Ulmora, line by line."""
-    x, y = app.screen_point(app.control("Button", "自动喊话"))
-    xdo("mousemove", x - 20, y + 40)
-    xdo("mousemove", x, y)
-    tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", app.name) or []) if t["text"] and not t["balloon"]],
-                    timeout=5)
-    xdo("mousemove", x - 20, y + 40)
-    return tips[0]["text"].replace("\r\n", "\n").split("\n")
 
 
 def shown_run_settings(app):

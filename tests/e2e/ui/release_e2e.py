@@ -14,8 +14,8 @@ import sys
 import time
 
 from scheme_e2e import forget_settings, stored_settings
-from ulmora_driver import (run_cases, PROBE, ULMORA, WORK, Ulmora, case, check, dialogs, wait_dialog, wait_for,
-                           wait_gone, wine, winpath)
+from ulmora_driver import (run_cases, PROBE, ULMORA, WORK, Ulmora, case, check, dialogs, tip_lines, wait_dialog,
+                           wait_for, wait_gone, wine, winpath)
 
 ROOT = os.environ["E2E_ROOT"]
 ZIP = os.environ["E2E_RELEASE_ZIP"]
@@ -204,7 +204,7 @@ def test_sample_content_loads():
         app.close()
 
 
-@case("示例方案.ulmora, named on the command line, opens as the guide says: the sample lines, 间隔 5, 顺序模式, 30 minutes stored")
+@case("示例方案.ulmora, named on the command line, opens as the guide says: the sample lines, 间隔 5, 顺序模式, 30 minutes in the window")
 def test_sample_scheme_opens():
     with open(SAMPLE_SOURCE, encoding="utf-8") as f:
         expected = f.read().splitlines()
@@ -215,8 +215,9 @@ def test_sample_scheme_opens():
         check(got == expected, f"List1 holds {got}")
         check(app.text1() == "5" and app.checked("顺序模式") == 1, f"间隔 {app.text1()!r}, 顺序模式 {app.checked('顺序模式')}")
         check(not [d for d in dialogs() if d["title"] in ("Ulmora", "提示")], "a message came up")
-        stored = stored_settings()
-        check(stored.get("StopAfterMinutes") == 30 and stored.get("Delivery") == "TypeCharacters", f"stored: {stored}")
+        tip = tip_lines(app)
+        check(tip[2:] == ["方案：示例方案.ulmora", "运行 30 分钟后停止。"], f"tip {tip}")
+        check(stored_settings() == {}, f"stored: {stored_settings()}")  # the window's own, not the defaults
     finally:
         app.close()
         forget_settings()  # the other suites start without stored settings

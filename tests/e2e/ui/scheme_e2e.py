@@ -1,8 +1,8 @@
 """方案 files and the command line through the real Ulmora.exe under Wine: a 方案 named on the command
 line restores the window exactly, /start sends without a click (and nothing without a picked title),
-saving through the system menu with real keys writes the format and a new Ulmora opens it to the
-same state, a bad file and an open while sending change nothing, a content file named on the
-command line loads, and a dropped 方案 opens. Run by run_scheme_e2e.sh; prints "PASS name" or
+saving through the system menu with real keys writes the format, Ctrl+S writes back to it and a new
+Ulmora opens it to the same state, a bad file and an open while sending change nothing, a content
+file named on the command line loads, and a dropped 方案 opens. Run by run_scheme_e2e.sh; prints "PASS name" or
 "FAIL name: why" per case.
 """
 import os
@@ -13,7 +13,7 @@ import time
 from content_e2e import DropSource
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            forget_settings, load_through_dialog, message_box, pick, press_first_button, probe,
-                           stop_sending, wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+                           stop_sending, tip_lines, wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
 from ulmora_driver import stored_settings as driver_stored_settings
 
 APP_TITLE = "Ulmora"
@@ -82,7 +82,7 @@ def start_sending(app):
 TRICKY = ["第一行 你好", "  前面有空格", "", "[Lines]", "Target=不是键", "末尾有空格  ", "表情 😀 结束"]
 
 
-@case("a 方案 on the command line restores list, Text1 and mode exactly, its settings are stored, ticking sends line 1")
+@case("a 方案 on the command line restores list, Text1 and mode exactly, its settings hold in the window and are not stored, ticking sends line 1")
 def test_command_line_scheme():
     forget_settings()
     target = Target("方案 目标窗口")
@@ -95,9 +95,10 @@ def test_command_line_scheme():
         wait_for("the 方案's lines", lambda: app.items() == TRICKY or None)
         check(state_of(app) == (TRICKY, " 0.4 ", "单句模式"), f"the window holds {state_of(app)}")
         check(not no_message_boxes(), f"a message came up: {no_message_boxes()}")
-        stored = stored_settings()
-        check(stored.get("Delivery") == "SimulateKeys" and stored.get("NoRepeat") == 1
-              and stored.get("StopAfterMinutes") == 600, f"stored: {stored}")
+        check(stored_settings() == {}, f"stored: {stored_settings()}")
+        tip = tip_lines(app)
+        check(tip[1:] == ["目标窗口：方案 目标窗口", "方案：喊话 方案.ulmora",
+                          "发送方式：模拟按键；运行 600 分钟后停止；随机模式不连续重复同一行。"], f"tip {tip}")
         app.interval = 0.4
         start_sending(app)
         wait_for("a line at the target", lambda: target.lines() or None, timeout=15)
@@ -157,7 +158,8 @@ def save_dialog(name_box=None):
                        "the save dialog, in front with the focus in its name box")
 
 
-@case("saving through the system menu with real keys writes the format, Ctrl+S replaces it whole or saves under a Chinese name; a new Ulmora opens it to the same state")
+@case("saving through the system menu with real keys writes the format; then Ctrl+S replaces it whole without a dialog, "
+      "Ctrl+Shift+S asks (replacing after a question, or a Chinese name); a new Ulmora opens it to the same state")
 def test_save_and_reopen():
     forget_settings()
     target = Target("保存 目标窗口")
@@ -188,10 +190,17 @@ def test_save_and_reopen():
         check(not no_message_boxes(), f"a message came up: {no_message_boxes()}")
         check(read_bytes(path) == saved_bytes("0.4"), f"the file holds {read_bytes(path)!r}")
 
-        # Ctrl+S offers the name saved last; saving over it replaces the file whole.
-        app.set_interval("0.5")
+        # The window now comes from that file: Ctrl+S replaces it whole, with no dialog.
+        app.set_interval("0.45")
         front(app)
         xdo("key", "ctrl+s")
+        wait_for("the replaced file", lambda: read_bytes(path) == saved_bytes("0.45"))
+        check(not [d for d in dialogs() if d["title"] in ("保存方案", APP_TITLE)], f"dialogs: {dialogs()}")
+
+        # 另存方案 (Ctrl+Shift+S) asks, offering the name saved last; saving over it asks first.
+        app.set_interval("0.5")
+        front(app)
+        xdo("key", "ctrl+shift+s")
         dialog = save_dialog((winpath(path), os.path.basename(path)))
         xdo("key", "Return")
         prompt = wait_dialog(lambda d: d["hwnd"] != dialog["hwnd"] and any(b["id"] == 6 for b in d["buttons"]),
@@ -203,7 +212,7 @@ def test_save_and_reopen():
 
         # A Chinese folder and name, pasted into the name box.
         front(app)
-        xdo("key", "ctrl+s")
+        xdo("key", "ctrl+shift+s")
         dialog = save_dialog()
         wine(PROBE, "setclip", winpath(chinese))
         xdo("key", "ctrl+a", "ctrl+v")

@@ -63,8 +63,9 @@ def refused(dialog, problem, field):
     check(any(d["hwnd"] == dialog["hwnd"] and d["front"] for d in dialogs()), "the dialog is not in front")
 
 
-@case("运行设置 opens with Alt+Space, T and shows the stored values (with nothing stored, the wait 3 and "
-      "the give-back ticked), its fields in the given tab order")
+@case("运行设置 opens with Alt+Space, T and shows the window's values: the stored ones it started with (with "
+      "nothing stored, the wait 3 and the give-back ticked), not those stored while it runs; its fields in the "
+      "given tab order")
 def test_opens_with_stored_values():
     forget_settings()
     app = Ulmora()
@@ -74,9 +75,16 @@ def test_opens_with_stored_values():
               f"with nothing stored the dialog shows {shown(read_dialog(dialog))}")
         xdo("key", "Escape")
         wait_gone(dialog)
-        # Stored while the program runs: the dialog reads them when it opens.
+        # Stored while the program runs: they are the defaults of the Ulmoras started later.
         store_settings({"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 0, "WaitWhileTyping": 7,
                         "AllWindows": 1, "NoRepeat": 0, "ReturnFocus": 0})
+        dialog = open_run_settings(app)
+        check(shown(read_dialog(dialog)) == (["0", "0", "0", "3"], [0, 0, 1]),
+              f"the running one's dialog shows {shown(read_dialog(dialog))}")
+        xdo("key", "Escape")
+        wait_gone(dialog)
+        app.close()
+        app = Ulmora()
         dialog = open_run_settings(app)
         info = read_dialog(dialog)
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "run-settings.png")])

@@ -10,7 +10,8 @@ import sys
 import time
 
 from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, forget_settings,
-                           store_settings, wait_for, wait_quiet, wine, winpath, xdo)
+                           load_through_dialog, pick, press_first_button, store_settings, wait_for, wait_quiet, wine,
+                           winpath, write_gbk, xdo)
 
 LINES = ["第一行 one", "第二行 two", "第三行 three"]
 
@@ -152,7 +153,8 @@ def test_two_ulmoras():
     check(all(line in letters for line in got2 if not line.startswith("PENDING:")), f"{second.title} got {got2}")
 
 
-@case("ReturnFocus=0 stored while the program runs holds from the next tick of the box: the target stays in front")
+@case("ReturnFocus=0 stored while an Ulmora runs leaves its next tick as it was (the window in use comes back), "
+      "and holds in an Ulmora started after it: the target stays in front")
 def test_return_focus_stored_late():
     forget_settings()
     chat = Target("不回 喊话窗口", x=660, y=60)
@@ -166,12 +168,29 @@ def test_return_focus_stored_late():
         next_line(chat, 0)
         bring_to_front_after_a_line(chat, used)
         count = next_line(chat, len(chat.lines()))
+        wait_for(f"{used.title} in front again after line {count}", lambda: in_front(used), timeout=3, step=0.02)
+        got = stop(app, chat)
+        check(whole_and_in_order(got), f"the target received {got}")
+    finally:
+        app.close()
+
+    # Started after the value was stored, and not from a 方案 (whose settings would be its own).
+    app = Ulmora()
+    try:
+        load_through_dialog(app, write_gbk("不回.txt", LINES))
+        press_first_button(pick(app, chat))
+        app.set_interval("1")
+        before = len(chat.lines())
+        app.click("Button", "自动喊话")
+        next_line(chat, before)
+        bring_to_front_after_a_line(chat, used)
+        count = next_line(chat, len(chat.lines()))
         # Up to two lines later the window in use has not come back once.
         while len(chat.lines()) < count + 2:
             check(not in_front(used), f"{used.title} came back in front after line {len(chat.lines())}")
             time.sleep(0.05)
         got = stop(app, chat)
-        check(whole_and_in_order(got), f"the target received {got}")
+        check(whole_and_in_order(got[before:]), f"the target received {got[before:]}")
     finally:
         app.close()
         chat.close()

@@ -111,22 +111,36 @@ def test_title_change_stops():
         chat.close()
 
 
-@case("stored while the program runs, TitleContains=1 holds from the next tick: a target whose title has grown since the pick gets the lines")
+@case("stored while an Ulmora runs, TitleContains=1 leaves its next tick as it was (a title grown since the pick "
+      "stops it) and holds in an Ulmora started after it (the lines go on)")
 def test_title_contains_stored_late():
     RunSettings.forget()
     target = Target("后来设置 包含", x=660, y=80)
     try:
         app = armed(["一", "二", "三"], [target], "0.4")
         try:
-            wine(PROBE, "settitle", str(target.hwnd), "(1) 后来设置 包含")
             with RunSettings(TitleContains=1, StopAfterLines=2):
+                wine(PROBE, "settitle", str(target.hwnd), "(1) 后来设置 包含")
+                app.click("Button", "自动喊话")
+                wait_for("the automatic stop", lambda: app.checked("自动喊话") == 0, timeout=30)
+                check([b["text"] for b in wait_for("the balloon", lambda: balloons(app))] == [AUTOMATIC_STOP_NOTICE],
+                      "the notice")
+                got = wait_quiet(app, target)
+            check(got == [], f"the target received {got}")
+        finally:
+            app.close()
+        wine(PROBE, "settitle", str(target.hwnd), "后来设置 包含")
+        with RunSettings(TitleContains=1, StopAfterLines=2):
+            app = armed(["一", "二", "三"], [target], "0.4")
+            try:
+                wine(PROBE, "settitle", str(target.hwnd), "(1) 后来设置 包含")
                 app.click("Button", "自动喊话")
                 wait_for("the box ticked", lambda: app.checked("自动喊话") == 1, timeout=5)
                 wait_for("the run's own stop", lambda: app.checked("自动喊话") == 0, timeout=30)
                 got = wait_quiet(app, target)
-            check(got == ["一", "二"], f"the target received {got}")
-        finally:
-            app.close()
+            finally:
+                app.close()
+        check(got == ["一", "二"], f"the target received {got}")
     finally:
         target.close()
 

@@ -365,6 +365,18 @@ def popups(app=None):
     return info.get("popups", []) if info.get("found") else []
 
 
+def tip_lines(app):
+    """The hover tip of 自动喊话 of that Ulmora as it shows when the pointer rests on the box, line by
+    line; the pointer then leaves the box again, so the tip goes."""
+    x, y = app.screen_point(app.control("Button", "自动喊话"))
+    xdo("mousemove", x - 20, y + 40)
+    xdo("mousemove", x, y)
+    tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", app.name) or []) if t["text"] and not t["balloon"]],
+                    timeout=5)
+    xdo("mousemove", x - 20, y + 40)
+    return tips[0]["text"].replace("\r\n", "\n").split("\n")
+
+
 BALLOON_CLASS = "tooltips_class32"
 TTS_BALLOON = 0x40
 # The balloon at 自动喊话 when the sending stops by itself because the target is gone.
