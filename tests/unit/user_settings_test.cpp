@@ -2,40 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
 #include <variant>
+
+#include "tests/unit/settings_fakes.h"
 
 namespace ulmora {
 namespace {
 
-// A store that keeps what it is given, the kind included, and can be told to refuse writes.
-class MemoryStore final : public SettingsStore {
-public:
-    std::map<std::string, std::variant<std::uint32_t, Text>> values;
-    bool refuseWrites = false;
-
-    std::optional<std::uint32_t> ReadNumber(std::string_view key) override {
-        const auto found = values.find(std::string(key));
-        if (found == values.end() || !std::holds_alternative<std::uint32_t>(found->second)) return std::nullopt;
-        return std::get<std::uint32_t>(found->second);
-    }
-    std::optional<Text> ReadText(std::string_view key) override {
-        const auto found = values.find(std::string(key));
-        if (found == values.end() || !std::holds_alternative<Text>(found->second)) return std::nullopt;
-        return std::get<Text>(found->second);
-    }
-    bool WriteNumber(std::string_view key, std::uint32_t value) override {
-        if (refuseWrites) return false;
-        values[std::string(key)] = value;
-        return true;
-    }
-    bool WriteText(std::string_view key, const Text& value) override {
-        if (refuseWrites) return false;
-        values[std::string(key)] = value;
-        return true;
-    }
-};
+using MemoryStore = testing::MemorySettingsStore;
 
 TEST(UserSettings, AnEmptyStore_ShouldGiveThePlainRun) {
     MemoryStore store;
