@@ -31,8 +31,9 @@ def write_scheme(name, values, lines, mark=True, end="\r\n"):
 
 
 def stored_settings():
-    """The values under HKCU\\Software\\Ulmora: names to text (REG_SZ) or int (REG_DWORD)."""
-    return {name: value for name, (_, value) in driver_stored_settings().items()}
+    """The settings under HKCU\\Software\\Ulmora: names to text (REG_SZ) or int (REG_DWORD). The list of
+    recent 方案 kept beside them is no setting."""
+    return {name: value for name, (_, value) in driver_stored_settings().items() if name != "RecentSchemes"}
 
 
 def mode_of(app):

@@ -177,7 +177,7 @@ def test_return_focus_stored_late():
     # Started after the value was stored, and not from a 方案 (whose settings would be its own).
     app = Ulmora()
     try:
-        load_through_dialog(app, write_gbk("不回.txt", LINES))
+        load_through_dialog(app, write_gbk("return focus.txt", LINES))  # typed: ASCII only
         press_first_button(pick(app, chat))
         app.set_interval("1")
         before = len(chat.lines())
