@@ -46,20 +46,28 @@ run_e2e() {
     count "$p" "$f"
 }
 
-# Runs in a shell of its own: prints its sections, and leaves its counts in the file $1.
+# Runs in a shell of its own: prints its sections, each with its own time, and leaves its counts in
+# the file $1. The sanitizers' build is clang's with the fuzzers in it, so that the code under test is
+# compiled once for both: its unit tests, the fuzzers' seeds (ctest replays them) and the fuzzing runs.
 native_side() {
-    local counts=$1
+    local counts=$1 t
+    t=$(date +%s)
     echo "== native unit tests"
     cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build/native -j2 >/dev/null \
         && run_ctest build/native || count 0 1
+    echo "($(($(date +%s) - t)) s)"
 
+    t=$(date +%s)
     echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DULMORA_SANITIZE=ON >/dev/null \
-        && cmake --build build/sanitize -j2 >/dev/null && run_ctest build/sanitize || count 0 1
+    CC=clang CXX=clang++ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMORA_SANITIZE=ON \
+        -DULMORA_FUZZ=ON >/dev/null && cmake --build build/sanitize -j2 >/dev/null && run_ctest build/sanitize || count 0 1
+    echo "($(($(date +%s) - t)) s)"
 
     if [ -f tests/fuzz/run_fuzzers.sh ]; then
+        t=$(date +%s)
         echo "== short fuzzing runs"
-        run_e2e bash tests/fuzz/run_fuzzers.sh build/fuzz "${ULMORA_FUZZ_SECONDS:-60}"
+        run_e2e bash tests/fuzz/run_fuzzers.sh build/sanitize "${ULMORA_FUZZ_SECONDS:-60}"
+        echo "($(($(date +%s) - t)) s)"
     fi
     echo "$passed $failed" >"$counts"
 }
