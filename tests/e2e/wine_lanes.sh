@@ -3,7 +3,9 @@
 # disturb each other: each lane has its own Wine prefix (so its own wineserver, registry, windows,
 # clipboard and hotkeys) and every suite starts its own virtual display. The lanes take the suites
 # from one queue, the longest first (suite_seconds.txt), so that they end close together; a suite
-# missing from that table counts as a long one and goes early.
+# missing from that table counts as a long one and goes early. A suite whose script holds the line
+# "# wine lanes: alone" runs while the other lane waits: its cases race the start of a program
+# against a timer, which the other lane's load can tip.
 #
 #   wine_lanes.sh prepare BUILD_DIR          the lanes' prefixes and locales, made while the program
 #                                            still compiles (the second lane's is a copy of the first)
@@ -70,17 +72,25 @@ show() {
 }
 
 lane() {
-    local k=$1 name log started status seconds p f
+    local k=$1 name log asked started waited status seconds p f share
     export ULMORA_WINE_BED
     ULMORA_WINE_BED=$(lane_bed "$k")
     while name=$(take); do
         log=$state/$name.log
         export E2E_CASE_TIMES=$state/$name.times
         rm -f "$E2E_CASE_TIMES"
-        started=$(date +%s.%N)
-        bash "$here/$name" "$build" >"$log" 2>&1 </dev/null
+        # Every suite holds the lanes' lock shared, a suite that runs alone holds it exclusively.
+        # -o: the programs the suite starts do not hold it.
+        share=-s
+        grep -q '^# wine lanes: alone' "$here/$name" && share=-x
+        asked=$(date +%s.%N)
+        rm -f "$state/$name.started"
+        flock -o "$share" "$state/alone.lock" bash -c 'date +%s.%N >"$1" && exec bash "$2" "$3"' - \
+            "$state/$name.started" "$here/$name" "$build" >"$log" 2>&1 </dev/null
         status=$?
+        started=$(cat "$state/$name.started" 2>/dev/null || echo "$asked")
         seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
+        waited=$(awk -v a="$asked" -v b="$started" 'BEGIN { printf "%.0f", b - a }')
         p=$(grep -c '^PASS ' "$log")
         f=$(grep -c '^FAIL ' "$log")
         if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then
@@ -91,7 +101,11 @@ lane() {
         {
             echo "== tests/e2e/$name"
             cat "$log"
-            echo "($seconds s, lane $k)"
+            if [ "$waited" -gt 0 ]; then
+                echo "($seconds s, lane $k, after $waited s waiting for the other lane)"
+            else
+                echo "($seconds s, lane $k)"
+            fi
         } >"$state/$name.block"
         show "$state/$name.block"
     done
