@@ -168,7 +168,7 @@ if ulmora_build_windows e2e_programs >build/win-build.log 2>&1; then
     wait "$bed_pid" || { echo "The Wine prefixes could not be prepared:"; tail -n 30 build/wine-bed-prepare.log; }
     bed_pid=""
     run_wine_lanes
-    # Nothing timing-sensitive is left: what still runs in the background need no longer give way
+    # Nothing timing-sensitive is left: what still runs in the background needs no longer give way
     # (raising a priority needs root; without it they stay niced).
     renice -n 0 -g "$native_pid" "$rest_pid" >/dev/null 2>&1
     wait "$rest_pid"
