@@ -2,7 +2,8 @@
 
 namespace ulmora {
 
-bool StopKeyFilter::Arm() {
+bool StopKeyFilter::Arm(bool stopKeyDown) {
+    if (stopKeyDown) held_ = true;
     Phase expected = Phase::Draining;
     if (phase_.compare_exchange_strong(expected, Phase::Armed)) return true;
     if (expected == Phase::Armed) return true;

@@ -7,12 +7,17 @@
 // stops. The hook stays in place after a stop only until the F10 that caused it is released, so
 // that its release is swallowed too.
 #include <atomic>
+#include <cstdint>
 
 #include "engine/text.h"
 
 namespace ulmora {
 
 inline constexpr unsigned kStopVirtualKey = 0x79;  // VK_F10
+// Modifier keys held with a key, as the hotkey control counts them (its HOTKEYF_ flags).
+inline constexpr std::uint8_t kHeldShift = 0x01;
+inline constexpr std::uint8_t kHeldControl = 0x02;
+inline constexpr std::uint8_t kHeldAlt = 0x04;
 inline const Text kCheck1Tip = u"勾选后开始自动喊话；运行时按 F10 停止。";
 
 // A key event as the system-wide watch sees it.
@@ -37,8 +42,10 @@ public:
     };
 
     // Window's thread, when the sending starts. True when a hook still in place is armed again;
-    // false when the filter was Idle: it is then Armed and a new hook is needed.
-    bool Arm();
+    // false when the filter was Idle: it is then Armed and a new hook is needed. `stopKeyDown`: F10
+    // is held down already (the hotkey Ctrl+F10 just started the sending): its repeats and its
+    // release are swallowed as a held press's are, and do not stop what it started.
+    bool Arm(bool stopKeyDown = false);
     // Window's thread, when the sending stops. The hook's thread is then to call TryRetire.
     void Disarm();
 
@@ -59,7 +66,8 @@ public:
 
 private:
     std::atomic<Phase> phase_{Phase::Idle};
-    bool held_ = false;  // a swallowed F10 press whose release has not come yet; hook's thread only
+    // A swallowed F10 press (or one held when the filter was armed) whose release has not come yet.
+    std::atomic<bool> held_{false};
 };
 
 }  // namespace ulmora
