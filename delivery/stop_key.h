@@ -25,6 +25,9 @@ struct WatchedKey {
     unsigned virtualKey = 0;
     bool down = false;      // press (or its auto-repeat); false for the release
     bool injected = false;  // made by a program (this one or another), not by the keyboard
+    // A press of a key that was down already: the repeat of a press this watch did not take (the
+    // start/stop hotkey Ctrl+F10 took it and started the sending).
+    bool alreadyDown = false;
 };
 
 enum class KeyVerdict {
@@ -42,10 +45,8 @@ public:
     };
 
     // Window's thread, when the sending starts. True when a hook still in place is armed again;
-    // false when the filter was Idle: it is then Armed and a new hook is needed. `stopKeyDown`: F10
-    // is held down already (the hotkey Ctrl+F10 just started the sending): its repeats and its
-    // release are swallowed as a held press's are, and do not stop what it started.
-    bool Arm(bool stopKeyDown = false);
+    // false when the filter was Idle: it is then Armed and a new hook is needed.
+    bool Arm();
     // Window's thread, when the sending stops. The hook's thread is then to call TryRetire.
     void Disarm();
 
@@ -66,7 +67,7 @@ public:
 
 private:
     std::atomic<Phase> phase_{Phase::Idle};
-    // A swallowed F10 press (or one held when the filter was armed) whose release has not come yet.
+    // A swallowed F10 press whose release has not come yet.
     std::atomic<bool> held_{false};
 };
 

@@ -32,8 +32,7 @@ void StopKeyWatch::Attach(HWND window, UINT stopMessage) {
 bool StopKeyWatch::Start() {
     if (window_ == nullptr) return false;
     // A hook still in place (the sending runs, or the F10 that stopped it is still held) serves on.
-    // An F10 down already (the hotkey Ctrl+F10 started the sending) is a press this watch did not see.
-    if (filter_.Arm((GetAsyncKeyState(kStopVirtualKey) & 0x8000) != 0)) return true;
+    if (filter_.Arm()) return true;
     // The previous hook's thread has let its hook go and is ending.
     EndThread(kReadyWait);
     if (thread_ != nullptr) {
@@ -134,6 +133,8 @@ LRESULT CALLBACK StopKeyWatch::HookProc(int code, WPARAM wParam, LPARAM lParam) 
         key.virtualKey = event->vkCode;
         key.down = (event->flags & LLKHF_UP) == 0;
         key.injected = (event->flags & LLKHF_INJECTED) != 0;
+        // The key's state before this event: down already for a repeat (asked for F10 only).
+        key.alreadyDown = key.virtualKey == kStopVirtualKey && key.down && (GetAsyncKeyState(VK_F10) & 0x8000) != 0;
         self->typing_.Saw(
             key, static_cast<std::int64_t>(GetTickCount64()),
             [] {
