@@ -22,7 +22,7 @@
 #include "delivery/background_messages.h"
 #include "delivery/key_string.h"
 #include "delivery/win32_background_sending.h"
-#include "delivery/win32_window_tree.h"
+#include "target/win32_window_tree.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "content/load_txt.h"
-#include "platform/win32_content.h"
+#include "content/win32_content.h"
 
 namespace {
 

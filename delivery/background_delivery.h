@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "delivery/background_posting.h"
-#include "delivery/control_place.h"
+#include "target/control_place.h"
 #include "delivery/key_string.h"
-#include "delivery/line_delivery.h"
+#include "engine/line_port.h"
 #include "engine/shout_state.h"
 
 namespace ulmora {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "delivery/keyboard_sharing.h"
-#include "delivery/line_delivery.h"
-#include "delivery/target_choice.h"
+#include "engine/line_port.h"
+#include "target/target_choice.h"
 
 namespace ulmora {
 

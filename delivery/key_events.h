@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "delivery/delivery.h"
+#include "engine/delivery_choice.h"
 #include "delivery/key_string.h"
 
 namespace ulmora {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "delivery/line_delivery.h"
+#include "engine/line_port.h"
 #include "delivery/stop_key.h"
 
 namespace ulmora {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "delivery/delivery.h"
+#include "engine/delivery_choice.h"
 #include "delivery/foreground_delivery.h"
 #include "delivery/keyboard_sharing.h"
 #include "delivery/win32_line_typing.h"

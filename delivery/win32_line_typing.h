@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "delivery/delivery.h"
+#include "engine/delivery_choice.h"
 #include "delivery/key_events.h"
 #include "delivery/paced_typing.h"
 #include "delivery/foreground_delivery.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "delivery/line_delivery.h"
+#include "engine/line_port.h"
 #include "engine/shout_state.h"
 #include "engine/user_settings.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "delivery/control_place.h"
+#include "engine/target_place.h"
 #include "engine/text.h"
 
 namespace ulmora {

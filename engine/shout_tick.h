@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "delivery/line_delivery.h"
+#include "engine/line_port.h"
 #include "engine/shout_run.h"
 #include "engine/shout_state.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "delivery/delivery.h"
+#include "engine/delivery_choice.h"
 #include "engine/text.h"
 
 namespace ulmora {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/typed_text.h"
+#include "engine/typed_text.h"
 
 namespace ulmora {
 namespace {

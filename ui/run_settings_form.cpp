@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/typed_text.h"
+#include "engine/typed_text.h"
 
 namespace ulmora {
 

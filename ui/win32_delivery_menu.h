@@ -3,7 +3,7 @@
 // heading and four radio items after the system's own items. The window's layout stays as it is.
 #include <windows.h>
 
-#include "delivery/delivery.h"
+#include "engine/delivery_choice.h"
 
 namespace ulmora::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "platform/win32_file_dialog.h"
+#include "content/win32_file_dialog.h"
 #include "platform/win32_text.h"
 
 namespace ulmora::win32 {

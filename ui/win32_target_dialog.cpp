@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "delivery/win32_windows.h"
+#include "target/win32_windows.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "ui/res/resource.h"
-#include "ui/target_form.h"
+#include "target/target_form.h"
 #include "ui/win32_dialog_box.h"
 
 namespace ulmora::win32 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/command_line.h"
-#include "ui/elevation.h"
+#include "app/command_line.h"
+#include "app/elevation.h"
 
 namespace ulmora {
 namespace {

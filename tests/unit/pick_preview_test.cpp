@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "picker/pick_preview.h"
+#include "target/pick_preview.h"
 
 namespace ulmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picker/window_picker.h"
+#include "target/window_picker.h"
 
 namespace ulmora {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/scheme_actions.h"
+#include "app/scheme_actions.h"
 #include "tests/unit/content_fakes.h"
 
 namespace ulmora {

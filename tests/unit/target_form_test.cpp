@@ -1,4 +1,4 @@
-#include "ui/target_form.h"
+#include "target/target_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,151 @@
+#include "app/win32_scheme.h"
+
+#include "content/win32_content.h"
+#include "content/win32_scheme_file.h"
+#include "platform/win32_text.h"
+#include "app/command_line.h"
+
+namespace ulmora::win32 {
+namespace {
+
+// System-menu commands are below 0xF000 with their low four bits the system's; the same numbers
+// serve as the accelerators' commands.
+constexpr UINT kOpenCommand = 0x0300;
+constexpr UINT kSaveCommand = 0x0310;
+
+}  // namespace
+
+SchemeCommands::SchemeCommands(const SchemeParts& parts, LoadContent loadContent)
+    : parts_(parts), loadContent_(std::move(loadContent)) {
+    ACCEL keys[] = {
+        {FCONTROL | FVIRTKEY, 'O', kOpenCommand},
+        {FCONTROL | FVIRTKEY, 'S', kSaveCommand},
+    };
+    accelerators_ = CreateAcceleratorTableW(keys, 2);  // without it only the menu opens and saves
+}
+
+SchemeCommands::~SchemeCommands() {
+    if (accelerators_) DestroyAcceleratorTable(accelerators_);
+}
+
+void SchemeCommands::AddMenuItems() {
+    HMENU menu = GetSystemMenu(parts_.owner, FALSE);
+    if (!menu) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kOpenCommand, L"打开方案(&O)...\tCtrl+O");
+    AppendMenuW(menu, MF_STRING, kSaveCommand, L"保存方案(&V)...\tCtrl+S");
+}
+
+bool SchemeCommands::TranslateKeys(MSG& message) {
+    if (!accelerators_ || !message.hwnd) return false;
+    if (message.hwnd != parts_.owner && GetAncestor(message.hwnd, GA_ROOT) != parts_.owner) return false;
+    return ::TranslateAcceleratorW(parts_.owner, accelerators_, &message) != 0;
+}
+
+bool SchemeCommands::IsOwnSysCommand(WPARAM command) {
+    const UINT id = static_cast<UINT>(command & 0xFFF0);
+    return id == kOpenCommand || id == kSaveCommand;
+}
+
+bool SchemeCommands::IsOwnCommand(WPARAM wParam) {
+    // Only commands of the accelerator table: a control's notification has another high word.
+    return HIWORD(wParam) == 1 && (LOWORD(wParam) == kOpenCommand || LOWORD(wParam) == kSaveCommand);
+}
+
+void SchemeCommands::OnSysCommand(WPARAM command) {
+    if (static_cast<UINT>(command & 0xFFF0) == kOpenCommand) {
+        AskAndOpen();
+    } else {
+        AskAndSave();
+    }
+}
+
+std::optional<Text> SchemeCommands::Ask(bool save) {
+    const ChosenPath chosen = AskSchemePath(parts_.owner, save, currentPath_);
+    if (!chosen.path && chosen.error != 0) ShowMessage(FileDialogFailure(chosen.error), MB_ICONEXCLAMATION);
+    return chosen.path;
+}
+
+void SchemeCommands::AskAndOpen() {
+    // No file is asked for that could not be opened anyway.
+    if (SendingRuns()) {
+        ShowMessage(Text(kStopBeforeOpening), MB_ICONEXCLAMATION);
+        return;
+    }
+    if (const std::optional<Text> path = Ask(false)) {
+        if (OpenScheme(*path, *this)) currentPath_ = *path;
+    }
+}
+
+void SchemeCommands::AskAndSave() {
+    if (const std::optional<Text> path = Ask(true)) {
+        if (SaveScheme(*path, *this)) currentPath_ = *path;
+    }
+}
+
+void SchemeCommands::OpenPath(const Text& path) {
+    if (IsSchemePath(path)) {
+        if (OpenScheme(path, *this)) currentPath_ = path;
+    } else {
+        loadContent_(path);
+    }
+}
+
+void SchemeCommands::RunCommandLine(const Text& commandLine,
+                                    const std::function<bool(const Text& path)>& removeAfterReading) {
+    const StartRequest request = ParseStartRequest(commandLine);
+    for (const Text& given : request.paths) {
+        // The dialogs keep the current folder, but a path is made whole before anything else runs.
+        const Text path = FullPath(given);
+        if (IsSchemePath(path) && removeAfterReading && removeAfterReading(path)) {
+            OpenScheme(path, *this);
+            DeleteFileW(W(path));
+        } else {
+            OpenPath(path);
+        }
+    }
+    if (request.start && SendMessageW(parts_.check1, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+        // A click on the box, with everything a click sets off.
+        SendMessageW(parts_.check1, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(parts_.owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(parts_.check1), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(parts_.check1));
+    }
+}
+
+bool SchemeCommands::SendingRuns() { return SendMessageW(parts_.check1, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+FileBytes SchemeCommands::ReadWholeFile(const Text& path) { return win32::ReadWholeFile(path); }
+
+Text SchemeCommands::FromAnsi(std::string_view bytes) { return win32::FromAnsi(bytes); }
+
+Scheme SchemeCommands::CurrentScheme() {
+    Scheme scheme = SchemeOfState(*parts_.state, *parts_.target);
+    scheme.interval = WindowText(parts_.text1);
+    if (SendMessageW(parts_.options[1], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Random;
+    if (SendMessageW(parts_.options[2], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Single;
+    scheme.settings.delivery = parts_.delivery();
+    scheme.settings.run = parts_.run();
+    return scheme;
+}
+
+void SchemeCommands::ApplyScheme(const Scheme& scheme) {
+    TakeSchemeState(scheme, *parts_.state, *parts_.target);
+    SendMessageW(parts_.list1, LB_RESETCONTENT, 0, 0);
+    AppendToListBox(parts_.list1, scheme.lines);
+    SetWindowTextW(parts_.text1, W(scheme.interval));
+    const int selected = static_cast<int>(scheme.mode);
+    for (int i = 0; i < 3; ++i)
+        SendMessageW(parts_.options[i], BM_SETCHECK, i == selected ? BST_CHECKED : BST_UNCHECKED, 0);
+    parts_.setDelivery(scheme.settings.delivery);
+    parts_.setRun(scheme.settings.run);
+}
+
+std::optional<Text> SchemeCommands::ReplaceFile(const Text& path, const std::string& bytes) {
+    return ReplaceFileWhole(path, bytes);
+}
+
+void SchemeCommands::ShowMessage(const Text& text, unsigned style) {
+    MessageBoxW(parts_.owner, W(text), L"Ulmora", style | MB_OK);
+}
+
+}  // namespace ulmora::win32

@@ -1,0 +1,23 @@
+#pragma once
+// The system side of the window picker: where the pointer is, which window lies there, and that
+// window's text as GetWindowTextA reads it.
+#include <cstdint>
+#include <string>
+
+#include "target/window_picker.h"
+
+namespace ulmora::win32 {
+
+// GetCursorPos, in screen pixels. Its result is not checked: a failed call leaves (0, 0).
+PickerPoint CursorPositionOnScreen();
+
+// WindowFromPoint: the window the system reports at that point, child controls included, without
+// going up to the top-level window; 0 when there is none.
+std::uintptr_t WindowFromScreenPoint(PickerPoint point);
+
+// GetWindowTextA into a fresh buffer of 260 NUL bytes: the ANSI bytes before the first NUL, at
+// most 259. Empty whenever the call copies nothing: window 0, a window that no longer exists, a
+// window without text, another program's child control.
+std::string WindowTextAnsi260(std::uintptr_t window);
+
+}  // namespace ulmora::win32

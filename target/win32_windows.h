@@ -1,0 +1,41 @@
+#pragma once
+// Finding and activating top-level windows by title: the lookup and AppActivate of the tick, and
+// the list of windows the choice of the target (delivery/target_choice.h) reads.
+#include <cstdint>
+#include <vector>
+
+#include "target/target_choice.h"
+#include "engine/text.h"
+
+namespace ulmora::win32 {
+
+// The class of Ulmora's main window, by which the windows of another Ulmora are known.
+inline constexpr wchar_t kMainWindowClass[] = L"Ulmora.Speak_Form";
+
+// FindWindowA with no class name: is there a top-level window (visible or not) whose title, in the
+// ANSI code page, is exactly this one? Only the text before a NUL counts.
+bool FindTopLevelWindowAnsi(const Text& title);
+
+// Brings the visible top-level window whose title is exactly `title` to the foreground, restoring it
+// if it is minimised. True only when a window with that title is then in front and not minimised,
+// so nothing is ever typed into a window the user did not pick.
+bool ActivateWindowByTitle(const Text& title);
+
+// Every visible top-level window whose title is exactly `title`, in z-order (handles as numbers).
+std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& title);
+
+// Brings this one window to the foreground as ActivateWindowByTitle does. True only when it still
+// has the title (with `contains`, a title that contains it), is then the foreground window and is
+// not minimised.
+bool ActivateWindow(std::uintptr_t window, const Text& title, bool contains = false);
+
+// Every visible top-level window, topmost first, with its title and whether it belongs to this
+// program or to another Ulmora; with `withProgram` also its program's file name. Windows with no
+// title are left out: no target has an empty one.
+std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram = false);
+
+// Brings this window back to the foreground, as a window is given back after a line. True when it
+// is then in front.
+bool BringBackToFront(std::uintptr_t window);
+
+}  // namespace ulmora::win32
