@@ -58,6 +58,10 @@
 //                                       how many of its pixels are the green of the sending mark
 //   e2e_probe.exe trayclick HWND left|right   a click on that icon window, posted as the mouse
 //                                       messages the tray turns into its owner's callback
+//   e2e_probe.exe menukey VK            posts the key to the popup menu shown now (a menu's loop reads
+//                                       every key of its thread, wherever the X focus is)
+//   e2e_probe.exe dlgsend HWND ID MSG   sends MSG (no pointers) to control ID of dialog HWND and
+//                                       prints its answer
 //   e2e_probe.exe balloons              every balloon tooltip shown now, of any process, with its text
 //   e2e_probe.exe holdhotkey MODS VK FILE   holds the hotkey (RegisterHotKey's modifiers and key)
 //                                       until the process is ended; FILE gets "held" or "refused"
@@ -881,6 +885,22 @@ int Run(int argc, wchar_t** argv) {
     if (command == L"tray") return Tray();
     if (command == L"trayclick" && argc >= 4) return TrayClick(HandleArg(argv[2]), std::wstring(argv[3]) == L"right");
     if (command == L"balloons") return Balloons();
+    if (command == L"dlgsend" && argc >= 5) {
+        HWND control = GetDlgItem(HandleArg(argv[2]), _wtoi(argv[3]));
+        DWORD_PTR answer = 0;
+        if (!control || !SendMessageTimeoutW(control, static_cast<UINT>(_wtoi(argv[4])), 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+            return 1;
+        std::printf("{\"answer\":%llu}\n", static_cast<unsigned long long>(answer));
+        return 0;
+    }
+    if (command == L"menukey" && argc >= 3) {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        if (!menu || !IsWindowVisible(menu)) return 1;
+        const WPARAM key = static_cast<WPARAM>(_wtoi(argv[2]));
+        PostMessageW(menu, WM_KEYDOWN, key, 1);
+        PostMessageW(menu, WM_KEYUP, key, 0xC0000001);
+        return 0;
+    }
     if (command == L"holdhotkey" && argc >= 5)
         return HoldHotkey(static_cast<UINT>(_wtoi(argv[2])), static_cast<UINT>(_wtoi(argv[3])), argv[4]);
     if (command == L"tips" && argc >= 3) return Tips(FindTitle(argv[2]));
