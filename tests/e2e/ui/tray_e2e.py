@@ -8,7 +8,7 @@ import os
 import subprocess
 import sys
 
-from ulmora_driver import (run_cases, PROBE, WORK, Target, Ulmora, case, check, dialogs, forget_settings,
+from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs, forget_settings,
                            message_box, popups, press_first_button, probe, store_settings, stored_settings,
                            wait_dialog, wait_for, wait_gone, wine, winpath, xdo)
 
@@ -60,10 +60,17 @@ def more_lines(target, count, timeout=15):
                     timeout=timeout, step=0.05)
 
 
-def menu_choose(downs):
+def screenshot(name):
+    """The whole display, for a look at the tray window, the menu and the dialog."""
+    subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, name)], check=False)
+
+
+def menu_choose(downs, shot=None):
     """Opens the icon's menu with a right click and takes its item `downs` steps down."""
     wine(PROBE, "trayclick", the_icon()["hwnd"], "right")
     wait_for("the icon's menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+    if shot:
+        screenshot(shot)
     for _ in range(downs):
         wine(PROBE, "menukey", VK_DOWN)
     wine(PROBE, "menukey", VK_RETURN)
@@ -119,7 +126,7 @@ def test_menu():
         menu_choose(1)  # 开始喊话
         wait_for("the box ticked", lambda: ticked() == 1, timeout=5)
         more_lines(target, 0)
-        menu_choose(1)  # 停止喊话
+        menu_choose(1, "tray-menu.png")  # 停止喊话
         wait_for("the box unticked", lambda: ticked() == 0, timeout=5)
         wait_for("the stopped picture", lambda: not sending_mark(), timeout=5)
         wine(PROBE, "minimize", app.read["hwnd"])
@@ -226,6 +233,7 @@ def test_hotkey_taken():
         press("ctrl+F9")
         wait_for("Ctrl+F9 in the control", lambda: (probe("dlgsend", dialog["hwnd"], IDC_HOTKEY, HKM_GETHOTKEY) or {})
                  .get("answer") == 0x278, timeout=5)
+        screenshot("hotkey-dialog.png")
         wine(PROBE, "press", dialog["hwnd"], 1)
         wait_gone(dialog)
         check(stored_settings().get("Hotkey") == ("REG_DWORD", 0x278), f"stored {stored_settings().get('Hotkey')}")
