@@ -73,12 +73,19 @@ void RunOnScreen::ArmDeadline() {
     SetTimer(window_, kDeadlineTimer, ms, nullptr);
 }
 
+TrayStatus RunOnScreen::Status() const {
+    const RunSettings& inForce = run_.Running() ? run_.Settings() : (settings_ ? *settings_ : RunSettings{});
+    return {run_.Running(), run_.LinesSent(),
+            TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains)};
+}
+
 void RunOnScreen::RefreshTip() {
     const RunSettings& inForce = run_.Running() ? run_.Settings() : (settings_ ? *settings_ : RunSettings{});
     const std::optional<std::uint32_t> sent = run_.Running() ? std::optional(run_.LinesSent()) : std::nullopt;
     SetHoverTipText(tip_, window_, check1_,
                     Check1TipText(target_ ? target_->TargetTitle : std::nullopt, inForce, sent,
                                   waitingForKeyboard_ && run_.Running()));
+    if (changed_) changed_();
 }
 
 }  // namespace ulmora::win32
