@@ -94,6 +94,7 @@ StartRequest ParseStartRequest(TextView commandLine) {
         if (argument.empty()) continue;
         if (argument[0] == u'/') {
             if (SwitchIs(argument, u"start")) request.start = true;
+            if (SwitchIs(argument, u"tray")) request.tray = true;
             continue;
         }
         request.paths.push_back(argument);

@@ -1,8 +1,9 @@
 #pragma once
-// The program's command line: Ulmora.exe [/start] [PATH]..., in any order. A path that ends in
-// .ulmora opens as a 方案, any other loads as content, as if chosen in the dialog; /start ticks
-// 自动喊话 once the window is shown. Other switches are passed over, so a newer shortcut still
-// starts an older program.
+// The program's command line: Ulmora.exe [/start] [/tray] [PATH]..., in any order. A path that ends
+// in .ulmora opens as a 方案, any other loads as content, as if chosen in the dialog; /start ticks
+// 自动喊话 once the window is shown; /tray keeps the window hidden, with only its icon in the
+// notification area. Other switches are passed over, so a newer shortcut still starts an older
+// program.
 #include <vector>
 
 #include "engine/text.h"
@@ -23,6 +24,7 @@ struct StartRequest {
     bool start = false;
     // In the order given; each one is handled as a drop of that file would be.
     std::vector<Text> paths;
+    bool tray = false;
 
     friend bool operator==(const StartRequest&, const StartRequest&) = default;
 };

@@ -26,6 +26,11 @@ KeyVerdict StopKeyFilter::Decide(const WatchedKey& key) {
     }
     if (held_) return KeyVerdict::Swallow;  // auto-repeat of the press already taken
     if (phase_.load() != Phase::Armed) return KeyVerdict::PassOn;
+    if (key.alreadyDown) {
+        // The press that started the sending, still held: it neither stops it nor reaches the window.
+        held_ = true;
+        return KeyVerdict::Swallow;
+    }
     held_ = true;
     return KeyVerdict::SwallowAndStop;
 }

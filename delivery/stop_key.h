@@ -7,12 +7,17 @@
 // stops. The hook stays in place after a stop only until the F10 that caused it is released, so
 // that its release is swallowed too.
 #include <atomic>
+#include <cstdint>
 
 #include "engine/text.h"
 
 namespace ulmora {
 
 inline constexpr unsigned kStopVirtualKey = 0x79;  // VK_F10
+// Modifier keys held with a key, as the hotkey control counts them (its HOTKEYF_ flags).
+inline constexpr std::uint8_t kHeldShift = 0x01;
+inline constexpr std::uint8_t kHeldControl = 0x02;
+inline constexpr std::uint8_t kHeldAlt = 0x04;
 inline const Text kCheck1Tip = u"勾选后开始自动喊话；运行时按 F10 停止。";
 
 // A key event as the system-wide watch sees it.
@@ -20,6 +25,9 @@ struct WatchedKey {
     unsigned virtualKey = 0;
     bool down = false;      // press (or its auto-repeat); false for the release
     bool injected = false;  // made by a program (this one or another), not by the keyboard
+    // A press of a key that was down already: the repeat of a press this watch did not take (the
+    // start/stop hotkey Ctrl+F10 took it and started the sending).
+    bool alreadyDown = false;
 };
 
 enum class KeyVerdict {
@@ -59,7 +67,8 @@ public:
 
 private:
     std::atomic<Phase> phase_{Phase::Idle};
-    bool held_ = false;  // a swallowed F10 press whose release has not come yet; hook's thread only
+    // A swallowed F10 press whose release has not come yet.
+    std::atomic<bool> held_{false};
 };
 
 }  // namespace ulmora

@@ -12,6 +12,15 @@ constexpr DWORD kReadyWait = 2000;
 
 StopKeyWatch* g_watch = nullptr;
 
+// The modifier keys down now, as the hook sees them before the key it is called for.
+std::uint8_t ModifiersHeld() {
+    std::uint8_t held = 0;
+    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) held |= kHeldShift;
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) held |= kHeldControl;
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) held |= kHeldAlt;
+    return held;
+}
+
 }  // namespace
 
 void StopKeyWatch::Attach(HWND window, UINT stopMessage) {
@@ -124,16 +133,22 @@ LRESULT CALLBACK StopKeyWatch::HookProc(int code, WPARAM wParam, LPARAM lParam) 
         key.virtualKey = event->vkCode;
         key.down = (event->flags & LLKHF_UP) == 0;
         key.injected = (event->flags & LLKHF_INJECTED) != 0;
-        self->typing_.Saw(key, static_cast<std::int64_t>(GetTickCount64()), [] {
-            DWORD process = 0;
-            GetWindowThreadProcessId(GetForegroundWindow(), &process);
-            return process == GetCurrentProcessId();
-        });
+        // The key's state before this event: down already for a repeat (asked for F10 only).
+        key.alreadyDown = key.virtualKey == kStopVirtualKey && key.down && (GetAsyncKeyState(VK_F10) & 0x8000) != 0;
+        self->typing_.Saw(
+            key, static_cast<std::int64_t>(GetTickCount64()),
+            [] {
+                DWORD process = 0;
+                GetWindowThreadProcessId(GetForegroundWindow(), &process);
+                return process == GetCurrentProcessId();
+            },
+            ModifiersHeld);
         const KeyVerdict verdict = self->filter_.Decide(key);
         if (verdict != KeyVerdict::PassOn) {
             // Only posts: the window unticks its box in its own time, and this thread looks at the
             // hook's future once the call has returned.
-            if (verdict == KeyVerdict::SwallowAndStop) PostMessageW(self->window_, self->stopMessage_, 0, 0);
+            if (verdict == KeyVerdict::SwallowAndStop)
+                PostMessageW(self->window_, self->stopMessage_, ModifiersHeld(), 0);
             PostThreadMessageW(GetCurrentThreadId(), kSettle, 0, 0);
             return 1;
         }

@@ -23,7 +23,8 @@ public:
     StopKeyWatch& operator=(const StopKeyWatch&) = delete;
     ~StopKeyWatch() { Shutdown(); }
 
-    // `stopMessage` is posted to `window` when the person presses the stop key.
+    // `stopMessage` is posted to `window` when the person presses the stop key, with the modifier
+    // keys held at the press (kHeld* flags) as its wParam.
     void Attach(HWND window, UINT stopMessage);
     // The sending starts. True when the key is watched; false when it cannot be (the sending goes
     // on without it).
@@ -34,6 +35,8 @@ public:
     void Shutdown();
     // The person's keys seen by the hook, on GetTickCount64's clock.
     const TypingWatch& Keyboard() const { return typing_; }
+    // The program's own key combination, whose keys are not the person typing.
+    void SetShortcut(const ShortcutKeys& shortcut) { typing_.SetShortcut(shortcut); }
 
 private:
     static DWORD WINAPI ThreadMain(void* param);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's two images and writes them into ui/res/.
+"""Draws the program's images and writes them into ui/res/.
 
     python3 tools/draw_images.py [--out DIR]
 
@@ -9,6 +9,8 @@ ulmora.ico     one 32 x 32 image, 8 bits per pixel with a 256-colour table and a
 ulmora_icon.dib  the same image without the icon file's 22-byte directory. The resource script
                stores it as the icon image itself, so that its id can be the fixed 30001 the
                icon group names (an ICON statement numbers images on its own).
+ulmora_sending.ico, ulmora_sending_icon.dib  the same icon with a green round mark and a white
+               arrow at its lower right: the notification-area icon while the lines go out.
 
 Standard library only, so anyone can redraw them; the results are committed, so a build needs
 no image tools. The drawing is plain geometry: every shape is a signed distance (negative
@@ -274,6 +276,34 @@ def icon_shade(px, py):
     return tile_shade(px, py)
 
 
+# The mark of the sending icon: a green disc in a white ring over the lower right quarter, with a
+# white arrow pointing right, large enough to stay a clear dot at 16 x 16.
+BADGE_X, BADGE_Y = 23.0, 23.0
+BADGE_R = 8.6
+RING = 1.4
+
+
+def badge_shade(px, py):
+    d = circle(px, py, BADGE_X, BADGE_Y, BADGE_R)
+    if d >= 0:
+        return None
+    if d > -RING:
+        return WHITE
+    colour = mix((80, 200, 90), (20, 130, 40), ((px - BADGE_X) + (py - BADGE_Y)) / (2 * BADGE_R) + 0.5)
+    # The arrow: a triangle with its point to the right.
+    lx, ly = px - BADGE_X, py - BADGE_Y
+    if -2.6 < lx < 3.6 and abs(ly) < (3.6 - lx) * 0.72:
+        return WHITE
+    return colour
+
+
+def sending_icon_shade(px, py):
+    colour = badge_shade(px, py)
+    if colour is not None:
+        return colour
+    return icon_shade(px, py)
+
+
 # ---------------------------------------------------------------------------------------------
 # Colour reduction for the icon: median cut down to the table's free entries.
 
@@ -373,8 +403,8 @@ def draw_magnifier(path):
     write_bmp24(path, [[rgb for rgb, _ in row] for row in rows])
 
 
-def draw_icon(path, dib_path):
-    rows = render(32, 32, icon_shade)
+def draw_icon(path, dib_path, shade=icon_shade):
+    rows = render(32, 32, shade)
     opaque = [[cov >= 0.5 for _, cov in row] for row in rows]
     weighted = {}
     for y, row in enumerate(rows):
@@ -399,6 +429,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     draw_magnifier(os.path.join(args.out, "magnifier.bmp"))
     draw_icon(os.path.join(args.out, "ulmora.ico"), os.path.join(args.out, "ulmora_icon.dib"))
+    draw_icon(os.path.join(args.out, "ulmora_sending.ico"), os.path.join(args.out, "ulmora_sending_icon.dib"),
+              sending_icon_shade)
 
 
 if __name__ == "__main__":

@@ -23,10 +23,13 @@ ulmora_install_missing() {
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# The Windows program and its test programs, cross-compiled with MinGW-w64.
+# The Windows program, its test programs and the benchmarks, cross-compiled with MinGW-w64; with
+# targets named (ulmora_build_windows e2e_programs), only those.
 ulmora_build_windows() {
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
     cmake -S "$ULMORA_ROOT" -B "$ULMORA_ROOT/build/win" \
         -DCMAKE_TOOLCHAIN_FILE="$ULMORA_ROOT/cmake/toolchain-mingw-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-        cmake --build "$ULMORA_ROOT/build/win" -j2
+        cmake --build "$ULMORA_ROOT/build/win" -j2 "${targets[@]}"
 }

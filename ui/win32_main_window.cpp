@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/win32_elevation.h"
 #include "app/win32_scheme.h"
@@ -34,6 +35,7 @@
 #include "ui/win32_list_menu.h"
 #include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_shout_run.h"
+#include "ui/win32_put_away.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
 #include "ui/window_description.h"
@@ -99,8 +101,22 @@ private:
         Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
     }
     void DisableTimer1() override { SetTimer1Enabled(false); }
-    void ReportAutomaticStop() override { stopNotice_.AutomaticStop(); }
-    void ReportRunEnd(RunEnd end, std::uint32_t number) override { stopNotice_.AutomaticStop(RunEndNotice(end, number)); }
+    void ReportAutomaticStop() override { ReportStop(kAutomaticStopNotice); }
+    void ReportRunEnd(RunEnd end, std::uint32_t number) override { ReportStop(RunEndNotice(end, number)); }
+    void ReportStop(const Text& notice) {
+        stopNotice_.AutomaticStop(notice);
+        putAway_.AutomaticStop(notice);
+    }
+    // As a click that leaves 自动喊话 so: from the icon's menu and the hotkey.
+    void SetCheck1AsClicked(bool ticked) {
+        SetCheck1Value(ticked ? 1 : 0);
+        stopNotice_.Check1Clicked();
+        Guarded([&] { Check1_Click(state_, *this); });
+    }
+    InstanceState HotkeyState() {
+        return {run_.Run().Running(), Check1Value() == 1,
+                state_.ContentLoaded && target_.TargetTitle && !target_.TargetTitle->empty()};
+    }
     void ReportElevatedTarget() override { PostMessageW(window_, kElevatedTarget, 0, 0); }
     bool OptionSelected(int option) override {
         const char* names[] = {"Option1", "Option2", "Option3"};
@@ -198,6 +214,8 @@ private:
     FileDrop fileDrop_;
     std::optional<SchemeCommands> scheme_;
     ElevationOnScreen elevation_;
+    PutAway putAway_;
+    bool trayStart_ = false;  // /tray: the window stays hidden, with only its icon
 };
 
 void SpeakFormWindow::ApplyTimer() {
@@ -305,8 +323,15 @@ bool SpeakFormWindow::Create(int showCommand) {
 
     CentreOnPointerScreen(window_);
 
+    run_.OnChange([this] { putAway_.StatusChanged(); });
+    putAway_.Attach({window_, instance_, [this] { return Check1Value() == 1; },
+                     [this](bool ticked) { SetCheck1AsClicked(ticked); }, [this] { return HotkeyState(); },
+                     [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
+                     &stopKey_});
+
     Form_Load(state_);
-    ShowWindow(window_, showCommand);
+    trayStart_ = ParseStartRequest(Text(reinterpret_cast<const char16_t*>(GetCommandLineW()))).tray;
+    ShowWindow(window_, trayStart_ ? SW_HIDE : showCommand);
     UpdateWindow(window_);
     SetFocus(Control("List1"));
     PostMessageW(window_, kRunCommandLine, 0, 0);
@@ -325,6 +350,8 @@ LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM w
 }
 
 LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT putAwayResult = 0;
+    if (putAway_.OnMessage(message, wParam, lParam, putAwayResult)) return putAwayResult;
     switch (message) {
         case WM_COMMAND: {
             if (scheme_ && SchemeCommands::IsOwnCommand(wParam)) {
@@ -347,7 +374,8 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case kStopKeyPressed:
-            // The same as the user unticking the box.
+            // The start/stop hotkey's F10 goes to every Ulmora; plain F10 is the user unticking the box.
+            if (putAway_.StopKeyPress(wParam)) return 0;
             if (Check1Value() == 1) Guarded([&] { UntickCheck1(); });
             return 0;
         case WM_SYSCOMMAND:
@@ -384,12 +412,14 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case kRunCommandLine:
+            Guarded([&] { putAway_.Begin(trayStart_); });
             Guarded([&] {
                 scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())),
                                         ElevationOnScreen::IsRestartScheme);
             });
             return 0;
         case kElevatedTarget:
+            putAway_.BringBack();  // the question comes in the window, not behind it
             Guarded([&] { OfferElevatedRestart(elevation_); });
             return 0;
         case WM_DROPFILES:
@@ -443,6 +473,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             background_.Shutdown();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
+            putAway_.End();
             PostQuitMessage(0);
             return 0;
         default:

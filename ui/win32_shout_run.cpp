@@ -73,6 +73,12 @@ void RunOnScreen::ArmDeadline() {
     SetTimer(window_, kDeadlineTimer, ms, nullptr);
 }
 
+TrayStatus RunOnScreen::Status() const {
+    const RunSettings& inForce = run_.Running() ? run_.Settings() : (setup_ ? setup_->Run() : RunSettings{});
+    return {run_.Running(), run_.LinesSent(),
+            TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains)};
+}
+
 void RunOnScreen::RefreshTip() {
     Check1Tip tip;
     if (target_) tip.target = target_->TargetTitle;
@@ -86,6 +92,7 @@ void RunOnScreen::RefreshTip() {
         tip.waitingForKeyboard = waitingForKeyboard_;
     }
     SetHoverTipText(tip_, window_, check1_, Check1TipText(tip));
+    if (changed_) changed_();
 }
 
 }  // namespace ulmora::win32

@@ -4,6 +4,9 @@
 // settings in force and the lines sent.
 #include <windows.h>
 
+#include <functional>
+
+#include "app/tray_icon.h"
 #include "app/window_setup.h"
 #include "engine/shout_tick.h"
 
@@ -28,6 +31,9 @@ public:
     void ScheduleRoundStep();
     // A line waits for the person at the keyboard to stop typing (or no longer does): the tip says so.
     void WaitingForKeyboard(bool waiting);
+    // What the notification icon shows, and who hears whenever that may have changed.
+    TrayStatus Status() const;
+    void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
     bool OwnsTimer(WPARAM id) const;
     // WM_TIMER for one of its timers.
@@ -45,6 +51,7 @@ private:
     const WindowSetup* setup_ = nullptr;
     const ScanWindow* target_ = nullptr;
     bool waitingForKeyboard_ = false;
+    std::function<void()> changed_;
 };
 
 }  // namespace ulmora::win32

@@ -35,7 +35,8 @@ private:
 
     // StopNoticePlatform
     bool WindowInFront() override;
-    bool WindowMinimized() override { return IsIconic(window_) != FALSE; }
+    // Put away in the notification area counts as minimized: the balloon waits for the window.
+    bool WindowMinimized() override { return IsIconic(window_) || !IsWindowVisible(window_); }
     void ShowBalloon(const Text& text) override;
     void HideBalloon() override;
     void FlashTaskbarButton() override;

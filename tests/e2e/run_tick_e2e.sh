@@ -49,9 +49,14 @@ scenario_begin() {
     mkdir -p "$work"
     problems=()
     SCENARIO=$1
+    scenario_started=$(date +%s.%N)
 }
 
 scenario_end() {
+    # How long it took, for the test command's list of the slowest cases.
+    [ -z "${E2E_CASE_TIMES:-}" ] ||
+        awk -v a="$scenario_started" -v b="$(date +%s.%N)" -v n="$SCENARIO" 'BEGIN { printf "%.1f %s\n", b - a, n }' \
+            >>"$E2E_CASE_TIMES"
     if [ ${#problems[@]} -eq 0 ]; then
         echo "PASS $SCENARIO"
         passed=$((passed + 1))

@@ -234,7 +234,10 @@ struct RunOptions {
 // message loop, where Wine handles the X focus events the switch caused.
 void SwitchToFront(const RunOptions& options) {
     std::vector<HWND> targets;
-    if (options.target.TargetTitle) targets = WindowsTitled(*options.target.TargetTitle);
+    // An empty title names no window (the tick refuses it), and many windows the target has nothing
+    // to do with have none: waiting for each of them to answer like a target would take 10 s apiece.
+    if (options.target.TargetTitle && !options.target.TargetTitle->empty())
+        targets = WindowsTitled(*options.target.TargetTitle);
     for (HWND window : targets) {
         if (AskQuiet(window, 1000) == -2 || WaitQuiet(window, 0, 10000) == -2) {
             Print("front: the target does not answer, the window in front stays");

@@ -22,11 +22,13 @@ BED_SERVER_UP=0
 bed_log() { printf 'bed: %s\n' "$*" >&2; }
 
 # bed_init BUILD_DIR: fixes where the prefix, the locale and the scratch home live, and exports the
-# Wine environment for every later call.
+# Wine environment for every later call. They live in BUILD_DIR/wine-bed, or in ULMORA_WINE_BED when
+# that is set (the test command's second lane has a bed of its own).
 bed_init() {
     local build=${1:?bed_init needs the build directory}
-    mkdir -p "$build/wine-bed" || return 1
-    BED_DIR=$(cd "$build/wine-bed" && pwd)
+    local dir=${ULMORA_WINE_BED:-$build/wine-bed}
+    mkdir -p "$dir" || return 1
+    BED_DIR=$(cd "$dir" && pwd)
     # One run per bed at a time: two runs would share one wineserver and its windows, type into each
     # other's targets and stop each other's server. The lock goes with this shell; the programs it
     # starts do not inherit it, so a leftover server cannot hold it.
@@ -155,11 +157,28 @@ bed_prefix_wait() {
     fi
 }
 
-# bed_prepare BUILD_DIR: makes the prefix and the locale if they are missing and returns, leaving
-# nothing running and no lock held; the test command calls it while the program still compiles.
+# bed_copy_from BED_DIR: this bed's prefix and locale as copies of another bed's ready ones (a few
+# seconds of copying in place of a wineboot). Nothing may run in either bed meanwhile.
+bed_copy_from() {
+    local from=$1
+    [ -f "$from/prefix/.bed-stamp" ] && [ "$(cat "$from/prefix/.bed-stamp")" = "$(bed_prefix_stamp)" ] || return 1
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.copy"
+    cp -a "$from/prefix" "$WINEPREFIX.copy" && mv "$WINEPREFIX.copy" "$WINEPREFIX" || return 1
+    if [ -f "$from/locale/zh_CN.UTF-8/LC_CTYPE" ] && [ ! -f "$BED_DIR/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+        rm -rf "$BED_DIR/locale"
+        cp -a "$from/locale" "$BED_DIR/locale"
+    fi
+}
+
+# bed_prepare BUILD_DIR [BED_DIR]: makes the prefix and the locale if they are missing and returns,
+# leaving nothing running and no lock held; the test command calls it while the program still
+# compiles. With BED_DIR, a missing prefix and locale are copied from that bed's ready ones.
 bed_prepare() {
     bed_init "$1" || return 1
     local ok=1
+    if [ -n "${2:-}" ] && ! bed_prefix_ready; then
+        bed_copy_from "$2" || { bed_log "could not copy the prefix of $2; making one"; }
+    fi
     bed_prefix_begin && bed_locale || ok=0
     if [ -n "$BED_PREFIX_PID" ]; then
         wait "$BED_PREFIX_PID" || { bed_log "prefix creation failed (see $BED_DIR/wineboot.log)"; ok=0; }

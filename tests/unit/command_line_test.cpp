@@ -51,7 +51,7 @@ TEST(CommandLine, AQuotedArgument_ShouldSplitBackToItself) {
     EXPECT_EQ(QuoteArgument(u"C:\\有 空格\\"), u"\"C:\\有 空格\\\\\"");
 }
 
-TEST(CommandLine, ParseStartRequest_ShouldTakeStartAndPathsInAnyOrder) {
+TEST(CommandLine, ParseStartRequest_ShouldTakeStartTrayAndPathsInAnyOrder) {
     struct Case {
         TextView line;
         StartRequest expected;
@@ -68,6 +68,9 @@ TEST(CommandLine, ParseStartRequest_ShouldTakeStartAndPathsInAnyOrder) {
         {u"Ulmora.exe \"/start\"", {true, {}}},
         {u"Ulmora.exe a.txt \"\" b.ulmora", {false, {u"a.txt", u"b.ulmora"}}},
         {u"Ulmora.exe -start", {false, {u"-start"}}},  // only / marks a switch; this could be a file
+        {u"Ulmora.exe /tray /start D:\\a.ulmora", {true, {u"D:\\a.ulmora"}, true}},
+        {u"Ulmora.exe D:\\a.ulmora /Tray", {false, {u"D:\\a.ulmora"}, true}},
+        {u"Ulmora.exe /tray:no", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));

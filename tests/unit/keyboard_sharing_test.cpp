@@ -33,6 +33,35 @@ TEST(TypingWatch, OnlyThePersonsKeysInAnotherProgramHoldALineBack) {
     }
 }
 
+TEST(TypingWatch, TheStartStopHotkeysOwnKeys_ShouldNotHoldALineBack) {
+    constexpr unsigned kF9 = 0x78, kS = 'S', kLeftControl = 0xA2, kRightAlt = 0xA5, kLeftShift = 0xA0;
+    struct Case {
+        const char* what;
+        ShortcutKeys shortcut;
+        unsigned key;
+        std::uint8_t held;  // modifiers down at that key
+        bool counts;
+    };
+    const Case cases[] = {
+        {"the shortcut's modifier", {kF9, kHeldControl}, kLeftControl, 0, false},
+        {"its key with its modifiers", {kF9, kHeldControl}, kF9, kHeldControl, false},
+        {"its key alone", {kF9, kHeldControl}, kF9, 0, true},
+        {"its key with another modifier too", {kF9, kHeldControl}, kF9, kHeldControl | kHeldShift, true},
+        {"a modifier it does not use", {kF9, kHeldControl}, kLeftShift, 0, true},
+        {"another key with its modifiers", {kF9, kHeldControl}, kA, kHeldControl, true},
+        {"a letter shortcut: the letter typed alone", {kS, kHeldControl | kHeldAlt}, kS, 0, true},
+        {"a letter shortcut pressed", {kS, kHeldControl | kHeldAlt}, kS, kHeldControl | kHeldAlt, false},
+        {"a letter shortcut's right Alt", {kS, kHeldControl | kHeldAlt}, kRightAlt, kHeldControl, false},
+        {"no shortcut: a modifier is a key like any", {}, kLeftControl, 0, true},
+    };
+    for (const Case& c : cases) {
+        TypingWatch watch;
+        watch.SetShortcut(c.shortcut);
+        watch.Saw({c.key, true, false}, 10'000, [] { return false; }, [&] { return c.held; });
+        EXPECT_EQ(watch.WaitLeftMs(3, 10'000), c.counts ? 3'000 : 0) << c.what;
+    }
+}
+
 TEST(TypingWatch, TheLineWaitsUntilTheKeyboardHasBeenStillForTheSecondsSet) {
     TypingWatch watch;
     EXPECT_EQ(watch.WaitLeftMs(3, 0), 0) << "no key seen yet";

@@ -104,6 +104,19 @@ TEST(StopKeyFilter, StartingAgainWhileTheReleaseIsAwaitedKeepsTheHook) {
     EXPECT_EQ(filter.Decide(Person(kF10, true)), KeyVerdict::SwallowAndStop);
 }
 
+TEST(StopKeyFilter, AnF10HeldWhenTheSendingStarts_ShouldNotStopWhatItStarted) {
+    // Ctrl+F10, the start/stop hotkey, started the sending and is still held: its repeats and its
+    // release go nowhere (the window in front would open its menu), and the next press stops.
+    StopKeyFilter filter;
+    filter.Arm();
+    WatchedKey repeat = Person(kF10, true);
+    repeat.alreadyDown = true;
+    EXPECT_EQ(filter.Decide(repeat), KeyVerdict::Swallow);
+    EXPECT_EQ(filter.Decide(repeat), KeyVerdict::Swallow);
+    EXPECT_EQ(filter.Decide(Person(kF10, false)), KeyVerdict::Swallow);
+    EXPECT_EQ(filter.Decide(Person(kF10, true)), KeyVerdict::SwallowAndStop);
+}
+
 TEST(StopKeyFilter, AReleaseThatNeverComesHoldsTheHookOnlyAfterTheStop) {
     StopKeyFilter running;
     running.Arm();

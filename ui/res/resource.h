@@ -7,6 +7,9 @@
 #define IDI_ULMORA 1
 // Its one image (32 x 32, 256 colours), under the fixed id the group names.
 #define IDI_ULMORA_IMAGE 30001
+// The same picture with a green mark: the notification-area icon while the lines go out.
+#define IDI_ULMORA_SENDING 2
+#define IDI_ULMORA_SENDING_IMAGE 30002
 
 // The 48 x 48 magnifier the user drags onto the target window.
 #define IDB_MAGNIFIER 101
@@ -38,5 +41,9 @@
 #define IDC_TARGET_TITLE 301
 #define IDC_TARGET_LIST 302
 #define IDC_TARGET_CONTAINS 303
+
+// The 开始/停止热键 dialog: the standard hotkey control.
+#define IDD_HOTKEY 400
+#define IDC_HOTKEY 401
 
 #endif

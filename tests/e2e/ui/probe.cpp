@@ -53,6 +53,21 @@
 //                                       "released T" (seconds since 1970) within that time
 //   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
 //                                       or to nobody (its DACL), so that writes to it fail
+//   e2e_probe.exe ulmoras               every main window of Ulmora (class Ulmora.Speak_Form), shown
+//                                       or hidden: handle, process, visible, iconic, in front, and
+//                                       whether its 自动喊话 box is ticked
+//   e2e_probe.exe tray                  the icons of the notification area (Wine's stand-alone tray
+//                                       window and its icon windows): handle, screen rectangle, and
+//                                       how many of its pixels are the green of the sending mark
+//   e2e_probe.exe trayclick HWND left|right   a click on that icon window, posted as the mouse
+//                                       messages the tray turns into its owner's callback
+//   e2e_probe.exe menukey VK            posts the key to the popup menu shown now (a menu's loop reads
+//                                       every key of its thread, wherever the X focus is)
+//   e2e_probe.exe dlgsend HWND ID MSG   sends MSG (no pointers) to control ID of dialog HWND and
+//                                       prints its answer
+//   e2e_probe.exe balloons              every balloon tooltip shown now, of any process, with its text
+//   e2e_probe.exe holdhotkey MODS VK FILE   holds the hotkey (RegisterHotKey's modifiers and key)
+//                                       until the process is ended; FILE gets "held" or "refused"
 //   e2e_probe.exe multisz SUBKEY NAME   the texts of that REG_MULTI_SZ value under HKEY_CURRENT_USER
 //                                       (null when there is none)
 //   e2e_probe.exe serve                 answers the calls above read from stdin, one per line, until
@@ -700,6 +715,89 @@ int KeyAccess(const wchar_t* subkey, bool everyone) {
     return result == ERROR_SUCCESS ? 0 : 1;
 }
 
+std::vector<HWND> TopLevelOfClass(const wchar_t* name) {
+    std::vector<HWND> found;
+    for (HWND window = FindWindowExW(nullptr, nullptr, name, nullptr); window;
+         window = FindWindowExW(nullptr, window, name, nullptr))
+        found.push_back(window);
+    return found;
+}
+
+int Ulmoras() {
+    std::string out = "[";
+    for (HWND window : TopLevelOfClass(L"Ulmora.Speak_Form")) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        int ticked = -1;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && TextOf(child) == L"自动喊话")
+                ticked = static_cast<int>(SendMessageW(child, BM_GETCHECK, 0, 0));
+        out += std::string(out.size() > 1 ? "," : "") + "{\"hwnd\":" + Hwnd(window) + ",\"pid\":" + std::to_string(pid) +
+               ",\"visible\":" + (IsWindowVisible(window) ? "true" : "false") +
+               ",\"iconic\":" + (IsIconic(window) ? "true" : "false") +
+               ",\"foreground\":" + (GetForegroundWindow() == window ? "true" : "false") +
+               ",\"ticked\":" + std::to_string(ticked) + "}";
+    }
+    std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
+// The sending mark is a green disc: pixels clearly greener than they are red or blue.
+int GreenPixels(const RECT& r) {
+    HDC screen = GetDC(nullptr);
+    int green = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            if (c != CLR_INVALID && GetGValue(c) > 110 && GetGValue(c) > GetRValue(c) + 50 && GetGValue(c) > GetBValue(c) + 50)
+                ++green;
+        }
+    ReleaseDC(nullptr, screen);
+    return green;
+}
+
+int Tray() {
+    std::string out = "[";
+    for (HWND tray : TopLevelOfClass(L"__winex11_standalone_tray")) {
+        for (HWND icon = FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr); icon;
+             icon = FindWindowExW(tray, icon, L"__winex11_tray_icon", nullptr)) {
+            RECT r{};
+            GetWindowRect(icon, &r);
+            out += std::string(out.size() > 1 ? "," : "") + "{\"hwnd\":" + Hwnd(icon) + ",\"tray\":" + Hwnd(tray) +
+                   ",\"rect\":" + RectJson(r) + ",\"visible\":" + (IsWindowVisible(icon) ? "true" : "false") +
+                   ",\"green\":" + std::to_string(GreenPixels(r)) + "}";
+        }
+    }
+    std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
+int TrayClick(HWND icon, bool right) {
+    if (!IsWindow(icon)) return 1;
+    RECT r{};
+    GetClientRect(icon, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageW(icon, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, at);
+    PostMessageW(icon, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+    return 0;
+}
+
+int Balloons() {
+    std::string out = "[";
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* text = reinterpret_cast<std::string*>(param);
+            if (!IsWindowVisible(window) || _wcsicmp(ClassOf(window).c_str(), L"tooltips_class32") != 0 ||
+                (GetWindowLongW(window, GWL_STYLE) & 0x40) == 0)  // TTS_BALLOON
+                return TRUE;
+            *text += std::string(text->size() > 1 ? "," : "") + "{\"hwnd\":" + Hwnd(window) + ",\"text\":" + Json(TextOf(window)) + "}";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
 // The texts of a REG_MULTI_SZ value under HKEY_CURRENT_USER as a JSON list; null when it is missing
 // or of another type. Read here rather than by `reg query`, whose output has no sure code page.
 int MultiText(const wchar_t* subkey, const wchar_t* name) {
@@ -719,6 +817,17 @@ int MultiText(const wchar_t* subkey, const wchar_t* name) {
     for (const wchar_t* text = data.c_str(); *text; text += wcslen(text) + 1)
         out += std::string(out.size() > 1 ? "," : "") + Json(text);
     std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
+// Holds the hotkey as another program would, until it is ended.
+int HoldHotkey(UINT modifiers, UINT key, const std::wstring& file) {
+    const bool held = RegisterHotKey(nullptr, 1, modifiers, key) != FALSE;
+    AppendLine(file, held ? "held\n" : "refused\n");
+    if (!held) return 1;
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    }
     return 0;
 }
 
@@ -828,6 +937,28 @@ int Run(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"dialogs") return Dialogs();
+    if (command == L"ulmoras") return Ulmoras();
+    if (command == L"tray") return Tray();
+    if (command == L"trayclick" && argc >= 4) return TrayClick(HandleArg(argv[2]), std::wstring(argv[3]) == L"right");
+    if (command == L"balloons") return Balloons();
+    if (command == L"dlgsend" && argc >= 5) {
+        HWND control = GetDlgItem(HandleArg(argv[2]), _wtoi(argv[3]));
+        DWORD_PTR answer = 0;
+        if (!control || !SendMessageTimeoutW(control, static_cast<UINT>(_wtoi(argv[4])), 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+            return 1;
+        std::printf("{\"answer\":%llu}\n", static_cast<unsigned long long>(answer));
+        return 0;
+    }
+    if (command == L"menukey" && argc >= 3) {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        if (!menu || !IsWindowVisible(menu)) return 1;
+        const WPARAM key = static_cast<WPARAM>(_wtoi(argv[2]));
+        PostMessageW(menu, WM_KEYDOWN, key, 1);
+        PostMessageW(menu, WM_KEYUP, key, 0xC0000001);
+        return 0;
+    }
+    if (command == L"holdhotkey" && argc >= 5)
+        return HoldHotkey(static_cast<UINT>(_wtoi(argv[2])), static_cast<UINT>(_wtoi(argv[3])), argv[4]);
     if (command == L"tips" && argc >= 3) return Tips(FindTitle(argv[2]));
     if (command == L"cancelmode" && argc >= 3) {
         HWND window = HandleArg(argv[2]);

@@ -111,7 +111,9 @@ def test_waits_while_typing():
             xdo("key", key)
         last = time.time()
         next_line(chat, count, timeout=15)
-        times = chat.times()
+        # The target writes a line's times just after the line itself.
+        times = wait_for("the held line's times", lambda: len(chat.times()) > count and chat.times(), timeout=5,
+                         step=0.02)
         held = [start for start, _ in times[count:] if first + 0.3 < start < last + 2.8]
         check(not held, f"a line began {held[0] - last:+.2f} s after the last key" if held else "")
         went = times[count][0]

@@ -603,9 +603,19 @@ def collect(target, ticks, interval=INTERVAL):
     return seen
 
 
+def note_time(name, seconds):
+    """Keeps how long a case took in the file E2E_CASE_TIMES names, when it names one (the test
+    command lists the slowest cases from these)."""
+    path = os.environ.get("E2E_CASE_TIMES")
+    if path:
+        with open(path, "a", encoding="utf-8") as f:
+            f.write(f"{seconds:.1f} {name}\n")
+
+
 def case(name):
     def wrap(fn):
         def run():
+            started = time.time()
             try:
                 fn()
                 results.append((name, None))
@@ -617,6 +627,7 @@ def case(name):
                     detail += f" (at {os.path.basename(frames[-1].filename)}:{frames[-1].lineno})"
                 results.append((name, detail))
                 print(f"FAIL {name}: {detail}", flush=True)
+            note_time(name, time.time() - started)
         run.__name__ = fn.__name__
         return run
     return wrap

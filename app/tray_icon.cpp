@@ -1,0 +1,76 @@
+#include "app/tray_icon.h"
+
+namespace ulmora {
+namespace {
+
+Text Decimal(std::uint32_t n) {
+    Text digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+Text TrayTipText(const TrayStatus& status) {
+    Text tip = status.sending ? u"Ulmora：正在喊话，已发送 " + Decimal(status.linesSent) + u" 行" : Text(u"Ulmora：已停止");
+    tip += u"\n";
+    tip += status.targetLine;
+    if (tip.size() <= kTrayTipUnits) return tip;
+    std::size_t keep = kTrayTipUnits - 1;  // room for the ellipsis
+    if (IsHighSurrogate(tip[keep - 1])) --keep;
+    tip.resize(keep);
+    return tip + u"…";
+}
+
+std::vector<TrayMenuItem> TrayMenuItems(bool check1Ticked, bool windowTakesInput) {
+    return {
+        {TrayCommand::StartStop, check1Ticked ? u"停止喊话" : u"开始喊话", windowTakesInput, false, false},
+        {TrayCommand::ShowWindow, u"显示窗口", true, false, true},
+        {TrayCommand::Exit, u"退出", windowTakesInput, true, false},
+    };
+}
+
+bool BalloonOnIcon(const WindowSight& sight, bool iconShown) { return iconShown && (sight.hidden || sight.minimized); }
+
+bool HidesWhenMinimized(bool minimizeToTray, bool iconShown) { return minimizeToTray && iconShown; }
+
+bool LoadMinimizeToTray(SettingsStore& store) { return store.ReadNumber(kMinimizeToTrayKey).value_or(0) == 1; }
+
+bool SaveMinimizeToTray(bool on, SettingsStore& store) { return store.WriteNumber(kMinimizeToTrayKey, on ? 1 : 0); }
+
+void TrayIcon::Show(const TrayStatus& status) {
+    wanted_ = true;
+    status_ = status;
+    shown_ = platform_.Add(status.sending, TrayTipText(status));
+}
+
+void TrayIcon::Update(const TrayStatus& status) {
+    if (!wanted_) return;
+    const Text tip = TrayTipText(status);
+    const bool same = shown_ && status.sending == status_.sending && tip == TrayTipText(status_);
+    status_ = status;
+    if (same) return;
+    // An icon the shell did not take at first is tried again with the next change.
+    shown_ = (shown_ && platform_.Modify(status.sending, tip)) || platform_.Add(status.sending, tip);
+}
+
+void TrayIcon::AreaRecreated() {
+    if (wanted_) shown_ = platform_.Add(status_.sending, TrayTipText(status_));
+}
+
+void TrayIcon::AutomaticStop(const Text& notice, const WindowSight& sight) {
+    if (BalloonOnIcon(sight, shown_)) platform_.Balloon(notice);
+}
+
+void TrayIcon::Remove() {
+    if (shown_) platform_.Remove();
+    wanted_ = false;
+    shown_ = false;
+}
+
+}  // namespace ulmora
