@@ -123,8 +123,10 @@ double Receipt(LARGE_INTEGER start, const std::wstring& expected) {
 double TimeSending(const Text& line, const std::wstring& expected) {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    const ulmora::LineOutcome outcome =
-        g_sending.Sender().SendLine({.title = Text(reinterpret_cast<const char16_t*>(kTargetTitle))}, line);
+    // As the tick hands a line over after a pick: the title and the window picked.
+    const ulmora::LineOutcome outcome = g_sending.Sender().SendLine(
+        {.title = Text(reinterpret_cast<const char16_t*>(kTargetTitle)), .picked = reinterpret_cast<ulmora::WindowId>(g_target)},
+        line);
     if (outcome != ulmora::LineOutcome::Sent) return -3.0;
     return Receipt(start, expected);
 }

@@ -19,7 +19,13 @@ void PickedFirst(std::vector<WindowId>& windows, std::optional<WindowId> picked)
 
 }  // namespace
 
+std::optional<WindowId> BackgroundDelivery::PickedControl(const LineTarget& target) {
+    if (!target.picked || !input_.TopLevelTitled(*target.picked, target.title)) return std::nullopt;
+    return ControlIn(*target.picked);
+}
+
 bool BackgroundDelivery::TargetExists(const LineTarget& target) {
+    if (PickedControl(target)) return true;
     for (WindowId top : input_.TopLevelWindowsTitled(target.title, true))
         if (ControlIn(top)) return true;
     return false;
@@ -41,6 +47,9 @@ LineOutcome BackgroundDelivery::SendLine(const LineTarget& target, const Text& k
     if (target.window) {
         // A window of a round closed since, or retitled: no window the user picked.
         if (input_.StillTitled(*target.window, target.title)) tops.push_back(*target.window);
+    } else if (const std::optional<WindowId> control = PickedControl(target)) {
+        if (input_.AboveProgram(*target.picked)) return LineOutcome::Refused;
+        return input_.PostLine(*control, keys);
     } else {
         tops = input_.TopLevelWindowsTitled(target.title, true);
         PickedFirst(tops, target.picked);

@@ -22,6 +22,8 @@ public:
     virtual std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) = 0;
     // The window still exists and still has this title.
     virtual bool StillTitled(WindowId window, const Text& title) = 0;
+    // The same, and the window is still a top-level one: one that TopLevelWindowsTitled lists.
+    virtual bool TopLevelTitled(WindowId window, const Text& title) = 0;
     virtual WindowTree& Tree() = 0;
     // The window runs at a higher integrity level than this program: the system refuses posts to it.
     virtual bool AboveProgram(WindowId window) = 0;
@@ -49,6 +51,9 @@ public:
 
 private:
     std::optional<WindowId> ControlIn(WindowId top);
+    // The picked window's control while that window still has the title: the window that leads
+    // anyway, found without looking through every top-level window.
+    std::optional<WindowId> PickedControl(const LineTarget& target);
 
     BackgroundInput& input_;
     std::function<ControlPlace()> place_;

@@ -1,10 +1,13 @@
 #include "delivery/background_posting.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ulmora {
 
-BackgroundPosting::BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause) : pause_(pause) {
+BackgroundPosting::BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause,
+                                     std::optional<Clock::duration> quickestAnswer)
+    : pause_(pause), quickest_(quickestAnswer) {
     for (PostedKey& key : keys)
         if (!key.empty()) keys_.push_back(std::move(key));
     if (keys_.empty()) state_ = State::Done;
@@ -54,14 +57,34 @@ bool BackgroundPosting::Drain(Clock::time_point now, const Answers& answers, std
             return false;
         }
         ++answersThisTurn;
-        if (!answers()) {
+        const std::optional<Clock::duration> took = answers();
+        if (!took) {
             due_ = now + kBusyWait;  // hung or busy: its queue is not getting shorter
             return false;
         }
         --owed_;
+        if (settling_ && owed_ > 0 && StillReading(now, *took)) {
+            due_ = now + settleGap_;
+            settleGap_ = std::min<Clock::duration>(2 * settleGap_, kSettleMostWait / 4);
+            return false;
+        }
     }
     unread_ = 0;
     return true;
+}
+
+bool BackgroundPosting::StillReading(Clock::time_point now, Clock::duration took) {
+    const bool quick = !quickest_ || took <= 2 * *quickest_;
+    if (!quickest_ || took < *quickest_) quickest_ = took;
+    if (quick) {
+        slowSince_.reset();
+        settleGap_ = kSettleStart;
+        return false;
+    }
+    if (!slowSince_) slowSince_ = now;
+    if (now - *slowSince_ < kSettleMostWait) return true;
+    quickest_ = took;  // slow for long: this is how the target answers now
+    return false;
 }
 
 BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Post& post, const Answers& answers) {
@@ -79,15 +102,25 @@ BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Po
             due_ = now + pause_;
             return state_;
         }
-        if (pause_.count() == 0 && postedThisTurn >= kPostsPerBatch) {
+        if (pause_.count() == 0 && unread_ >= kPostsPerBatch) {
             owed_ = unread_ + 1;  // a batch is out: the target reads it before the next one
             due_ = now;
+            return state_;
+        }
+        if (pause_.count() == 0 && postedThisTurn >= kPostsPerTurn) {
+            due_ = now;  // the rest in the next turn
             return state_;
         }
         const std::size_t before = posted_.size();
         if (!PostKey(now, post)) return state_;
         postedThisTurn += posted_.size() - before;
         keyPosted = true;
+        if (nextKey_ == keys_.size() && owed_ > 0 && pause_.count() == 0) {
+            // The line is out; the answers for its end come once the target has had time to read it.
+            settling_ = true;
+            due_ = now + std::max<Clock::duration>(kSettleStart, unread_ * kReadingAllowance);
+            return state_;
+        }
     }
 }
 

@@ -6,30 +6,47 @@
 // What tells the target has read its queue: a message sent to it (SendMessage, not posted) is
 // answered from inside its GetMessage or PeekMessage, which then hands it the next posted message.
 // So an answer comes once per turn of its loop, and after n + 1 answers in a row the n messages
-// that waited before the first are read. Two things wait for that:
-//   - the rest of a line after a key whose key-down the loop turns into a character (Enter, Tab,
-//     Backspace, Esc, a key under Alt): the loop queues that character behind what already waits,
-//     so anything posted meanwhile would overtake it (the next line before the Enter);
-//   - the next batch of kPostsPerBatch messages, so that the system's limit of 10,000 posted
-//     messages waiting for a thread is never near and the target's own posts keep their room.
+// that waited before the first are read. Three things wait for that:
+//   - the rest of a line after a key whose key-down the loop turns into a character (Tab,
+//     Backspace, Esc, a key under Alt, an Enter inside the line): the loop queues that character
+//     behind what already waits, so anything posted meanwhile would overtake it;
+//   - the next batch once kPostsPerBatch messages of ours may be waiting, so that the system's
+//     limit of 10,000 posted messages waiting for a thread is never reached and the target's own
+//     posts keep their room. A line shorter than that is posted without a wait;
+//   - the end of the line: its Enter's character must be in place before the next line is posted.
+//     Nothing of the line waits for that any more, so the answers are not asked for between the
+//     messages the target is still reading, where each would cost it a turn of its loop: the first
+//     is asked once the target has had kReadingAllowance for each message (kSettleStart at least)
+//     after the Enter; while one comes back slower than twice the quickest this target gave (it
+//     was still reading), the next is asked a while later, the while doubling up to a quarter of
+//     kSettleMostWait; once one comes back quick, the rest follow at once. After kSettleMostWait of slow answers the target is taken as
+//     it is now (loaded, not reading our line) and the rest follow at once too. How soon the first
+//     answer is asked changes only when the line counts as ended, never what arrives.
 // A post the system refuses for a full queue all the same is posted again a moment later; a target
 // that does not answer (hung) is asked again after kBusyWait and gets nothing more meanwhile. With a
-// pause (KeyDelay) one key goes at a time, the pause after it.
+// pause (KeyDelay) one key goes at a time, the pause after it, and the end of the line waits for
+// nothing else: the target has read each key long before the next.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "delivery/background_messages.h"
 
 namespace ulmora {
 
-inline constexpr std::size_t kPostsPerBatch = 1000;
-// Answers asked for in one turn at most, so that the window answers the user in between.
+inline constexpr std::size_t kPostsPerBatch = 5000;
+// Posts and answers in one turn of the message loop at most, so that the window answers the user
+// in between; the posting goes on in the next turn.
+inline constexpr std::size_t kPostsPerTurn = 1000;
 inline constexpr std::size_t kAnswersPerTurn = 1000;
 // How long a refused post or a target that did not answer waits before the next try.
 inline constexpr std::chrono::milliseconds kQueueFullWait{10};
 inline constexpr std::chrono::milliseconds kBusyWait{50};
+inline constexpr std::chrono::milliseconds kSettleStart{10};
+inline constexpr std::chrono::microseconds kReadingAllowance{500};
+inline constexpr std::chrono::milliseconds kSettleMostWait{1000};
 
 enum class PostResult : std::uint8_t {
     Posted,
@@ -42,11 +59,14 @@ class BackgroundPosting {
 public:
     using Clock = std::chrono::steady_clock;
     using Post = std::function<PostResult(const PostedMessage&)>;
-    // Sends the target a message and waits for its answer: false when it did not answer in time.
-    using Answers = std::function<bool()>;
+    // Sends the target a message and waits for its answer: how long the answer took, or nothing
+    // when it did not answer in time.
+    using Answers = std::function<std::optional<Clock::duration>()>;
     enum class State { Posting, Done, Stopped, Refused };
 
-    BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause);
+    // `quickestAnswer`: the quickest answer the target gave to the lines before, if any.
+    BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause,
+                      std::optional<Clock::duration> quickestAnswer = std::nullopt);
 
     // Posts what is due now. Done once the last message is posted and the target has read it all;
     // Stopped when the control went away part way; Refused when the first post was refused because
@@ -58,12 +78,15 @@ public:
     void Stop(const Post& post);
     State state() const { return state_; }
     bool AnyPosted() const { return !posted_.empty(); }
+    std::optional<Clock::duration> QuickestAnswer() const { return quickest_; }
 
 private:
     // Posts one key whole; false when it stopped part way (the state or the due time say why).
     bool PostKey(Clock::time_point now, const Post& post);
     // Waits until the target has read what was posted since the last time; false when not yet.
     bool Drain(Clock::time_point now, const Answers& answers, std::size_t& answersThisTurn);
+    // At the end of the line: whether an answer that took `took` shows the target still reading.
+    bool StillReading(Clock::time_point now, Clock::duration took);
 
     std::vector<PostedKey> keys_;
     std::size_t nextKey_ = 0;
@@ -74,6 +97,10 @@ private:
     std::chrono::milliseconds pause_;
     Clock::time_point due_{};
     State state_ = State::Posting;
+    std::optional<Clock::duration> quickest_;
+    bool settling_ = false;  // the line is out; only the answers for its end are still owed
+    Clock::duration settleGap_ = kSettleStart;
+    std::optional<Clock::time_point> slowSince_;
 };
 
 }  // namespace ulmora

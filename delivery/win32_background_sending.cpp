@@ -1,6 +1,7 @@
 #include "delivery/win32_background_sending.h"
 
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,12 +37,18 @@ BOOL CALLBACK CollectTitled(HWND window, LPARAM param) {
 }
 
 // The layout of the thread that reads the control's messages, for the keys of ^x and %x and the
-// scan codes in the lParams.
+// scan codes in the lParams. A line asks for the same characters again and again ({x 1000}, its
+// spaces); the system is asked once for each.
 class TargetLayout : public KeyboardLayout {
 public:
-    explicit TargetLayout(HWND control) : layout_(GetKeyboardLayout(GetWindowThreadProcessId(control, nullptr))) {}
+    explicit TargetLayout(DWORD thread) : layout_(GetKeyboardLayout(thread)) {}
 
     std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
+        const auto known = strokes_.find(unit);
+        if (known != strokes_.end()) return known->second;
+        return strokes_[unit] = AskStrokeFor(unit);
+    }
+    std::optional<KeyStroke> AskStrokeFor(char16_t unit) const {
         const SHORT scan = VkKeyScanExW(static_cast<WCHAR>(unit), layout_);
         const BYTE key = LOBYTE(scan);
         const BYTE state = HIBYTE(scan);
@@ -70,6 +77,7 @@ public:
 
 private:
     HKL layout_;
+    mutable std::unordered_map<char16_t, std::optional<KeyStroke>> strokes_;
 };
 
 }  // namespace
@@ -96,6 +104,10 @@ bool BackgroundSending::StillTitled(WindowId window, const Text& title) {
     return IsWindow(handle) && TitleIs(handle, BeforeNul(title));
 }
 
+bool BackgroundSending::TopLevelTitled(WindowId window, const Text& title) {
+    return StillTitled(window, title) && GetAncestor(reinterpret_cast<HWND>(window), GA_PARENT) == GetDesktopWindow();
+}
+
 bool BackgroundSending::AboveProgram(WindowId window) { return level_.Above(window, Text()); }
 
 PostResult BackgroundSending::Post(const PostedMessage& message) {
@@ -113,10 +125,16 @@ PostResult BackgroundSending::Post(const PostedMessage& message) {
 
 LineOutcome BackgroundSending::PostLine(WindowId control, const Text& keys) {
     control_ = reinterpret_cast<HWND>(control);
+    // How quickly the target answers when it has nothing to read, from the lines before to the
+    // same thread.
+    const DWORD thread = GetWindowThreadProcessId(control_, nullptr);
+    if (thread != answersThread_) quickestAnswer_.reset();
+    answersThread_ = thread;
     try {
-        const TargetLayout layout(control_);
+        const TargetLayout layout(thread);
         const std::uint32_t pause = keyDelayMs_ ? keyDelayMs_() : 0;
-        posting_.emplace(PlanPostedKeys(LineActionsWithEnter(keys), layout), std::chrono::milliseconds(pause));
+        posting_.emplace(PlanPostedKeys(LineActionsWithEnter(keys), layout), std::chrono::milliseconds(pause),
+                         quickestAnswer_);
     } catch (const std::bad_alloc&) {
         posting_.reset();
         return LineOutcome::NotStarted;  // a line with more keys than memory holds
@@ -127,11 +145,14 @@ LineOutcome BackgroundSending::PostLine(WindowId control, const Text& keys) {
 BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
     using State = BackgroundPosting::State;
     const auto post = [this](const PostedMessage& m) { return Post(m); };
-    const auto answers = [this] {
+    const auto answers = [this]() -> std::optional<BackgroundPosting::Clock::duration> {
         DWORD_PTR result = 0;
-        return SendMessageTimeoutW(control_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result) != 0;
+        const auto asked = BackgroundPosting::Clock::now();
+        if (!SendMessageTimeoutW(control_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result)) return std::nullopt;
+        return BackgroundPosting::Clock::now() - asked;
     };
     const State state = posting_->Step(BackgroundPosting::Clock::now(), post, answers);
+    quickestAnswer_ = posting_->QuickestAnswer();
     if (state == State::Posting) {
         const auto wait = posting_->Due() - BackgroundPosting::Clock::now();
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait);

@@ -37,6 +37,7 @@ public:
     // BackgroundInput
     std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) override;
     bool StillTitled(WindowId window, const Text& title) override;
+    bool TopLevelTitled(WindowId window, const Text& title) override;
     WindowTree& Tree() override { return tree_; }
     bool AboveProgram(WindowId window) override;
     LineOutcome PostLine(WindowId control, const Text& keys) override;
@@ -53,6 +54,8 @@ private:
     std::function<ControlPlace()> place_;
     HWND control_ = nullptr;
     std::optional<BackgroundPosting> posting_;
+    DWORD answersThread_ = 0;  // the thread the lines went to
+    std::optional<BackgroundPosting::Clock::duration> quickestAnswer_;
     bool anyPosted_ = false;  // the last line that ended had some of its messages posted
     PostingTimer timer_;
     TargetLevelCheck level_;

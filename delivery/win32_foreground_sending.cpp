@@ -75,6 +75,9 @@ void ForegroundSending::ArmWait() {
 
 void ForegroundSending::OnWaitTimer() {
     KillTimer(window_, waits_.timer);
+    // A timer message that was already on its way when the sending stopped: no line waits any
+    // more, and nothing is looked at again.
+    if (delivery_.Waiting() == LineWait::None) return;
     if (!delivery_.MayGoOn()) {
         ArmWait();
         return;

@@ -17,22 +17,28 @@ constexpr int kMaxWidthAt96 = 320;
 }  // namespace
 
 bool StopNoticeOnScreen::Create(HINSTANCE instance, HWND window, HWND check1) {
+    instance_ = instance;
+    window_ = window;
+    check1_ = check1;
+    return window != nullptr && check1 != nullptr;
+}
+
+bool StopNoticeOnScreen::MakeBalloon() {
+    if (balloon_ || !window_) return balloon_ != nullptr;
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_BAR_CLASSES;  // the tooltip class
     InitCommonControlsEx(&controls);
-    window_ = window;
-    check1_ = check1;
     balloon_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
     if (!balloon_) return false;
     SetWindowLongPtrW(balloon_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
-    tool.hwnd = window;
-    tool.uId = reinterpret_cast<UINT_PTR>(check1);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(check1_);
     tool.lpszText = const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(kAutomaticStopNotice));
     if (!SendMessageW(balloon_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
         DestroyWindow(balloon_);
@@ -48,7 +54,8 @@ bool StopNoticeOnScreen::Create(HINSTANCE instance, HWND window, HWND check1) {
 
 void StopNoticeOnScreen::Activated() {
     // A restore from the taskbar activates the window before it is back in place: the notice looks
-    // at it once the messages of the activation have been handled.
+    // at it once the messages of the activation have been handled. Before the first automatic stop
+    // there is nothing to look at, and no balloon yet.
     if (balloon_) SetTimer(balloon_, kActivatedTimer, USER_TIMER_MINIMUM, TimerProc);
 }
 

@@ -14,11 +14,14 @@ public:
     StopNoticeOnScreen(const StopNoticeOnScreen&) = delete;
     StopNoticeOnScreen& operator=(const StopNoticeOnScreen&) = delete;
 
-    // The balloon belongs to `window` and points at `check1`. Without it the stop is only shown by
-    // the unticked box, as before.
+    // The balloon belongs to `window` and points at `check1`; it is made at the first automatic
+    // stop. Without it the stop is only shown by the unticked box and the flashing button.
     bool Create(HINSTANCE instance, HWND window, HWND check1);
     // The sending stopped by itself; `text` says why.
-    void AutomaticStop(const Text& text = kAutomaticStopNotice) { notice_.AutomaticStop(text); }
+    void AutomaticStop(const Text& text = kAutomaticStopNotice) {
+        MakeBalloon();
+        notice_.AutomaticStop(text);
+    }
     // WM_ACTIVATE (active): handled once the activation (and a restore) is complete.
     void Activated();
     void Check1Clicked() { notice_.Check1Clicked(); }
@@ -29,6 +32,7 @@ public:
 
 private:
     static void CALLBACK TimerProc(HWND balloon, UINT message, UINT_PTR id, DWORD time);
+    bool MakeBalloon();
     void PlaceBalloon();
     void TrackBalloon(bool shown);
     void Flash(DWORD flags);
@@ -45,6 +49,7 @@ private:
     void StopHideTimer() override;
 
     StopNotice notice_;
+    HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
     HWND check1_ = nullptr;
     HWND balloon_ = nullptr;

@@ -26,6 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Clock = BackgroundPosting::Clock;
 using std::chrono::milliseconds;
+using std::chrono::microseconds;
 
 // A US-like layout: letters (Shift for capitals) with the scan codes of a few keys, digits, and
 // what Shift makes of "1".
@@ -145,10 +146,10 @@ struct FakeTarget {
         mostWaiting = std::max(mostWaiting, waiting.size());
         return PostResult::Posted;
     }
-    bool Answer() {
-        if (!answers) return false;
+    std::optional<Clock::duration> Answer() {
+        if (!answers) return std::nullopt;
         ReadOne();
-        return true;
+        return microseconds(100);
     }
     void ReadOne() {
         if (waiting.empty()) return;
@@ -215,17 +216,29 @@ TEST(BackgroundPosting, ALongLine_ShouldArriveWhole_WithNoMoreThanABatchWaiting)
     }
 }
 
+TEST(BackgroundPosting, ALineShorterThanABatch_ShouldGoOutWhole_WithoutWaitingForTheTarget) {
+    FakeTarget target;
+    target.answers = false;  // busy: it reads nothing meanwhile
+    BackgroundPosting posting = Posting(u"{x 1000}");
+    RunPosting(posting, target, 50);
+    EXPECT_EQ(target.waiting.size(), 1002u);  // the x, the Enter's key-down and key-up
+    EXPECT_THAT(std::vector<PostedMessage>(target.waiting.end() - 2, target.waiting.end()),
+                ElementsAre(M(wm::KeyDown, vk::Return, 0x001C0001), M(wm::KeyUp, vk::Return, 0xC01C0001)));
+}
+
 TEST(BackgroundPosting, ATargetThatDoesNotAnswer_ShouldGetNoSecondBatch) {
     FakeTarget target;
     target.answers = false;
-    BackgroundPosting posting = Posting(u"{x 1000}{y 1000}");
+    Text line;  // a batch of x (at most {x 1000} at a time), then more
+    for (std::size_t n = 0; n < kPostsPerBatch; n += 1000) line += u"{x 1000}";
+    BackgroundPosting posting = Posting(line + u"{y 1000}");
     EXPECT_EQ(RunPosting(posting, target, 50), BackgroundPosting::State::Posting);
     EXPECT_EQ(target.waiting.size(), kPostsPerBatch);
     target.answers = true;
     EXPECT_EQ(RunPosting(posting, target), BackgroundPosting::State::Done);
     target.ReadAll();
     ASSERT_EQ(target.lines.size(), 1u);
-    EXPECT_TRUE(target.lines[0] == Text(1000, u'x') + Text(1000, u'y'));
+    EXPECT_TRUE(target.lines[0] == Text(kPostsPerBatch, u'x') + Text(1000, u'y'));
 }
 
 TEST(BackgroundPosting, WithAPause_OneKeyShouldGoAtATime_ThePauseAfterIt) {
@@ -248,11 +261,98 @@ TEST(BackgroundPosting, WithAPause_OneKeyShouldGoAtATime_ThePauseAfterIt) {
     EXPECT_THAT(target.lines, ElementsAre(u"a中"));
 }
 
+// A target that also reads on its own, one message every `readEvery` of the test's clock, as a
+// program does that is slower than the posting. An answer takes `busyAnswer` while it still has
+// something to read and `idleAnswer` once it has read everything; the clock moves on meanwhile.
+struct ReadingTarget : FakeTarget {
+    Clock::time_point now{};
+    Clock::time_point lastRead{};
+    Clock::duration readEvery = milliseconds(1);
+    Clock::duration busyAnswer = microseconds(300);
+    Clock::duration idleAnswer = microseconds(100);
+    Clock::duration everyOtherAnswer{};  // when set, every other answer takes this long instead
+    int answers = 0;
+    int answersWhileReading = 0;
+
+    void ReadUntil(Clock::time_point until) {
+        for (; lastRead + readEvery <= until && !waiting.empty(); lastRead += readEvery) ReadOne();
+        if (waiting.empty()) lastRead = until;
+    }
+    std::optional<Clock::duration> Answer() {
+        ReadUntil(now);
+        const bool reading = !waiting.empty();
+        answersWhileReading += reading ? 1 : 0;
+        Clock::duration took = reading ? busyAnswer : idleAnswer;
+        if (everyOtherAnswer.count() > 0 && ++answers % 2 == 0) took = everyOtherAnswer;
+        now += took;
+        ReadOne();
+        return took;
+    }
+    // Runs the posting the way the window does; the time from the start to its end.
+    Clock::duration Run(BackgroundPosting& posting) {
+        const Clock::time_point start = now;
+        const BackgroundPosting::Post post = [&](const PostedMessage& m) { return Post(m); };
+        const BackgroundPosting::Answers answers = [&] { return Answer(); };
+        for (int i = 0; i < 100'000; ++i) {
+            ReadUntil(now);
+            if (posting.Step(now, post, answers) != BackgroundPosting::State::Posting) break;
+            now = std::max(now, posting.Due());
+        }
+        return now - start;
+    }
+};
+
+TEST(BackgroundPosting, TheEndOfALine_ShouldBeAskedAbout_OnlyOnceTheTargetHasReadIt) {
+    ReadingTarget target;
+    // A short line first, read before the first answer is asked: the target's quickest answer.
+    BackgroundPosting first = Posting(u"hello");
+    target.Run(first);
+    ASSERT_EQ(first.state(), BackgroundPosting::State::Done);
+    EXPECT_EQ(first.QuickestAnswer(), target.idleAnswer);
+    EXPECT_EQ(target.answersWhileReading, 0);
+
+    // A long one takes the target 102 ms to read: a few answers at growing intervals find it still
+    // reading, not one between each two of its messages; the line ends soon after it is read.
+    const ScanLayout layout;
+    BackgroundPosting second(PlanPostedKeys(LineActionsWithEnter(Text(100, u'x')), layout), milliseconds(0),
+                             first.QuickestAnswer());
+    const Clock::duration took = target.Run(second);
+    EXPECT_EQ(second.state(), BackgroundPosting::State::Done);
+    EXPECT_LE(target.answersWhileReading, 6);
+    EXPECT_LE(took, milliseconds(220));
+    target.ReadAll();
+    EXPECT_THAT(target.lines, ElementsAre(u"hello", Text(100, u'x')));
+}
+
+TEST(BackgroundPosting, ATargetThatAnswersSlowly_ShouldNotHoldTheLineUpForLong) {
+    // Its quickest answer was 0.1 ms; now, with nothing to read, every answer takes 5 ms (it is
+    // loaded), or every other one does.
+    for (const bool everyOther : {false, true}) {
+        SCOPED_TRACE(everyOther);
+        ReadingTarget target;
+        target.readEvery = microseconds(10);
+        target.busyAnswer = target.idleAnswer = everyOther ? microseconds(100) : milliseconds(5);
+        if (everyOther) target.everyOtherAnswer = milliseconds(5);
+        const ScanLayout layout;
+        BackgroundPosting posting(PlanPostedKeys(LineActionsWithEnter(Text(100, u'x')), layout), milliseconds(0),
+                                  microseconds(100));
+        const Clock::duration took = target.Run(posting);
+        EXPECT_EQ(posting.state(), BackgroundPosting::State::Done);
+        // Asked at growing intervals for kSettleMostWait at most, then at once.
+        EXPECT_LE(took, 2 * kSettleMostWait);
+        if (!everyOther) {
+            EXPECT_GE(took, kSettleMostWait);
+        }
+        target.ReadAll();
+        EXPECT_THAT(target.lines, ElementsAre(Text(100, u'x')));
+    }
+}
+
 TEST(BackgroundPosting, AStopPartWay_ShouldLetGoOfTheKeysHeld_AndPostNoEnter) {
     FakeTarget target;
     const BackgroundPosting::Post post = [&](const PostedMessage& m) { return target.Post(m); };
     BackgroundPosting posting = Posting(u"^(ac)", 30);
-    posting.Step(Clock::time_point{}, post, [] { return true; });  // Ctrl and its ^a
+    posting.Step(Clock::time_point{}, post, [] { return std::optional(Clock::duration{}); });  // Ctrl and its ^a
     posting.Stop(post);
     EXPECT_EQ(posting.state(), BackgroundPosting::State::Stopped);
     EXPECT_THAT(target.waiting, ElementsAre(M(wm::KeyDown, vk::Control, 0x001D0001), M(wm::Char, 0x01, 0x001E0001),
@@ -396,6 +496,7 @@ public:
         return found;
     }
     bool StillTitled(WindowId window, const Text& title) override { return titles.count(window) && titles[window] == title; }
+    bool TopLevelTitled(WindowId window, const Text& title) override { return StillTitled(window, title); }
     WindowTree& Tree() override { return tree; }
     bool AboveProgram(WindowId window) override {
         return std::find(elevated.begin(), elevated.end(), window) != elevated.end();
@@ -440,6 +541,15 @@ TEST(BackgroundDelivery, AmongWindowsWithOneTitle_ThePickedOneShouldGetTheLineAn
     EXPECT_EQ(delivery.SendLine(target, u"hi"), LineOutcome::Sent);
     EXPECT_THAT(input.posts, ElementsAre(std::pair<WindowId, Text>{404, u"hi"}));
     EXPECT_THAT(delivery.WindowsTitled(target), ElementsAre(400, 300));
+    // The picked window without its control any more: the line goes to the other one; with
+    // neither, there is no target.
+    input.tree.Remove(404);
+    EXPECT_TRUE(delivery.TargetExists(target));
+    EXPECT_EQ(delivery.SendLine(target, u"second"), LineOutcome::Sent);
+    input.tree.Remove(304);
+    EXPECT_FALSE(delivery.TargetExists(target));
+    EXPECT_EQ(delivery.SendLine(target, u"third"), LineOutcome::NotInFront);
+    EXPECT_THAT(input.posts, ElementsAre(std::pair<WindowId, Text>{404, u"hi"}, std::pair<WindowId, Text>{304, u"second"}));
 }
 
 TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevatedOneBeRefused) {
