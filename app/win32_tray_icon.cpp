@@ -66,6 +66,11 @@ bool TrayIconOnScreen::Add(bool sendingImage, const Text& tip) {
         // The shell may still have it (a second word that the taskbar is back): change it instead.
         if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return false;
     }
+    // A notification area that is a window of its own (Wine's, where there is no taskbar) comes up
+    // over the window that has just put its icon there. The window in use stays the top one, so
+    // that closing one of its dialogs gives the front back to it, not to that area.
+    if (GetForegroundWindow() == window_)
+        SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     data.uVersion = NOTIFYICON_VERSION_4;
     version4_ = Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
     return true;
