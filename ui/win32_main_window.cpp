@@ -316,10 +316,6 @@ bool SpeakFormWindow::Create(int showCommand) {
     });
     scheme_->AddMenuItems();
     elevation_.Attach(window_, [this](const Text& path) { return scheme_->SaveTo(path); });
-    // A dropped file loads as if it had been chosen in the dialog; a dropped 方案 opens.
-    fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
-        Guarded([&] { scheme_->OpenPath(path); });
-    });
 
     CentreOnPointerScreen(window_);
 
@@ -412,6 +408,11 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case kRunCommandLine:
+            // Once the window shows: a dropped file loads as if it had been chosen in the dialog, a
+            // dropped 方案 opens. (OLE and the shell are loaded for it only now.)
+            fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
+                Guarded([&] { scheme_->OpenPath(path); });
+            });
             Guarded([&] { putAway_.Begin(trayStart_); });
             Guarded([&] {
                 scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())),
