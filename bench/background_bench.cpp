@@ -3,7 +3,8 @@
 // messages, planned before the clock starts, posted with PostMessageW in a plain loop to the edit
 // (no lookup of the window or the control, no waiting for the target to read them), with the ratio
 // of the two. Lines of 10, 100 and 500 mixed characters (Chinese, full-width and ASCII) and
-// {x 1000}; median of several runs.
+// {x 1000}; median of several runs. Below each, how long after the Enter the sending took the line
+// as ended (made sure the target had read it), which is when the next line may go.
 //
 // The target runs the usual message loop (GetMessage, TranslateMessage, DispatchMessage) on a
 // thread of its own, so its receipt time comes from the same clock. Nothing is brought to the front.
@@ -34,6 +35,7 @@ constexpr UINT kPostNextKey = WM_APP + 15;
 HANDLE g_enter = nullptr;      // set when the target receives Enter
 LARGE_INTEGER g_receivedAt{};  // when it did
 std::wstring g_receivedText;   // the edit's text at that moment
+double g_endedAfterMs = 0;     // how long after the Enter the sending took the line as ended
 HWND g_target = nullptr;
 HWND g_edit = nullptr;
 WNDPROC g_editProc = nullptr;
@@ -116,6 +118,9 @@ double Receipt(LARGE_INTEGER start, const std::wstring& expected) {
     // The rest of this thread's messages, so the next run starts with nothing left over.
     MSG message;
     while (g_sending.LinePosting() && GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    LARGE_INTEGER ended;
+    QueryPerformanceCounter(&ended);
+    g_endedAfterMs = Milliseconds(g_receivedAt, ended);
     if (g_receivedText != expected) return -2.0;
     return Milliseconds(start, g_receivedAt);
 }
@@ -196,11 +201,12 @@ int main(int argc, char** argv) {
     }
     cases.push_back({"{x 1000}", u"{x 1000}", std::wstring(1000, L'x')});
     for (const Case& c : cases) {
-        std::vector<double> floor, sending;
+        std::vector<double> floor, sending, ended;
         // Taking turns, so that a machine busy for a while slows them alike.
         for (int i = 0; i < runs; ++i) {
             floor.push_back(TimeFloor(c.line, c.expected));
             sending.push_back(TimeSending(c.line, c.expected));
+            ended.push_back(g_endedAfterMs);
         }
         if (c.name) {
             printf("%s:\n", c.name);
@@ -210,6 +216,8 @@ int main(int argc, char** argv) {
         const bool floorWhole = std::none_of(floor.begin(), floor.end(), [](double r) { return r < 0; });
         Report("floor: the messages posted in a loop", floor, 0);
         Report("后台发送", sending, floorWhole ? Median(floor) : 0);
+        // The next line can go once the sending has made sure the target read this one's Enter.
+        Report("line taken as ended, after its Enter", ended, 0);
     }
     return 0;
 }

@@ -76,15 +76,19 @@ bool BackgroundPosting::Drain(Clock::time_point now, const Answers& answers, std
 bool BackgroundPosting::StillReading(Clock::time_point now, Clock::duration took) {
     const bool quick = !quickest_ || took <= 2 * *quickest_;
     if (!quickest_ || took < *quickest_) quickest_ = took;
+    if (!settlingSince_) settlingSince_ = now;
+    if (now - *settlingSince_ >= kSettleMostWait) {
+        // Long enough for any line: the rest follow at once, whatever the answers take. Answers
+        // still slow after all that show how this target answers now.
+        if (!quick) quickest_ = took;
+        settling_ = false;
+        return false;
+    }
     if (quick) {
-        slowSince_.reset();
         settleGap_ = kSettleStart;
         return false;
     }
-    if (!slowSince_) slowSince_ = now;
-    if (now - *slowSince_ < kSettleMostWait) return true;
-    quickest_ = took;  // slow for long: this is how the target answers now
-    return false;
+    return true;
 }
 
 BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Post& post, const Answers& answers) {

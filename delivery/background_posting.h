@@ -19,9 +19,11 @@
 //     is asked once the target has had kReadingAllowance for each message (kSettleStart at least)
 //     after the Enter; while one comes back slower than twice the quickest this target gave (it
 //     was still reading), the next is asked a while later, the while doubling up to a quarter of
-//     kSettleMostWait; once one comes back quick, the rest follow at once. After kSettleMostWait of slow answers the target is taken as
-//     it is now (loaded, not reading our line) and the rest follow at once too. How soon the first
-//     answer is asked changes only when the line counts as ended, never what arrives.
+//     kSettleMostWait; one that comes back quick is followed by the next at once. kSettleMostWait
+//     after the first answer, however they came, the rest follow at once: a target that answers
+//     now slower, now quicker (a loaded machine) holds the line's end up for that long at most,
+//     and one slow all that while is taken as it is now (loaded, not reading our line). How soon
+//     the answers are asked changes only when the line counts as ended, never what arrives.
 // A post the system refuses for a full queue all the same is posted again a moment later; a target
 // that does not answer (hung) is asked again after kBusyWait and gets nothing more meanwhile. With a
 // pause (KeyDelay) one key goes at a time, the pause after it, and the end of the line waits for
@@ -100,7 +102,7 @@ private:
     std::optional<Clock::duration> quickest_;
     bool settling_ = false;  // the line is out; only the answers for its end are still owed
     Clock::duration settleGap_ = kSettleStart;
-    std::optional<Clock::time_point> slowSince_;
+    std::optional<Clock::time_point> settlingSince_;  // when the first answer for its end came
 };
 
 }  // namespace ulmora

@@ -273,6 +273,7 @@ struct ReadingTarget : FakeTarget {
     Clock::duration everyOtherAnswer{};  // when set, every other answer takes this long instead
     int answers = 0;
     int answersWhileReading = 0;
+    Clock::duration answering{};  // the time the answers themselves took
 
     void ReadUntil(Clock::time_point until) {
         for (; lastRead + readEvery <= until && !waiting.empty(); lastRead += readEvery) ReadOne();
@@ -285,6 +286,7 @@ struct ReadingTarget : FakeTarget {
         Clock::duration took = reading ? busyAnswer : idleAnswer;
         if (everyOtherAnswer.count() > 0 && ++answers % 2 == 0) took = everyOtherAnswer;
         now += took;
+        answering += took;
         ReadOne();
         return took;
     }
@@ -326,25 +328,31 @@ TEST(BackgroundPosting, TheEndOfALine_ShouldBeAskedAbout_OnlyOnceTheTargetHasRea
 
 TEST(BackgroundPosting, ATargetThatAnswersSlowly_ShouldNotHoldTheLineUpForLong) {
     // Its quickest answer was 0.1 ms; now, with nothing to read, every answer takes 5 ms (it is
-    // loaded), or every other one does.
-    for (const bool everyOther : {false, true}) {
-        SCOPED_TRACE(everyOther);
-        ReadingTarget target;
-        target.readEvery = microseconds(10);
-        target.busyAnswer = target.idleAnswer = everyOther ? microseconds(100) : milliseconds(5);
-        if (everyOther) target.everyOtherAnswer = milliseconds(5);
-        const ScanLayout layout;
-        BackgroundPosting posting(PlanPostedKeys(LineActionsWithEnter(Text(100, u'x')), layout), milliseconds(0),
-                                  microseconds(100));
-        const Clock::duration took = target.Run(posting);
-        EXPECT_EQ(posting.state(), BackgroundPosting::State::Done);
-        // Asked at growing intervals for kSettleMostWait at most, then at once.
-        EXPECT_LE(took, 2 * kSettleMostWait);
-        if (!everyOther) {
-            EXPECT_GE(took, kSettleMostWait);
+    // loaded), or every other one does (a machine loaded now and then), for a short and a long line.
+    for (const std::size_t length : {std::size_t{100}, std::size_t{1000}}) {
+        for (const bool everyOther : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << (everyOther ? " every other answer slow" : " all slow"));
+            ReadingTarget target;
+            target.readEvery = microseconds(10);
+            target.busyAnswer = target.idleAnswer = everyOther ? microseconds(100) : milliseconds(5);
+            if (everyOther) target.everyOtherAnswer = milliseconds(5);
+            const ScanLayout layout;
+            std::vector<PostedKey> keys = PlanPostedKeys(LineActionsWithEnter(Text(length, u'x')), layout);
+            std::size_t messages = 0;
+            for (const PostedKey& key : keys) messages += key.size();
+            BackgroundPosting posting(std::move(keys), milliseconds(0), microseconds(100));
+            const Clock::duration took = target.Run(posting);
+            EXPECT_EQ(posting.state(), BackgroundPosting::State::Done);
+            // Beside the answers' own time: the allowance for reading, then answers asked at growing
+            // intervals for kSettleMostWait at most (the last interval a quarter of it), then at once.
+            const Clock::duration waited = took - target.answering;
+            EXPECT_LE(waited, messages * kReadingAllowance + kSettleMostWait + kSettleMostWait / 4);
+            if (!everyOther) {
+                EXPECT_GE(took, kSettleMostWait);
+            }
+            target.ReadAll();
+            EXPECT_THAT(target.lines, ElementsAre(Text(length, u'x')));
         }
-        target.ReadAll();
-        EXPECT_THAT(target.lines, ElementsAre(Text(100, u'x')));
     }
 }
 
