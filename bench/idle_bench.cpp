@@ -1,8 +1,9 @@
 // idle_bench.exe: what Ulmora.exe costs while it waits and while it sends, next to the floor with the
-// same controls (bench_floor_controls.exe) running over the same seconds. Four phases of SECONDS
+// same controls (bench_floor_controls.exe) running over the same seconds. Five phases of SECONDS
 // each (60 unless told): stopped with a 方案 open (lines and a target, 自动喊话 unticked), sending
-// every 5 s into a window of the benchmark's own, stopped again after that sending, and stopped
-// with the pointer resting on 自动喊话 (its tip shows and goes). For each program and phase it
+// every 5 s into a window of the benchmark's own, stopped again after that sending, stopped with
+// the pointer resting on 自动喊话 (its tip shows and goes), and the same with the pointer on the
+// floor's box instead (Wine wakes the window under a resting pointer). For each program and phase it
 // prints the CPU time (user + kernel) and the wake-ups it can see:
 //
 //   - CPU time from the Linux scheduler's account of every thread of the process (nanoseconds), and
@@ -16,7 +17,7 @@
 // started with a switch of its own that it passes over (/bench-tag:...), which finds its Linux
 // process by its command line. The stored settings the 方案 writes are put back afterwards.
 //
-// Run by hand on Linux, under Wine on a virtual display (about SECONDS x 4 + 20 s):
+// Run by hand on Linux, under Wine on a virtual display (about SECONDS x 5 + 25 s):
 //   cmake --build build/win --target idle_bench Ulmora bench_floor_controls
 //   tests/e2e/run_in_bed.sh build/win build/win/bench/idle_bench.exe Z:$PWD/build/win/ui/Ulmora.exe
 //       Z:$PWD/build/win/bench/bench_floor_controls.exe [SECONDS]     (one command line)
@@ -350,6 +351,11 @@ int wmain(int argc, wchar_t** argv) {
                 if (PointAt(ulmora.window)) {
                     Sleep(kSettleMs);
                     measure("stopped, the pointer resting on 自动喊话");
+                }
+                // Wine wakes whichever window the pointer rests on: the same for the floor's box.
+                if (PointAt(floor.window)) {
+                    Sleep(kSettleMs);
+                    measure("stopped, the pointer resting on the floor's 自动喊话 instead");
                 }
             } else {
                 std::printf("idle_bench: 自动喊话 could not be unticked\n");
