@@ -129,8 +129,14 @@ def test_run_settings_change():
         tick(b)
         # Right after one of B's lines the next is two seconds away; from the first key on, B holds
         # its lines back while the person types (the wait of 3 seconds), so no line of B meets the keys.
+        # The first key is a Shift (it types nothing) at once, and another once A is in front, just
+        # before the system menu: however long bringing A forward takes on a loaded machine, the
+        # keys that follow come within the 3 seconds of the last.
         wait_for("a line of B", lambda: tb.lines(), timeout=10, step=0.05)
         wait_for("a fresh line of B", lambda: len(tb.lines()) > 1, timeout=10, step=0.02)
+        xdo("key", "shift")
+        front(a)
+        xdo("key", "shift")
         dialog = open_run_settings(a)
         xdo("type", "2")
         xdo("key", "Tab", "Tab")
