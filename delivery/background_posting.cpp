@@ -5,6 +5,8 @@
 
 namespace ulmora {
 
+std::size_t AnswersProvingRead(std::size_t unread) { return 2 * (unread + 1); }
+
 BackgroundPosting::BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause,
                                      std::optional<Clock::duration> quickestAnswer)
     : pause_(pause), quickest_(quickestAnswer) {
@@ -25,7 +27,7 @@ bool BackgroundPosting::PostKey(Clock::time_point now, const Post& post) {
         case PostResult::QueueFull:
             // Nothing is lost: the same message goes again a moment later, once the target has read
             // what waits of ours.
-            owed_ = unread_ + 1;
+            owed_ = AnswersProvingRead(unread_);
             due_ = now + kQueueFullWait;
             return false;
         case PostResult::Refused:
@@ -42,7 +44,7 @@ bool BackgroundPosting::PostKey(Clock::time_point now, const Post& post) {
     }
     if (LoopMakesCharacter(key)) {
         ++unread_;  // the character the loop will queue
-        owed_ = unread_ + 1;
+        owed_ = AnswersProvingRead(unread_);
     }
     ++nextKey_;
     nextInKey_ = 0;
@@ -107,7 +109,7 @@ BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Po
             return state_;
         }
         if (pause_.count() == 0 && unread_ >= kPostsPerBatch) {
-            owed_ = unread_ + 1;  // a batch is out: the target reads it before the next one
+            owed_ = AnswersProvingRead(unread_);  // a batch is out: the target reads it before the next one
             due_ = now;
             return state_;
         }

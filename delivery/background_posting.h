@@ -50,6 +50,14 @@ inline constexpr std::chrono::milliseconds kSettleStart{10};
 inline constexpr std::chrono::microseconds kReadingAllowance{500};
 inline constexpr std::chrono::milliseconds kSettleMostWait{1000};
 
+// How many answers in a row make sure the `unread` messages that waited before the first are read.
+// One loop turn per answer would need unread + 1; but the target's GetMessage answers every sent
+// message that is waiting before it hands out a posted one, and under load the next ask can arrive
+// while it is still at that (seen under Wine with one core busy: a Backspace's character overtaken
+// by the keys after it). Twice as many leave room for an ask answered in the same turn as the one
+// before it.
+std::size_t AnswersProvingRead(std::size_t unread);
+
 enum class PostResult : std::uint8_t {
     Posted,
     QueueFull,  // the target's queue has no room now: try again later

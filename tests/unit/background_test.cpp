@@ -146,8 +146,17 @@ struct FakeTarget {
         mostWaiting = std::max(mostWaiting, waiting.size());
         return PostResult::Posted;
     }
+    // Asks answered in the same turn of its loop as the one before, reading nothing more (the next
+    // ask came while it was still answering).
+    int sameTurnAnswers = 0;
+    int answeredThisTurn = 0;
     std::optional<Clock::duration> Answer() {
         if (!answers) return std::nullopt;
+        if (answeredThisTurn > 0 && answeredThisTurn <= sameTurnAnswers) {
+            ++answeredThisTurn;
+            return microseconds(100);
+        }
+        answeredThisTurn = 1;
         ReadOne();
         return microseconds(100);
     }
@@ -197,6 +206,20 @@ TEST(BackgroundPosting, TheCharactersTheTargetsLoopMakes_ShouldComeInTheirPlace_
     }
     target.ReadAll();
     EXPECT_THAT(target.lines, ElementsAre(u"abd", u"x", u"second", u"third"));
+}
+
+TEST(BackgroundPosting, ACharacterTheLoopMakes_ShouldKeepItsPlace_WhenTwoAsksAreAnsweredInOneTurn) {
+    // Under load the target's GetMessage may answer the next ask too before it hands out a posted
+    // message: one turn, two answers. The Backspace's character must still come before the g, and
+    // the first line's Enter before the next line.
+    FakeTarget target;
+    target.sameTurnAnswers = 1;
+    for (const char16_t* line : {u"abcdef{BS}g", u"next"}) {
+        BackgroundPosting posting = Posting(line);
+        EXPECT_EQ(RunPosting(posting, target), BackgroundPosting::State::Done);
+    }
+    target.ReadAll();
+    EXPECT_THAT(target.lines, ElementsAre(u"abcdeg", u"next"));
 }
 
 TEST(BackgroundPosting, ALongLine_ShouldArriveWhole_WithNoMoreThanABatchWaiting) {
