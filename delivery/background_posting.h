@@ -9,7 +9,8 @@
 // that waited before the first are read. Three things wait for that:
 //   - the rest of a line after a key whose key-down the loop turns into a character (Tab,
 //     Backspace, Esc, a key under Alt, an Enter inside the line): the loop queues that character
-//     behind what already waits, so anything posted meanwhile would overtake it;
+//     behind what already waits, so anything posted meanwhile would overtake it. The target first
+//     gets kReadingAllowance for each message waiting (kSettleStart at least) to read them;
 //   - the next batch once kPostsPerBatch messages of ours may be waiting, so that the system's
 //     limit of 10,000 posted messages waiting for a thread is never reached and the target's own
 //     posts keep their room. A line shorter than that is posted without a wait;
