@@ -54,10 +54,19 @@ def front(app):
 
 def system_menu(app, shot=None):
     """Opens the system menu of that Ulmora with Alt+Space; `shot` keeps a picture of it."""
-    front(app)
-    xdo("mousemove", 5, 5)
-    xdo("key", "alt+space")
-    wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+    # Real keys go where X has its focus, which the other Ulmora's window can keep after a click
+    # here (wine-notes): when Alt+Space opened no menu, the window is clicked again and it is
+    # pressed once more.
+    for attempt in range(2):
+        front(app)
+        xdo("mousemove", 5, 5)
+        xdo("key", "alt+space")
+        try:
+            wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=3)
+            break
+        except AssertionError:
+            if attempt == 1:
+                raise
     if shot:
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, shot)])
 
