@@ -121,17 +121,13 @@ BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Po
         if (!PostKey(now, post)) return state_;
         postedThisTurn += posted_.size() - before;
         keyPosted = true;
-        if (pause_.count() == 0 && owed_ > 0 && LoopMakesCharacter(keys_[nextKey_ - 1])) {
-            // The loop queues the character of that key behind what waits. The target gets the
-            // time to read before it is asked whether it has: on a loaded machine its loop can
-            // answer many asks in one turn, so the answers alone let the next keys overtake it.
-            settling_ = nextKey_ == keys_.size();
-            due_ = now + std::max<Clock::duration>(kSettleStart, unread_ * kReadingAllowance);
-            return state_;
-        }
-        if (nextKey_ == keys_.size() && owed_ > 0 && pause_.count() == 0) {
-            // The line is out; the answers for its end come once the target has had time to read it.
-            settling_ = true;
+        const bool lineOut = nextKey_ == keys_.size();
+        if (pause_.count() == 0 && owed_ > 0 && (lineOut || LoopMakesCharacter(keys_[nextKey_ - 1]))) {
+            // The loop queues the character of that key behind what waits, and once the line is out
+            // its Enter's must be in place before the next line. The target gets the time to read
+            // before it is asked whether it has: on a loaded machine its loop can answer many asks
+            // in one turn, so the answers alone let what follows overtake it.
+            settling_ = lineOut;
             due_ = now + std::max<Clock::duration>(kSettleStart, unread_ * kReadingAllowance);
             return state_;
         }
