@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "delivery/win32_integrity.h"
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 #include "platform/win32_settings.h"
 
 namespace ulmora::win32 {

@@ -23,7 +23,7 @@
 #include "delivery/background_messages.h"
 #include "delivery/key_string.h"
 #include "delivery/win32_background_sending.h"
-#include "target/win32_window_tree.h"
+#include "targeting/win32_window_tree.h"
 
 namespace {
 

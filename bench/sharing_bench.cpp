@@ -28,7 +28,7 @@
 #include "delivery/win32_foreground_sending.h"
 #include "delivery/win32_send_keys.h"
 #include "delivery/win32_stop_key.h"
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 #include "engine/clock_random.h"
 #include "engine/shout_state.h"
 #include "engine/shout_tick.h"

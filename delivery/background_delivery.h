@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "delivery/background_posting.h"
-#include "target/control_place.h"
+#include "targeting/control_place.h"
 #include "delivery/key_string.h"
 #include "engine/line_port.h"
 #include "engine/shout_state.h"

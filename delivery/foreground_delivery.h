@@ -12,7 +12,7 @@
 
 #include "delivery/keyboard_sharing.h"
 #include "engine/line_port.h"
-#include "target/target_choice.h"
+#include "targeting/target_choice.h"
 
 namespace ulmora {
 

@@ -12,7 +12,7 @@
 #include "delivery/background_delivery.h"
 #include "delivery/win32_posting_timer.h"
 #include "delivery/win32_target_level.h"
-#include "target/win32_window_tree.h"
+#include "targeting/win32_window_tree.h"
 
 namespace ulmora::win32 {
 

@@ -5,7 +5,7 @@
 
 #include "delivery/click_guard.h"
 #include "delivery/win32_click_guard.h"
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 
 namespace ulmora::win32 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "delivery/target_level.h"
 #include "delivery/win32_integrity.h"
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 
 namespace ulmora::win32 {
 

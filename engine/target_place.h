@@ -1,7 +1,7 @@
 #pragma once
 // Where a picked control sits in its top-level window, as the target keeps it: a plain value, read
 // and written as text in a 方案 and followed down the window tree by the target's own rules
-// (target/control_place.h).
+// (targeting/control_place.h).
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 #include "platform/win32_text.h"
 #include "ui/res/resource.h"
-#include "target/target_form.h"
+#include "targeting/target_form.h"
 #include "ui/win32_dialog_box.h"
 
 namespace ulmora::win32 {

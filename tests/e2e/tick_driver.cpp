@@ -33,7 +33,7 @@
 #include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 #include "delivery/win32_send_keys.h"
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "delivery/background_delivery.h"
 #include "delivery/background_messages.h"
 #include "delivery/background_posting.h"
-#include "target/control_place.h"
+#include "targeting/control_place.h"
 #include "delivery/key_events.h"
 
 namespace ulmora {

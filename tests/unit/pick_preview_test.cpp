@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "target/pick_preview.h"
+#include "targeting/pick_preview.h"
 
 namespace ulmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "target/window_picker.h"
+#include "targeting/window_picker.h"
 
 namespace ulmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "delivery/foreground_delivery.h"
-#include "target/target_choice.h"
+#include "targeting/target_choice.h"
 #include "engine/shout_tick.h"
 
 namespace ulmora {

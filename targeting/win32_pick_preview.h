@@ -4,7 +4,7 @@
 // WindowFromPoint never reports them, so the pick sees the screen as if they were not there.
 #include <windows.h>
 
-#include "target/pick_preview.h"
+#include "targeting/pick_preview.h"
 
 namespace ulmora::win32 {
 

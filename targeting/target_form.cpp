@@ -1,4 +1,4 @@
-#include "target/target_form.h"
+#include "targeting/target_form.h"
 
 #include "engine/typed_text.h"
 

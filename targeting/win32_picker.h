@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "target/window_picker.h"
+#include "targeting/window_picker.h"
 
 namespace ulmora::win32 {
 

@@ -1,4 +1,4 @@
-#include "target/window_picker.h"
+#include "targeting/window_picker.h"
 
 namespace ulmora {
 namespace {

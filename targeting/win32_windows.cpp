@@ -1,4 +1,4 @@
-#include "target/win32_windows.h"
+#include "targeting/win32_windows.h"
 
 #include <windows.h>
 

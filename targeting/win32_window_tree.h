@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "target/control_place.h"
+#include "targeting/control_place.h"
 
 namespace ulmora::win32 {
 

@@ -1,4 +1,4 @@
-#include "target/win32_picker.h"
+#include "targeting/win32_picker.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "target/win32_magnifier.h"
+#include "targeting/win32_magnifier.h"
 
 #include <utility>
 
 #include "platform/win32_guarded.h"
 #include "platform/win32_text.h"
-#include "target/win32_picker.h"
-#include "target/win32_window_tree.h"
+#include "targeting/win32_picker.h"
+#include "targeting/win32_window_tree.h"
 
 namespace ulmora::win32 {
 namespace {

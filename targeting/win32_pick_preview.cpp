@@ -1,11 +1,11 @@
-#include "target/win32_pick_preview.h"
+#include "targeting/win32_pick_preview.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <exception>
 #include <string>
 
-#include "target/win32_picker.h"
+#include "targeting/win32_picker.h"
 
 namespace ulmora::win32 {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/text.h"
-#include "target/window_picker.h"
+#include "targeting/window_picker.h"
 
 namespace ulmora {
 

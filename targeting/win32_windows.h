@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "target/target_choice.h"
+#include "targeting/target_choice.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {

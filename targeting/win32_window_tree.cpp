@@ -1,4 +1,4 @@
-#include "target/win32_window_tree.h"
+#include "targeting/win32_window_tree.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "target/control_place.h"
+#include "targeting/control_place.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "target/target_choice.h"
+#include "targeting/target_choice.h"
 
 #include <algorithm>
 

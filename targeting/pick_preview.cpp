@@ -1,4 +1,4 @@
-#include "target/pick_preview.h"
+#include "targeting/pick_preview.h"
 
 #include <algorithm>
 

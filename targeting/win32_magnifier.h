@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "engine/shout_state.h"
-#include "target/win32_pick_preview.h"
-#include "target/window_picker.h"
+#include "targeting/win32_pick_preview.h"
+#include "targeting/window_picker.h"
 
 namespace ulmora::win32 {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "target/target_choice.h"
+#include "targeting/target_choice.h"
 #include "engine/shout_state.h"
 #include "engine/text.h"
 #include "engine/user_settings.h"
