@@ -80,6 +80,22 @@ private:
     mutable std::unordered_map<char16_t, std::optional<KeyStroke>> strokes_;
 };
 
+// The mark at a line's end: one pixel of the control made invalid, and whether it has been painted.
+// A window that is not shown (hidden, or in a minimised window) has nothing to paint.
+class PaintMark final : public ReadMark {
+public:
+    explicit PaintMark(HWND control) : control_(control) {}
+    bool Set() override {
+        if (!IsWindowVisible(control_) || IsIconic(GetAncestor(control_, GA_ROOT))) return false;
+        const RECT pixel{0, 0, 1, 1};
+        return InvalidateRect(control_, &pixel, FALSE) && GetUpdateRect(control_, nullptr, FALSE);
+    }
+    bool Seen() override { return !IsWindow(control_) || !GetUpdateRect(control_, nullptr, FALSE); }
+
+private:
+    HWND control_;
+};
+
 }  // namespace
 
 void BackgroundSending::Attach(HWND window, UINT stepMessage, Ended ended, std::function<std::uint32_t()> keyDelayMs,
@@ -151,7 +167,8 @@ BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
         if (!SendMessageTimeoutW(control_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result)) return std::nullopt;
         return BackgroundPosting::Clock::now() - asked;
     };
-    const State state = posting_->Step(BackgroundPosting::Clock::now(), post, answers);
+    PaintMark mark(control_);
+    const State state = posting_->Step(BackgroundPosting::Clock::now(), post, answers, &mark);
     quickestAnswer_ = posting_->QuickestAnswer();
     if (state == State::Posting) {
         const auto wait = posting_->Due() - BackgroundPosting::Clock::now();
