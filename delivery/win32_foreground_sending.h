@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/delivery_choice.h"
 #include "delivery/foreground_delivery.h"
 #include "delivery/keyboard_sharing.h"
 #include "delivery/win32_line_typing.h"
 #include "delivery/win32_target_level.h"
+#include "targeting/win32_windows.h"
 
 namespace ulmora::win32 {
 
@@ -57,6 +59,7 @@ public:
     bool AppActivate(const Text& title) override;
     std::vector<WindowSeen> VisibleTopLevelWindows() override;
     bool AppActivateWindow(WindowId window, const LineTarget& target) override;
+    bool ComingToFront() override { return coming_; }
     Typed SendKeys(const Text& keys) override;
     bool LineStillTyping() override { return typing_.Active(); }
     std::int64_t KeyboardWaitMs() override;
@@ -88,8 +91,34 @@ private:
     // comes meanwhile types nothing; the sequential mode tries its line again on the next one.
     // Nor while a mouse button is held down in this program: a click must not lose its focus.
     bool MayActivate() const;
+    // Takes a step at bringing the window forward: true when it is in front now; false, with
+    // coming_, while it may still come (the wait timer takes the next steps).
+    bool Activate(std::optional<BringingForward> fresh);
     void ArmWait();
     void ShowWaiting(bool waiting);
+    // The give-back's wait for the target to read its keys, a step on the wait timer at a time.
+    void StepGiveBack();
+    void GiveFrontBackNow();
+    void EndGiveBack();
+    static void CALLBACK TargetAnswered(HWND, UINT, ULONG_PTR self, LRESULT);
+
+    // The window in front before the line comes back once the target has read the line's keys: it
+    // answers WM_NULL (SendMessageCallback, so nothing here waits for it), then the window with its
+    // keyboard focus paints a part made invalid after that, which a thread does only with no input
+    // left to read. Meanwhile the turn stays taken and a line to be sent waits.
+    struct GiveBack {
+        HWND window = nullptr;      // to come back in front
+        std::optional<BringingForward> forward;  // once the target has read its keys
+        HWND target = nullptr;      // the target last typed into
+        HWND focus = nullptr;       // the window painted in it, once it has answered
+        ULONGLONG startedMs = 0;
+        bool giveUpTurn = false;    // the turn ended meanwhile: let go of it when done
+        bool lineWaits = false;     // a line was asked for meanwhile: it may go when done
+    };
+    std::optional<GiveBack> giveBack_;
+    bool targetAnswered_ = false;
+    std::optional<BringingForward> forward_;  // the target on its way to the front, or its last try
+    bool coming_ = false;
 
     LineTyping typing_;
     TargetLevelCheck level_;

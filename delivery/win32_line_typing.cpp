@@ -16,12 +16,13 @@ void LineTyping::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ende
 }
 
 Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
-    if (paced_ || (keyDelayMs > 0 && !pieces_)) return TypePaced(keys, delivery, keyDelayMs);
+    // A pasted line goes a step at a time too: the target is given the time to take each paste.
+    if (paced_ || ((keyDelayMs > 0 || delivery == Delivery::Paste) && !pieces_))
+        return TypePaced(keys, delivery, keyDelayMs);
     return TypeAtFullSpeed(keys, delivery);
 }
 
 Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
-    if (delivery == Delivery::Paste && !pieces_) return PasteKeyString(keys);
     const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);
     if (!events) return Typed::Broken;
     if (pieces_) {
@@ -61,9 +62,18 @@ Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t k
     if (steps.empty()) return Typed::Whole;  // an empty line: only its Enter goes, paced as a line of its own
     bool pastes = false;
     for (const DeliveryStep& step : steps) pastes = pastes || !step.paste.empty();
+    // Only keys, at full speed (the Enter of a pasted line typed alone): the clipboard is not touched.
+    if (!pastes && keyDelayMs == 0) return PasteKeyString(keys);
     if (pastes) {
-        paste_.emplace();
-        const Typed begun = paste_->Begin();
+        if (!paste_) paste_ = std::make_unique<PasteSession>();
+        // The last line's clipboard still waits to be put back: as good as held.
+        const Typed begun = ending_ ? Typed::Nothing : paste_->Begin();
+        if (begun == Typed::Nothing) {
+            const unsigned long long now = GetTickCount64();
+            if (clipboardHeldSinceMs_ == 0) clipboardHeldSinceMs_ = now;
+            if (now - clipboardHeldSinceMs_ < kClipboardWaitMs) return Typed::Later;
+        }
+        clipboardHeldSinceMs_ = 0;
         if (begun != Typed::Whole) {
             paste_.reset();
             return begun;  // the clipboard stayed held: nothing was typed
@@ -92,6 +102,20 @@ PiecewiseTyping::State LineTyping::NextPiece() {
 }
 
 PacedTyping::State LineTyping::NextStep() {
+    if (paste_) {
+        // The paste before must have been taken, and the clipboard be ours for the next one.
+        const DeliveryStep* next = paced_->Next();
+        const PasteSession::Gate gate = paste_->Ready(next);
+        if (gate == PasteSession::Gate::Wait) {
+            if (stepTimer_.Set(std::chrono::milliseconds(1))) return PacedTyping::State::Typing;
+            paced_->Stop(SendKeyEventsNow);
+            return PacedTyping::State::Stopped;
+        }
+        if (gate == PasteSession::Gate::Broken && next != nullptr) {
+            paced_->Stop(SendKeyEventsNow);
+            return PacedTyping::State::Stopped;
+        }
+    }
     const HWND front = front_;
     const PacedTyping::State state = paced_->Step(
         [] { return PacedTyping::Clock::now(); },
@@ -128,7 +152,10 @@ void LineTyping::OnPieceTimer() {
 }
 
 void LineTyping::OnStepMessage() {
-    if (!paced_) return;  // a message set for a typing that has ended
+    if (!paced_) {
+        if (ending_) StepEnding();
+        return;  // else a message set for a typing that has ended
+    }
     PacedTyping::State state = PacedTyping::State::Stopped;
     try {
         state = NextStep();
@@ -151,10 +178,21 @@ void LineTyping::EndPieces() {
 void LineTyping::EndPaced() {
     stepTimer_.Cancel();
     paced_.reset();
-    paste_.reset();  // the clipboard gets back what it held before the line
+    // The clipboard gets back what it held before the line, once the target has taken the last
+    // paste and let go of it.
+    if (paste_ && paste_->Begun() && paste_->Ready(nullptr) == PasteSession::Gate::Wait) ending_ = std::move(paste_);
+    paste_.reset();
+    if (ending_ && !stepTimer_.Set(std::chrono::milliseconds(5))) ending_.reset();
+}
+
+void LineTyping::StepEnding() {
+    if (ending_->Ready(nullptr) == PasteSession::Gate::Wait && stepTimer_.Set(std::chrono::milliseconds(5))) return;
+    ending_.reset();
 }
 
 void LineTyping::Stop() {
+    clipboardHeldSinceMs_ = 0;
+    if (paste_ && !paced_) paste_.reset();  // a line that waited for the clipboard and never went
     if (pieces_) {
         pieces_->Stop(SendKeyEventsNow);
         EndPieces();
@@ -167,6 +205,7 @@ void LineTyping::Stop() {
 
 void LineTyping::Shutdown() {
     Stop();
+    ending_.reset();  // one last try at putting the clipboard back
     stepTimer_.Shutdown();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "engine/delivery_choice.h"
@@ -31,9 +32,10 @@ public:
     void Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ended ended);
 
     // Types the key string into the foreground window in the delivery, `keyDelayMs` between two
-    // keys. A short line at full speed goes at once; a long one, or one with a pause, starts a
-    // typing that goes on in later turns and is Whole once its start went out. While a typing goes
-    // on, keys are queued behind it (the Enter after its line).
+    // keys. A short line at full speed goes at once; a long one, one with a pause, or one with text
+    // to paste starts a typing that goes on in later turns and is Whole once its start went out.
+    // While a typing goes on, keys are queued behind it (the Enter after its line). Later while
+    // another program holds the clipboard a line needs, for kClipboardWaitMs at most.
     Typed Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
     bool Active() const { return pieces_.has_value() || paced_.has_value(); }
 
@@ -51,6 +53,7 @@ private:
     PacedTyping::State NextStep();
     void EndPieces();
     void EndPaced();
+    void StepEnding();
 
     HWND window_ = nullptr;
     UINT_PTR pieceTimer_ = 0;
@@ -58,7 +61,11 @@ private:
     HWND front_ = nullptr;  // the window in front when the typing began
     std::optional<PiecewiseTyping> pieces_;
     std::optional<PacedTyping> paced_;
-    std::optional<PasteSession> paste_;  // the clipboard, lent to a paced line with text to paste
+    // The clipboard, lent to a line with text to paste; once the line is over, until what it held
+    // could be put back (the target may still be reading).
+    std::unique_ptr<PasteSession> paste_;
+    std::unique_ptr<PasteSession> ending_;
+    unsigned long long clipboardHeldSinceMs_ = 0;  // 0: the clipboard was not found held
     PostingTimer stepTimer_;
 };
 

@@ -2,6 +2,8 @@
 // Finding and activating top-level windows by title: the lookup and AppActivate of the tick, and
 // the list of windows the choice of the target (delivery/target_choice.h) reads.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "targeting/target_choice.h"
@@ -37,5 +39,36 @@ std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram = false);
 // Brings this window back to the foreground, as a window is given back after a line. True when it
 // is then in front.
 bool BringBackToFront(std::uintptr_t window);
+
+// Bringing a window to the front as steps, for a caller whose thread must not wait: each Step does
+// what is due now (a minimised window restored, SetForegroundWindow, then a few tries with the
+// foreground lock lifted, since a foreground change made from another process can take a moment to
+// land) and says whether the window is in front; DueMs says when to look again (GetTickCount64
+// time). The functions above are the same steps, waited out.
+class BringingForward {
+public:
+    enum class State : std::uint8_t { Going, InFront, NotInFront };
+
+    // As ActivateWindowByTitle, ActivateWindow and BringBackToFront: nothing when there is no such
+    // window to bring forward.
+    static std::optional<BringingForward> ByTitle(const Text& title);
+    static std::optional<BringingForward> Window(std::uintptr_t window, const Text& title, bool contains = false);
+    static std::optional<BringingForward> Back(std::uintptr_t window);
+
+    State Step();
+    State state() const { return state_; }
+    std::uint64_t DueMs() const { return dueMs_; }
+    std::uintptr_t window() const { return window_; }
+
+private:
+    BringingForward(std::uintptr_t window, std::function<bool()> inFront);
+
+    std::uintptr_t window_;
+    std::function<bool()> inFront_;
+    State state_ = State::Going;
+    int phase_ = 0;  // 0: restore a minimised window, 1: the first try, 2..: the tries after it
+    int restoreLooks_ = 0;
+    std::uint64_t dueMs_ = 0;
+};
 
 }  // namespace ulmora::win32
