@@ -98,13 +98,12 @@ private:
 
 }  // namespace
 
-void BackgroundSending::Attach(HWND window, UINT stepMessage, Ended ended, std::function<std::uint32_t()> keyDelayMs,
+void BackgroundSending::Attach(LineWakeup& wakeup, Ended ended, std::function<std::uint32_t()> keyDelayMs,
                                std::function<ControlPlace()> place) {
-    window_ = window;
+    wakeup_ = &wakeup;
     ended_ = std::move(ended);
     keyDelayMs_ = std::move(keyDelayMs);
     place_ = std::move(place);
-    timer_.Attach(window, stepMessage);
 }
 
 std::vector<WindowId> BackgroundSending::TopLevelWindowsTitled(const Text& rawTitle, bool hiddenToo) {
@@ -173,7 +172,7 @@ BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
     if (state == State::Posting) {
         const auto wait = posting_->Due() - BackgroundPosting::Clock::now();
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait);
-        if (!timer_.Set(std::max(micros, std::chrono::microseconds(0)))) {
+        if (wakeup_ == nullptr || !wakeup_->WakeAfter(std::max(micros, std::chrono::microseconds(0)))) {
             // No timer: the rest cannot be paced. Cut rather than left hanging for good.
             posting_->Stop(post);
             anyPosted_ = posting_->AnyPosted();
@@ -189,27 +188,20 @@ BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
     return state;
 }
 
-void BackgroundSending::OnStepMessage() {
+void BackgroundSending::OnWake() {
     if (!posting_) return;
     if (BackgroundPosting::Clock::now() < posting_->Due()) {
-        // Early (a setting of the timer that was replaced): wait for the due time.
-        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(posting_->Due() - BackgroundPosting::Clock::now());
-        timer_.Set(wait);
-        return;
+        // Early (woken for another part of the machine): wait for the due time.
+        const auto wait = std::chrono::ceil<std::chrono::microseconds>(posting_->Due() - BackgroundPosting::Clock::now());
+        if (wakeup_->WakeAfter(wait)) return;
     }
     Continue(false);
 }
 
 void BackgroundSending::Stop() {
-    timer_.Cancel();
     if (!posting_) return;
     posting_->Stop([this](const PostedMessage& m) { return Post(m); });
     posting_.reset();
-}
-
-void BackgroundSending::Shutdown() {
-    Stop();
-    timer_.Shutdown();
 }
 
 }  // namespace ulmora::win32

@@ -26,10 +26,11 @@ ForegroundSending::~ForegroundSending() {
     if (turn_ != nullptr) CloseHandle(turn_);  // a turn still held ends with the handle
 }
 
-void ForegroundSending::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, LineTyping::Ended ended,
-                               Choice choice, Waits waits) {
+void ForegroundSending::Attach(HWND window, LineWakeup& wakeup, LineTyping::Ended ended, Choice choice,
+                               Waits waits) {
     window_ = window;
-    typing_.Attach(window, pieceTimer, stepMessage, [this, ended = std::move(ended)](bool whole) {
+    wakeup_ = &wakeup;
+    typing_.Attach(wakeup, [this, ended = std::move(ended)](bool whole) {
         delivery_.LineTypingEnded();  // the front goes back before the round goes on
         if (ended) ended(whole);
     });
@@ -63,15 +64,33 @@ void ForegroundSending::ArmWait() {
                                   : kTurnPollMs);
     ShowWaiting(why == LineWait::Keyboard);
     // Without the timer the next tick of Timer1 asks for the line again.
-    SetTimer(window_, waits_.timer, delay, nullptr);
+    SetWait(delay);
+}
+
+bool ForegroundSending::SetWait(UINT milliseconds) {
+    if (wakeup_ == nullptr || !wakeup_->WakeAfter(std::chrono::milliseconds(milliseconds))) return false;
+    waitDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return true;
+}
+
+void ForegroundSending::OnWake() {
+    if (waitDue_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *waitDue_ || !wakeup_->WakeAfter(std::chrono::ceil<std::chrono::microseconds>(*waitDue_ - now))) {
+            waitDue_.reset();
+            OnWaitTimer();
+        }
+    }
+    typing_.OnWake();
 }
 
 void ForegroundSending::OnWaitTimer() {
     if (giveBack_) {
         StepGiveBack();
+        if (giveBack_ && !SetWait(USER_TIMER_MINIMUM)) EndGiveBack();  // no timer: nothing hangs on it
         return;
     }
-    KillTimer(window_, waits_.timer);
+    CancelWait();
     // A timer message that was already on its way when the sending stopped: no line waits any
     // more, and nothing is looked at again.
     if (delivery_.Waiting() == LineWait::None) return;
@@ -111,8 +130,8 @@ void ForegroundSending::Stop() {
     delivery_.Stop();
     if (giveBack_) {
         giveBack_->lineWaits = false;  // the give-back under way ends on its own, nothing after it
-    } else if (window_ != nullptr) {
-        KillTimer(window_, waits_.timer);
+    } else {
+        CancelWait();
     }
     ShowWaiting(false);
 }
@@ -221,7 +240,7 @@ void ForegroundSending::GiveFrontBack(WindowId window, WindowId target) {
     back.startedMs = GetTickCount64();
     targetAnswered_ = false;
     // A target that cannot be asked, or no timer to look again: the window comes back at once.
-    if (window_ == nullptr || !SetTimer(window_, waits_.timer, USER_TIMER_MINIMUM, nullptr)) {
+    if (!SetWait(USER_TIMER_MINIMUM)) {
         BringBackToFront(window);  // no timer to take the steps: the one wait left
         return;
     }
@@ -269,7 +288,7 @@ void ForegroundSending::GiveFrontBackNow() {
 }
 
 void ForegroundSending::EndGiveBack() {
-    KillTimer(window_, waits_.timer);
+    CancelWait();
     const bool giveUpTurn = giveBack_->giveUpTurn;
     const bool lineWaits = giveBack_->lineWaits;
     giveBack_.reset();

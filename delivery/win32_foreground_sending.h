@@ -6,6 +6,7 @@
 // the window that was in front comes back after the line.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,7 +32,6 @@ public:
     // How a line that had to wait goes on.
     struct Waits {
         const TypingWatch* keyboard = nullptr;  // the person's keys; without it no line waits for them
-        UINT_PTR timer = 0;                     // WM_TIMER of `window`, passed on to OnWaitTimer
         std::function<void()> mayGoOn;          // the line that waited may be sent again now
         std::function<void(bool)> waitingForKeyboard;  // a line waits for the person (or no longer)
     };
@@ -41,16 +41,16 @@ public:
     ForegroundSending& operator=(const ForegroundSending&) = delete;
     ~ForegroundSending() override;
 
-    // WM_TIMER `pieceTimer` and the posted `stepMessage` go to `window`, which passes them on to
-    // Typing(); `ended` is told when a line that outlived its tick has ended.
-    void Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, LineTyping::Ended ended, Choice choice,
-                Waits waits);
+    // `window` is the program's own (to tell its windows from the others); `wakeup` paces the
+    // line and its waits (OnWake); `ended` is told when a line that outlived its tick has ended.
+    void Attach(HWND window, LineWakeup& wakeup, LineTyping::Ended ended, Choice choice, Waits waits);
 
     LineDelivery& Sender() { return sender_; }
     LineTyping& Typing() { return typing_; }
     // The sending stops: a line being typed is dropped, one waiting is forgotten, the turn ends.
     void Stop();
-    void OnWaitTimer();
+    // Does what is due now (of the line and of its waits) and asks to be woken for what is left.
+    void OnWake();
 
     // ForegroundInput
     bool FindTopLevelWindow(const Text& title) override;
@@ -90,6 +90,10 @@ private:
     // other window is brought to the front: that would send the rest of it there. The tick that
     // comes meanwhile types nothing; the sequential mode tries its line again on the next one.
     // Nor while a mouse button is held down in this program: a click must not lose its focus.
+    void OnWaitTimer();
+    // The wait's own time on the shared wake-ups: set, cancelled.
+    bool SetWait(UINT milliseconds);
+    void CancelWait() { waitDue_.reset(); }
     bool MayActivate() const;
     // Takes a step at bringing the window forward: true when it is in front now; false, with
     // coming_, while it may still come (the wait timer takes the next steps).
@@ -125,6 +129,8 @@ private:
     Choice choice_;
     Waits waits_;
     HWND window_ = nullptr;
+    LineWakeup* wakeup_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> waitDue_;  // when the line that waits is looked at
     HANDLE turn_ = nullptr;  // the session's one turn at typing, shared by every Ulmora in it
     bool showingWait_ = false;
     ForegroundDelivery delivery_{*this};

@@ -8,11 +8,28 @@
 
 namespace ulmora::win32 {
 
-void LineTyping::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ended ended) {
-    window_ = window;
-    pieceTimer_ = pieceTimer;
+namespace {
+
+// A piece of a long line every 10 ms, as a window timer at its shortest would give them.
+constexpr std::chrono::milliseconds kPieceEvery{10};
+
+}  // namespace
+
+void LineTyping::Attach(LineWakeup& wakeup, Ended ended) {
+    wakeup_ = &wakeup;
     ended_ = std::move(ended);
-    stepTimer_.Attach(window, stepMessage);
+}
+
+void LineTyping::OnWake() {
+    if (pieces_ && pieceDue_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *pieceDue_) {
+            OnPieceTimer();
+        } else if (!WakeAfter(std::chrono::ceil<std::chrono::microseconds>(*pieceDue_ - now))) {
+            OnPieceTimer();  // no timer: the piece now rather than never
+        }
+    }
+    if (paced_ || ending_) OnStepMessage();
 }
 
 Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
@@ -32,7 +49,8 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
     if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events) ? Typed::Whole : Typed::Broken;
     pieces_.emplace(std::move(*events));
     front_ = GetForegroundWindow();
-    if (!SetTimer(window_, pieceTimer_, USER_TIMER_MINIMUM, nullptr)) {
+    pieceDue_ = std::chrono::steady_clock::now() + kPieceEvery;
+    if (!WakeAfter(kPieceEvery)) {
         pieces_.reset();
         return Typed::Broken;
     }
@@ -107,7 +125,7 @@ PacedTyping::State LineTyping::NextStep() {
         const DeliveryStep* next = paced_->Next();
         const PasteSession::Gate gate = paste_->Ready(next);
         if (gate == PasteSession::Gate::Wait) {
-            if (stepTimer_.Set(std::chrono::milliseconds(1))) return PacedTyping::State::Typing;
+            if (WakeAfter(std::chrono::milliseconds(1))) return PacedTyping::State::Typing;
             paced_->Stop(SendKeyEventsNow);
             return PacedTyping::State::Stopped;
         }
@@ -129,7 +147,7 @@ PacedTyping::State LineTyping::NextStep() {
     // The timer's message may also come early (one set for a typing that has ended): Step then
     // sends nothing, and the timer is set again for what is left of the pause.
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(paced_->Due() - PacedTyping::Clock::now());
-    if (!stepTimer_.Set(left)) {
+    if (!WakeAfter(left)) {
         paced_->Stop(SendKeyEventsNow);
         return PacedTyping::State::Stopped;
     }
@@ -146,7 +164,12 @@ void LineTyping::OnPieceTimer() {
         if (ended_) ended_(false);
         throw;
     }
-    if (state == PiecewiseTyping::State::Typing) return;
+    if (state == PiecewiseTyping::State::Typing) {
+        pieceDue_ = std::chrono::steady_clock::now() + kPieceEvery;
+        if (WakeAfter(kPieceEvery)) return;
+        pieces_->Stop(SendKeyEventsNow);  // no timer: cut rather than left hanging
+        state = PiecewiseTyping::State::Stopped;
+    }
     EndPieces();
     if (ended_) ended_(state == PiecewiseTyping::State::Done);
 }
@@ -171,22 +194,21 @@ void LineTyping::OnStepMessage() {
 }
 
 void LineTyping::EndPieces() {
-    KillTimer(window_, pieceTimer_);
+    pieceDue_.reset();
     pieces_.reset();
 }
 
 void LineTyping::EndPaced() {
-    stepTimer_.Cancel();
     paced_.reset();
     // The clipboard gets back what it held before the line, once the target has taken the last
     // paste and let go of it.
     if (paste_ && paste_->Begun() && paste_->Ready(nullptr) == PasteSession::Gate::Wait) ending_ = std::move(paste_);
     paste_.reset();
-    if (ending_ && !stepTimer_.Set(std::chrono::milliseconds(5))) ending_.reset();
+    if (ending_ && !WakeAfter(std::chrono::milliseconds(5))) ending_.reset();
 }
 
 void LineTyping::StepEnding() {
-    if (ending_->Ready(nullptr) == PasteSession::Gate::Wait && stepTimer_.Set(std::chrono::milliseconds(5))) return;
+    if (ending_->Ready(nullptr) == PasteSession::Gate::Wait && WakeAfter(std::chrono::milliseconds(5))) return;
     ending_.reset();
 }
 
@@ -206,7 +228,6 @@ void LineTyping::Stop() {
 void LineTyping::Shutdown() {
     Stop();
     ending_.reset();  // one last try at putting the clipboard back
-    stepTimer_.Shutdown();
 }
 
 }  // namespace ulmora::win32

@@ -14,8 +14,7 @@
 #include "app/window_setup.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
-#include "delivery/win32_background_sending.h"
-#include "delivery/win32_foreground_sending.h"
+#include "delivery/win32_line_machine.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -46,19 +45,13 @@ namespace {
 const wchar_t* const kWindowClass = kMainWindowClass;
 const wchar_t kProgramTitle[] = L"Ulmora";
 constexpr UINT_PTR kTimer1 = 1;
-// Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
-// window keeps answering the user while the line is typed.
-constexpr UINT_PTR kTypingTimer = 2;
-// Looks again at a line waiting for the keyboard to be still or for another Ulmora's turn to end.
-constexpr UINT_PTR kLineWaitTimer = 3;
-// Posted when the pause before the next key of a line typed with a pause between its keys is over.
-constexpr UINT kTypeNextKey = WM_APP + 13;
+// Posted when the line machine has something due: the next key or piece of a line, a look at a
+// line that waits, the next messages of a 后台发送 line.
+constexpr UINT kLineStep = WM_APP + 13;
 // Posted after an OLE drop, whose files are loaded once the drag has ended.
 constexpr UINT kLoadDroppedFiles = WM_APP + 11;
 // Posted once the window is shown: the paths and switches of the command line.
 constexpr UINT kRunCommandLine = WM_APP + 12;
-// Posted when the pause before the next message of a line posted with 后台发送 is over.
-constexpr UINT kPostNextKey = WM_APP + 15;
 // Posted when the sending stopped at a target that runs as administrator: the offer to start again
 // as administrator comes once the tick is over.
 constexpr UINT kElevatedTarget = WM_APP + 14;
@@ -90,12 +83,8 @@ private:
 
     // TickPlatform
     // The delivery chosen; while a line is still on its way, the one that carries it.
-    LineDelivery& Sender() override {
-        if (sending_.Typing().Active()) return sending_.Sender();
-        if (background_.LinePosting()) return background_.Sender();
-        return setup_.ChosenDelivery() == Delivery::Background ? background_.Sender() : sending_.Sender();
-    }
-    bool LineGoing() { return sending_.Typing().Active() || background_.LinePosting(); }
+    LineDelivery& Sender() override { return lines_.Sender(); }
+    bool LineGoing() { return lines_.LineGoing(); }
     void UntickCheck1() override {
         SetCheck1Value(0);
         Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
@@ -145,8 +134,7 @@ private:
         AfterLineTyped(state_, run_.Run(), *this);
     }
     void StopTyping() {
-        sending_.Stop();
-        background_.Stop();
+        lines_.Stop();
         lineBeingTyped_.reset();
     }
     void Randomize() override { random_.Randomize(); }
@@ -204,8 +192,7 @@ private:
     bool timerRunning_ = false;
     // How a line reaches its window; a line typed over several turns of the message loop is the
     // line lineBeingTyped_ (for LineSent).
-    ForegroundSending sending_;
-    BackgroundSending background_;
+    LineMachine lines_;
     std::optional<int> lineBeingTyped_;
     DeliveryMenu deliveryMenu_;
     StopKeyWatch stopKey_;
@@ -280,20 +267,20 @@ bool SpeakFormWindow::Create(int showCommand) {
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
     run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &setup_, &target_);
-    sending_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); },
-                    {[this] { return setup_.ChosenDelivery(); },
-                     // The pause between keys is the one of the run, taken when the box was ticked,
-                     // and so are the wait for the keyboard and the front given back.
-                     [this] { return run_.Run().Settings().KeyDelay; },
-                     [this] { return run_.Run().Settings().WaitWhileTyping; },
-                     [this] { return run_.Run().Settings().ReturnFocus; }},
-                    {&stopKey_.Keyboard(), kLineWaitTimer,
-                     [this] {
-                         if (run_.Run().Running()) run_.ScheduleRoundStep();
-                     },
-                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
-    background_.Attach(window_, kPostNextKey, [this](bool whole) { TypingEnded(whole); },
-                       [this] { return run_.Run().Settings().KeyDelay; }, [this] { return target_.TargetControl; });
+    lines_.Attach(window_, kLineStep,
+                  {.choice = {[this] { return setup_.ChosenDelivery(); },
+                              // The pause between keys is the one of the run, taken when the box was
+                              // ticked, and so are the wait for the keyboard and the front given back.
+                              [this] { return run_.Run().Settings().KeyDelay; },
+                              [this] { return run_.Run().Settings().WaitWhileTyping; },
+                              [this] { return run_.Run().Settings().ReturnFocus; }},
+                   .place = [this] { return target_.TargetControl; },
+                   .waits = {&stopKey_.Keyboard(),
+                             [this] {
+                                 if (run_.Run().Running()) run_.ScheduleRoundStep();
+                             },
+                             [this](bool waiting) { run_.WaitingForKeyboard(waiting); }},
+                   .lineEnded = [this](bool whole) { TypingEnded(whole); }});
     list1Menu_.emplace(window_, Control("List1"), state_);
     SchemeParts parts;
     parts.owner = window_;
@@ -431,14 +418,9 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == kTimer1)
                 Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, setup_.ChosenDelivery()), run_.Run(), *this); });
             if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
-            if (wParam == kTypingTimer) Guarded([&] { sending_.Typing().OnPieceTimer(); });
-            if (wParam == kLineWaitTimer) Guarded([&] { sending_.OnWaitTimer(); });
             return 0;
-        case kTypeNextKey:
-            Guarded([&] { sending_.Typing().OnStepMessage(); });
-            return 0;
-        case kPostNextKey:
-            Guarded([&] { background_.OnStepMessage(); });
+        case kLineStep:
+            Guarded([&] { lines_.OnMessage(); });
             return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -470,8 +452,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             magnifier_.End();
             fileDrop_.Revoke();
             StopTyping();
-            sending_.Typing().Shutdown();
-            background_.Shutdown();
+            lines_.Shutdown();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
             putAway_.End();
