@@ -18,6 +18,7 @@ Text FromAnsi(std::string_view ansi);
 
 // The text as the W functions take it: on Windows wchar_t is UTF-16 too.
 inline const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+inline const wchar_t* W(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 // The text of a window or control as it stands ("" when it has none or cannot be read).
 Text WindowText(HWND window);
