@@ -1,5 +1,7 @@
 #pragma once
-// Text crosses every system boundary in the ANSI code page; inside the program it is UTF-16.
+// Inside the program text is UTF-16, and it goes to the system through the W functions. The ANSI
+// code page is only where the system or a file format uses it; the conversions below are for those
+// places.
 #include <windows.h>
 
 #include <string>
