@@ -1,5 +1,6 @@
 #include "app/win32_scheme.h"
 
+#include "app/window_ids.h"
 #include "content/win32_content.h"
 #include "content/win32_scheme_file.h"
 #include "platform/win32_text.h"
@@ -8,11 +9,9 @@
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands are below 0xF000 with their low four bits the system's; the same numbers
-// serve as the accelerators' commands.
-constexpr UINT kOpenCommand = 0x0300;
-constexpr UINT kSaveCommand = 0x0310;
-constexpr UINT kSaveAsCommand = 0x0320;
+constexpr UINT kOpenCommand = ids::kOpenSchemeCommand;
+constexpr UINT kSaveCommand = ids::kSaveSchemeCommand;
+constexpr UINT kSaveAsCommand = ids::kSaveSchemeAsCommand;
 
 bool IsMenuCommand(UINT id) { return id == kOpenCommand || id == kSaveCommand || id == kSaveAsCommand; }
 

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/win32_elevation.h"
 #include "app/win32_scheme.h"
+#include "app/window_ids.h"
 #include "app/window_setup.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
@@ -45,25 +46,17 @@ namespace {
 
 const wchar_t* const kWindowClass = kMainWindowClass;
 const wchar_t kProgramTitle[] = L"Ulmora";
-constexpr UINT_PTR kTimer1 = 1;
-// Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
-// window keeps answering the user while the line is typed.
-constexpr UINT_PTR kTypingTimer = 2;
-// Looks again at a line waiting for the keyboard to be still or for another Ulmora's turn to end.
-constexpr UINT_PTR kLineWaitTimer = 3;
-// Posted when the pause before the next key of a line typed with a pause between its keys is over.
-constexpr UINT kTypeNextKey = WM_APP + 13;
-// Posted after an OLE drop, whose files are loaded once the drag has ended.
-constexpr UINT kLoadDroppedFiles = WM_APP + 11;
-// Posted once the window is shown: the paths and switches of the command line.
-constexpr UINT kRunCommandLine = WM_APP + 12;
-// Posted when the pause before the next message of a line posted with 后台发送 is over.
-constexpr UINT kPostNextKey = WM_APP + 15;
-// Posted when the sending stopped at a target that runs as administrator: the offer to start again
-// as administrator comes once the tick is over.
-constexpr UINT kElevatedTarget = WM_APP + 14;
-// Posted by the stop key's watch when the person presses F10 while the sending runs.
-constexpr UINT kStopKeyPressed = WM_APP + 10;
+using ids::kElevatedTarget;
+using ids::kLineWaitTimer;
+using ids::kLoadDroppedFiles;
+using ids::kPostNextKey;
+using ids::kRunCommandLine;
+using ids::kStopKeyPressed;
+using ids::kTimer1;
+using ids::kTypeNextKey;
+using ids::kTypingTimer;
+static_assert(ids::kAppMessage == WM_APP);
+
 class SpeakFormWindow final : public TickPlatform, public ControllerPlatform {
 public:
     explicit SpeakFormWindow(HINSTANCE instance) : instance_(instance) {}

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/window_ids.h"
 #include "ui/run_summary.h"
 #include "ui/win32_hover_tip.h"
 
 namespace ulmora::win32 {
 namespace {
 
-// Timers of the main window, apart from Timer1 and the typing of a line.
-constexpr UINT_PTR kDeadlineTimer = 21;
-constexpr UINT_PTR kRoundStepTimer = 22;
+using ids::kDeadlineTimer;
+using ids::kRoundStepTimer;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_ids.h"
 #include "targeting/win32_windows.h"
 #include "platform/win32_text.h"
 #include "ui/res/resource.h"
@@ -15,8 +16,6 @@
 namespace ulmora::win32 {
 namespace {
 
-// Beside 运行设置 (0x0200) and the delivery items (0x0100 to 0x0130).
-constexpr UINT kTargetCommand = 0x0210;
 const wchar_t kProgramTitle[] = L"Ulmora";
 
 struct DialogState {
@@ -124,10 +123,10 @@ void AddTargetItem(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);
     if (!menu) return;
     // W: no letter of the system's own items nor of our others.
-    AppendMenuW(menu, MF_STRING, kTargetCommand, L"目标窗口(&W)...");
+    AppendMenuW(menu, MF_STRING, ids::kTargetCommand, L"目标窗口(&W)...");
 }
 
-bool IsTargetCommand(WPARAM command) { return (command & 0xFFF0) == kTargetCommand; }
+bool IsTargetCommand(WPARAM command) { return (command & 0xFFF0) == ids::kTargetCommand; }
 
 bool EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, WindowSetup& setup) {
     const std::vector<std::uint8_t> dialog = DialogTemplateInMessageFont(instance, IDD_TARGET);
