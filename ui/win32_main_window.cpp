@@ -15,8 +15,6 @@
 #include "app/window_setup.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
-#include "delivery/win32_background_sending.h"
-#include "delivery/win32_foreground_sending.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -39,6 +37,7 @@
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
+#include "ui/win32_window_sending.h"
 #include "ui/window_description.h"
 
 namespace ulmora::win32 {
@@ -47,17 +46,13 @@ namespace {
 const wchar_t* const kWindowClass = kMainWindowClass;
 const wchar_t kProgramTitle[] = L"Ulmora";
 using ids::kElevatedTarget;
-using ids::kLineWaitTimer;
 using ids::kLoadDroppedFiles;
-using ids::kPostNextKey;
 using ids::kRunCommandLine;
 using ids::kStopKeyPressed;
 using ids::kTimer1;
-using ids::kTypeNextKey;
-using ids::kTypingTimer;
 static_assert(ids::kAppMessage == WM_APP);
 
-class SpeakFormWindow final : public TickPlatform, public ControllerPlatform {
+class SpeakFormWindow final : public ControllerPlatform {
 public:
     explicit SpeakFormWindow(HINSTANCE instance) : instance_(instance) {}
 
@@ -81,21 +76,41 @@ private:
     }
     void ApplyTimer();
 
-    // TickPlatform
-    // The delivery chosen; while a line is still on its way, the one that carries it.
-    LineDelivery& Sender() override {
-        if (sending_.Typing().Active()) return sending_.Sender();
-        if (background_.LinePosting()) return background_.Sender();
-        return setup_.ChosenDelivery() == Delivery::Background ? background_.Sender() : sending_.Sender();
+    // The tick and its steps: what they did is shown here.
+    TickPorts Ports() { return {sending_, random_}; }
+    void Apply(const TickOutcome& outcome) {
+        if (outcome.sent) {
+            if (list1Menu_) list1Menu_->ShowLineSent(outcome.sent->line);
+            run_.LinesChanged();
+        }
+        if (outcome.stopped) {
+            // As a click that unticks the box: the timer, the stop key and the run's timers stop.
+            SetCheck1Value(0);
+            Check1_Click(state_, *this);
+            SetTimer1Enabled(false);
+            switch (outcome.stopped->reason) {
+                case StopReason::TargetGone:
+                    ReportStop(kAutomaticStopNotice);
+                    break;
+                case StopReason::TargetElevated:
+                    // The offer to start again as administrator comes once the tick is over.
+                    PostMessageW(window_, kElevatedTarget, 0, 0);
+                    break;
+                case StopReason::Lines:
+                    ReportStop(RunEndNotice(RunEnd::Lines, outcome.stopped->number));
+                    break;
+                case StopReason::Minutes:
+                    ReportStop(RunEndNotice(RunEnd::Minutes, outcome.stopped->number));
+                    break;
+            }
+        }
+        if (outcome.stepSoon) run_.ScheduleRoundStep();
     }
-    bool LineGoing() { return sending_.Typing().Active() || background_.LinePosting(); }
-    void UntickCheck1() override {
-        SetCheck1Value(0);
-        Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
+    ShoutMode Mode() {
+        if (SendMessageW(Control("Option2"), BM_GETCHECK, 0, 0) == BST_CHECKED) return ShoutMode::Random;
+        if (SendMessageW(Control("Option3"), BM_GETCHECK, 0, 0) == BST_CHECKED) return ShoutMode::Single;
+        return ShoutMode::Sequential;
     }
-    void DisableTimer1() override { SetTimer1Enabled(false); }
-    void ReportAutomaticStop() override { ReportStop(kAutomaticStopNotice); }
-    void ReportRunEnd(RunEnd end, std::uint32_t number) override { ReportStop(RunEndNotice(end, number)); }
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
         putAway_.AutomaticStop(notice);
@@ -110,40 +125,6 @@ private:
         return {run_.Run().Running(), Check1Value() == 1,
                 state_.ContentLoaded && target_.TargetTitle && !target_.TargetTitle->empty()};
     }
-    void ReportElevatedTarget() override { PostMessageW(window_, kElevatedTarget, 0, 0); }
-    bool OptionSelected(int option) override {
-        const char* names[] = {"Option1", "Option2", "Option3"};
-        if (option < 1 || option > 3) return false;
-        return SendMessageW(Control(names[option - 1]), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
-    void ScheduleRoundStep() override { run_.ScheduleRoundStep(); }
-    // A line still being typed has not gone out yet: it counts once its Enter is out.
-    void LineSent(int line) override {
-        if (LineGoing()) {
-            lineBeingTyped_ = line;
-            return;
-        }
-        ShowLineSent(line);
-    }
-    void ShowLineSent(int line) {
-        if (list1Menu_) list1Menu_->ShowLineSent(line);
-        run_.LineWentOut();
-    }
-    // A line that was still being typed when its tick ended has ended by itself: whole, with its
-    // Enter, or cut short (the target left the front), which does not count as sent. Then the
-    // round over the windows goes on, or an end of the run that was due comes now.
-    void TypingEnded(bool whole) {
-        const std::optional<int> line = std::exchange(lineBeingTyped_, std::nullopt);
-        if (whole && line) ShowLineSent(*line);
-        AfterLineTyped(state_, run_.Run(), *this);
-    }
-    void StopTyping() {
-        sending_.Stop();
-        background_.Stop();
-        lineBeingTyped_.reset();
-    }
-    void Randomize() override { random_.Randomize(); }
-    float Rnd() override { return random_.Rnd(); }
 
     // ControllerPlatform
     int Check1Value() override { return SendMessageW(Control("Check1"), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0; }
@@ -154,7 +135,7 @@ private:
     void SetTimer1Enabled(bool enabled) override {
         timerEnabled_ = enabled;
         if (!enabled) {
-            StopTyping();  // stopping the sending also stops a line still being typed
+            sending_.Stop();  // stopping the sending also stops a line still being typed
             run_.Stop();   // and the windows of a round still waiting for it
         }
         ApplyTimer();
@@ -195,11 +176,8 @@ private:
     bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
     std::int64_t timerInterval_ = 0;
     bool timerRunning_ = false;
-    // How a line reaches its window; a line typed over several turns of the message loop is the
-    // line lineBeingTyped_ (for LineSent).
-    ForegroundSending sending_;
-    BackgroundSending background_;
-    std::optional<int> lineBeingTyped_;
+    // How a line reaches its window.
+    WindowSending sending_;
     DeliveryMenu deliveryMenu_;
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
@@ -273,20 +251,13 @@ bool SpeakFormWindow::Create(int showCommand) {
     Layout(DpiOf(window_));
     stopKey_.Attach(window_, kStopKeyPressed);
     run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &setup_, &target_);
-    sending_.Attach(window_, kTypingTimer, kTypeNextKey, [this](bool whole) { TypingEnded(whole); },
-                    {[this] { return setup_.ChosenDelivery(); },
-                     // The pause between keys is the one of the run, taken when the box was ticked,
-                     // and so are the wait for the keyboard and the front given back.
-                     [this] { return run_.Run().Settings().KeyDelay; },
-                     [this] { return run_.Run().Settings().WaitWhileTyping; },
-                     [this] { return run_.Run().Settings().ReturnFocus; }},
-                    {&stopKey_.Keyboard(), kLineWaitTimer,
+    sending_.Attach({window_, [this] { return setup_.ChosenDelivery(); }, [this] { return run_.Run().Settings(); },
+                     [this] { return target_.TargetControl; }, &stopKey_.Keyboard(),
+                     [this](bool whole) { Apply(AfterLineTyped(state_, run_.Run(), whole, Ports())); },
                      [this] {
                          if (run_.Run().Running()) run_.ScheduleRoundStep();
                      },
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
-    background_.Attach(window_, kPostNextKey, [this](bool whole) { TypingEnded(whole); },
-                       [this] { return run_.Run().Settings().KeyDelay; }, [this] { return target_.TargetControl; });
     list1Menu_.emplace(window_, Control("List1"), state_);
     SchemeParts parts;
     parts.owner = window_;
@@ -365,7 +336,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kStopKeyPressed:
             // The start/stop hotkey's F10 goes to every Ulmora; plain F10 is the user unticking the box.
             if (putAway_.StopKeyPress(wParam)) return 0;
-            if (Check1Value() == 1) Guarded([&] { UntickCheck1(); });
+            if (Check1Value() == 1) Guarded([&] {
+                SetCheck1Value(0);
+                Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
+            });
             return 0;
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(wParam)) {
@@ -422,16 +396,15 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kTimer1)
-                Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, setup_.ChosenDelivery()), run_.Run(), *this); });
-            if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
-            if (wParam == kTypingTimer) Guarded([&] { sending_.Typing().OnPieceTimer(); });
-            if (wParam == kLineWaitTimer) Guarded([&] { sending_.OnWaitTimer(); });
-            return 0;
-        case kTypeNextKey:
-            Guarded([&] { sending_.Typing().OnStepMessage(); });
-            return 0;
-        case kPostNextKey:
-            Guarded([&] { background_.OnStepMessage(); });
+                Guarded([&] {
+                    Apply(Timer1_Timer(state_, TickTargetFor(target_, setup_.ChosenDelivery()), Mode(), run_.Run(),
+                                       Ports()));
+                });
+            if (run_.OwnsTimer(wParam))
+                Guarded([&] {
+                    if (const std::optional<TickOutcome> outcome = run_.OnTimer(wParam, state_, Ports())) Apply(*outcome);
+                });
+            Guarded([&] { sending_.OnTimer(wParam); });
             return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -462,13 +435,15 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             magnifier_.End();
             fileDrop_.Revoke();
-            StopTyping();
-            sending_.Typing().Shutdown();
-            background_.Shutdown();
+            sending_.Shutdown();
             if (timerRunning_) KillTimer(window_, kTimer1);
             stopKey_.Shutdown();
             putAway_.End();
             PostQuitMessage(0);
+            return 0;
+        case ids::kTypeNextKey:
+        case ids::kPostNextKey:
+            Guarded([&] { sending_.OnMessage(message); });
             return 0;
         default:
             break;

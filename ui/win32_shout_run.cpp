@@ -44,11 +44,6 @@ void RunOnScreen::Stop() {
     RefreshTip();
 }
 
-void RunOnScreen::LineWentOut() {
-    run_.LineWentOut();
-    RefreshTip();
-}
-
 void RunOnScreen::ScheduleRoundStep() {
     // A timer message comes only when no input waits, so a click or the stop key comes first. Should
     // the timer not start, the step runs now rather than leaving the round hanging.
@@ -57,11 +52,13 @@ void RunOnScreen::ScheduleRoundStep() {
 
 bool RunOnScreen::OwnsTimer(WPARAM id) const { return id == kDeadlineTimer || id == kRoundStepTimer; }
 
-void RunOnScreen::OnTimer(WPARAM id, ShoutState& state, TickPlatform& platform) {
+std::optional<TickOutcome> RunOnScreen::OnTimer(WPARAM id, ShoutState& state, const TickPorts& ports) {
     KillTimer(window_, id);  // each is set for one time
-    if (!run_.Running()) return;
-    if (id == kRoundStepTimer) RoundStep(state, run_, platform);
-    if (id == kDeadlineTimer && !RunDeadline_Timer(state, run_, platform)) ArmDeadline();
+    if (!run_.Running()) return std::nullopt;
+    if (id == kRoundStepTimer) return RoundStep(state, run_, ports);
+    std::optional<TickOutcome> outcome = RunDeadline_Timer(state, run_, ports);
+    if (!outcome) ArmDeadline();
+    return outcome;
 }
 
 void RunOnScreen::ArmDeadline() {

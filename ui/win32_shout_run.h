@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 #include "app/tray_icon.h"
 #include "app/window_setup.h"
@@ -23,8 +24,8 @@ public:
     void Start();
     // The sending stopped, whichever way: no timer of the run is left.
     void Stop();
-    // A line of the run went out whole (the window's handling of LineSent).
-    void LineWentOut();
+    // A line of the run went out whole and was counted: the tip shows the count.
+    void LinesChanged() { RefreshTip(); }
     // The window's settings, its 方案 or its target were replaced: the tip shows them.
     void SettingsChanged() { RefreshTip(); }
     // The next window of a round, once the input waiting for the window has been handled.
@@ -36,8 +37,8 @@ public:
     void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
     bool OwnsTimer(WPARAM id) const;
-    // WM_TIMER for one of its timers.
-    void OnTimer(WPARAM id, ShoutState& state, TickPlatform& platform);
+    // WM_TIMER for one of its timers: what the step of the round or the deadline did, if it came.
+    std::optional<TickOutcome> OnTimer(WPARAM id, ShoutState& state, const TickPorts& ports);
 
 private:
     void ArmDeadline();

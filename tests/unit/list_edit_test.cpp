@@ -9,6 +9,7 @@
 #include "engine/list_edit.h"
 #include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -36,24 +37,16 @@ ShoutState Numbered(int n, int sendPosition) {
 }
 
 // A tick against a target that is always there; records what was typed, Enter left out.
-class TypingPlatform : public TickPlatform, public ForegroundInput {
+class TypingPlatform : public ForegroundInput {
 public:
     ForegroundDelivery sender{*this};
-    LineDelivery& Sender() override { return sender; }
-    int mode = 1;
     std::vector<Text> typed;
     bool FindTopLevelWindow(const Text&) override { return true; }
-    void UntickCheck1() override {}
-    void DisableTimer1() override {}
-    bool OptionSelected(int option) override { return option == mode; }
     bool AppActivate(const Text&) override { return true; }
     Typed SendKeys(const Text& keys) override {
         if (keys != u"{Enter}") typed.push_back(keys);
         return Typed::Whole;
     }
-    void LineSent(int) override {}
-    void Randomize() override {}
-    float Rnd() override { return 0.5f; }
 };
 
 // What the next tick in this mode types: one line, or nothing.
@@ -61,8 +54,10 @@ Lines NextTick(ShoutState& state, int mode) {
     ScanWindow target;
     target.TargetTitle = u"Chat";
     TypingPlatform platform;
-    platform.mode = mode;
-    Timer1_Timer(state, target, platform);
+    FakeRandom random;
+    random.values = {0.5f};
+    ShoutRun plain;
+    Timer1_Timer(state, target, ModeOfOption(mode), plain, {platform.sender, random});
     return platform.typed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -23,13 +24,11 @@ public:
     std::int64_t NowMs() const override { return now; }
 };
 
-// Records every platform call in order, as the main window would make them, and counts the lines
-// in LineSent the way the window does. Windows are numbers; each can be told to stay behind.
-class RunPlatform : public TickPlatform, public ForegroundInput {
+// Records every call of the sending in order, and after each tick or step what it said it did.
+// Windows are numbers; each can be told to stay behind.
+class RunPlatform : public ForegroundInput {
 public:
     ForegroundDelivery sender{*this};
-    LineDelivery& Sender() override { return sender; }
-    explicit RunPlatform(ShoutRun& run) : run_(run) {}
 
     std::set<Text> existingTitles{u"Chat"};
     std::vector<WindowId> windows;           // visible windows with the title, in z-order
@@ -39,22 +38,24 @@ public:
     Typed typed = Typed::Whole;
     bool typing = false;                     // a line is being typed in pieces
     bool typeInPieces = false;               // every line starts typing in pieces
-    std::deque<float> randomValues;
     int option = 1;
     Calls calls;
+    FakeRandom random{&calls};
+    std::deque<float>& randomValues = random.values;
     int scheduled = 0;
+    TickPorts Ports() { return {sender, random}; }
+    // What a tick or step did; "schedule" is the one timer of the window: asking again before it
+    // came gives one step.
+    TickOutcome Record(const TickOutcome& outcome) {
+        for (const std::string& word : Words(outcome)) calls.push_back(word);
+        if (outcome.stepSoon) scheduled = 1;
+        return outcome;
+    }
 
     bool FindTopLevelWindow(const Text& title) override {
         calls.push_back("find " + Ascii(title));
         return existingTitles.count(title) > 0;
     }
-    void UntickCheck1() override {
-        calls.push_back("untick");
-        run_.Stop();  // Check1_Click runs nested and stops the run
-    }
-    void DisableTimer1() override { calls.push_back("disable"); }
-    void ReportAutomaticStop() override { calls.push_back("report stop"); }
-    bool OptionSelected(int o) override { return o == option; }
     bool AppActivate(const Text& title) override {
         calls.push_back("activate " + Ascii(title));
         return activationWorks;
@@ -63,17 +64,6 @@ public:
         calls.push_back("send " + Ascii(keys));
         if (typeInPieces && keys != u"{Enter}") typing = true;
         return typed;
-    }
-    void LineSent(int line) override {
-        calls.push_back("sent " + std::to_string(line));
-        run_.LineWentOut();
-    }
-    void Randomize() override { calls.push_back("randomize"); }
-    float Rnd() override {
-        calls.push_back("rnd");
-        const float r = randomValues.empty() ? 0.0f : randomValues.front();
-        if (!randomValues.empty()) randomValues.pop_front();
-        return r;
     }
     std::vector<WindowId> VisibleWindowsTitled(const Text& title) override {
         calls.push_back("list " + Ascii(title));
@@ -87,18 +77,9 @@ public:
     bool TargetAboveProgram(std::optional<WindowId> window, const Text&) override {
         return window && elevated.count(*window) > 0;
     }
-    void ReportElevatedTarget() override { calls.push_back("report elevated"); }
     bool LineStillTyping() override { return typing; }
     std::int64_t keyboardWaitMs = 0;  // the person is typing: lines wait this long
     std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
-    void ScheduleRoundStep() override {
-        calls.push_back("schedule");
-        scheduled = 1;  // one timer: asking again before it came gives one step
-    }
-    void ReportRunEnd(RunEnd end, std::uint32_t number) override {
-        calls.push_back(std::string(end == RunEnd::Lines ? "report lines " : "report minutes ") +
-                        std::to_string(number));
-    }
 
     // Only the keys typed, as "#window:keys" in a round and "keys" otherwise.
     Calls Typed_() const {
@@ -110,9 +91,6 @@ public:
         }
         return out;
     }
-
-private:
-    ShoutRun& run_;
 };
 
 class ShoutRunTest : public ::testing::Test {
@@ -123,7 +101,16 @@ protected:
         state.ContentLoaded = true;
     }
     void Start(RunSettings settings) { run.Start(settings); }
-    void Tick() { Timer1_Timer(state, target, run, platform); }
+    void Tick() {
+        platform.Record(Timer1_Timer(state, target, ModeOfOption(platform.option), run, platform.Ports()));
+    }
+    void Step() { platform.Record(RoundStep(state, run, platform.Ports())); }
+    void LineTyped() { platform.Record(AfterLineTyped(state, run, true, platform.Ports())); }
+    bool Deadline() {
+        const std::optional<TickOutcome> outcome = RunDeadline_Timer(state, run, platform.Ports());
+        if (outcome) platform.Record(*outcome);
+        return outcome.has_value();
+    }
     // A tick and every window step it asked for, as the window's timer would run them.
     void TickRound() {
         Tick();
@@ -132,18 +119,16 @@ protected:
     void RunScheduledSteps() {
         while (platform.scheduled > 0 && !platform.typing) {
             --platform.scheduled;
-            RoundStep(state, run, platform);
+            Step();
         }
     }
-    bool Stopped() const {
-        return std::find(platform.calls.begin(), platform.calls.end(), "untick") != platform.calls.end();
-    }
+    bool Stopped() const { return AnyStop(platform.calls); }
 
     FakeClock clock;
     ShoutRun run{&clock};
     ShoutState state;
     ScanWindow target;
-    RunPlatform platform{run};
+    RunPlatform platform;
 };
 
 // ---- every value 0 --------------------------------------------------------------------------
@@ -173,18 +158,15 @@ TEST_F(ShoutRunTest, WithEverySettingAtZeroARunMakesExactlyThePlainTicksCalls) {
             FakeClock c;
             ShoutRun r{&c};
             r.Start(RunSettings{});
-            RunPlatform p{r};
+            ShoutRun never;  // a run never started: the plain tick
+            RunPlatform p;
             p.option = s.option;
             p.activationWorks = s.activationWorks;
             p.typed = s.typed;
             if (!s.targetThere) p.existingTitles.clear();
             p.randomValues = {0.0f, 0.0f, 0.5f, 0.9f, 0.1f, 0.0f, 0.7f, 0.3f};
             for (int i = 0; i < 8; ++i) {
-                if (withRun) {
-                    Timer1_Timer(fresh, target, r, p);
-                } else {
-                    Timer1_Timer(fresh, target, p);
-                }
+                p.Record(Timer1_Timer(fresh, target, ModeOfOption(p.option), withRun ? r : never, p.Ports()));
             }
             return std::make_pair(p.calls, fresh.SendPosition);
         };
@@ -204,8 +186,7 @@ TEST_F(ShoutRunTest, EveryLineThatWentOutCountsTheEmptyOneTooButNotTheSequential
     EXPECT_FALSE(Stopped());
     platform.calls.clear();
     Tick();
-    EXPECT_EQ(platform.calls, (Calls{"find Chat", "activate Chat", "send a", "send {Enter}", "sent 1", "untick",
-                                     "disable", "report lines 4"}));
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "activate Chat", "send a", "send {Enter}", "sent 1", "stop: lines 4"}));
     EXPECT_EQ(run.LinesSent(), 4u);
     EXPECT_FALSE(run.Running());
 }
@@ -258,8 +239,8 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesIsCountedWhenItWentOutAndTheStopWaitsForI
     Tick();
     EXPECT_FALSE(Stopped()) << "the stop would cut the line still being typed";
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
-    EXPECT_EQ(platform.calls.back(), "report lines 1");
+    LineTyped();
+    EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
 // ---- the minutes deadline ---------------------------------------------------------------------
@@ -270,22 +251,22 @@ TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt
     Start(RunSettings{.StopAfterMinutes = 2});
     EXPECT_EQ(run.TimeLeft(), 120'000);
     clock.now += 119'999;
-    EXPECT_FALSE(RunDeadline_Timer(state, run, platform)) << "a timer that came early is set again";
+    EXPECT_FALSE(Deadline()) << "a timer that came early is set again";
     EXPECT_EQ(run.TimeLeft(), 1);
     Tick();
     EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
     clock.now += 1;
     platform.calls.clear();
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 2"}));
+    EXPECT_TRUE(Deadline());
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 2"}));
 
     // A tick that comes first, before the window's timer, stops without typing.
     Start(RunSettings{.StopAfterMinutes = 1});
     clock.now += 60'000;
     platform.calls.clear();
     Tick();
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
-    EXPECT_FALSE(RunDeadline_Timer(state, run, platform)) << "no deadline once stopped";
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 1"}));
+    EXPECT_FALSE(Deadline()) << "no deadline once stopped";
 }
 
 TEST_F(ShoutRunTest, ALineBeingTypedAtTheDeadlineFinishesFirst) {
@@ -296,12 +277,12 @@ TEST_F(ShoutRunTest, ALineBeingTypedAtTheDeadlineFinishesFirst) {
     Tick();
     clock.now += 60'000;
     platform.calls.clear();
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    EXPECT_TRUE(Deadline());
     Tick();  // a tick while the line is still typed neither types nor stops
     EXPECT_TRUE(platform.calls.empty()) << platform.calls.front();
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+    LineTyped();  // it counts once its Enter is out, and then the run ends
+    EXPECT_EQ(platform.calls, (Calls{"sent 1", "stop: minutes 1"}));
 }
 
 TEST_F(ShoutRunTest, WithoutMinutesThereIsNoDeadline) {
@@ -439,7 +420,7 @@ TEST_F(ShoutRunTest, AWindowRunningAsAdministratorStopsTheRoundBeforeItIsActivat
     Start(RunSettings{.AllWindows = true});
     TickRound();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
-    const Calls stop = {"untick", "disable", "report elevated"};
+    const Calls stop = {"stop: elevated"};
     EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) != platform.calls.end());
     EXPECT_EQ(std::find(platform.calls.begin(), platform.calls.end(), "activate #12 Chat"), platform.calls.end());
     EXPECT_FALSE(run.Running());
@@ -474,7 +455,7 @@ TEST_F(ShoutRunTest, TheAutomaticStopComesOnlyWhenNoWindowWithTheTitleIsLeft) {
     platform.existingTitles.clear();
     platform.calls.clear();
     TickRound();
-    EXPECT_EQ(platform.calls, (Calls{"find Chat", "untick", "disable", "report stop"}));
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "stop: target gone"}));
     EXPECT_EQ(platform.Typed_(), Calls{});
 }
 
@@ -519,11 +500,11 @@ TEST_F(ShoutRunTest, TheNextWindowWaitsUntilALineTypedInPiecesHasEnded) {
     EXPECT_EQ(platform.scheduled, 0);
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:long"}));
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
+    LineTyped();
     RunScheduledSteps();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:long", "#12:long"}));
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
+    LineTyped();
     RunScheduledSteps();
     EXPECT_EQ(run.Round(), nullptr);
 }
@@ -535,7 +516,7 @@ TEST_F(ShoutRunTest, TheLastCountedLineReachesEveryWindowBeforeTheStop) {
     TickRound();
     TickRound();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#11:b", "#12:b"}));
-    EXPECT_EQ(platform.calls.back(), "report lines 2");
+    EXPECT_EQ(platform.calls.back(), "stop: lines 2");
 }
 
 TEST_F(ShoutRunTest, AtTheDeadlineTheWindowsStillWaitingGetNothing) {
@@ -545,10 +526,10 @@ TEST_F(ShoutRunTest, AtTheDeadlineTheWindowsStillWaitingGetNothing) {
     Start(RunSettings{.StopAfterMinutes = 1, .AllWindows = true});
     Tick();
     clock.now += 60'000;
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    EXPECT_TRUE(Deadline());
     RunScheduledSteps();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
-    EXPECT_EQ(platform.calls.back(), "report minutes 1");
+    EXPECT_EQ(platform.calls.back(), "stop: minutes 1");
 }
 
 // ---- a line that waits for the keyboard ------------------------------------------------------
@@ -568,7 +549,7 @@ TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
     EXPECT_EQ(state.SendPosition, 1);
 
     platform.keyboardWaitMs = 0;  // the sending says the line may go
-    RoundStep(state, run, platform);
+    Step();
     RunScheduledSteps();
     EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
     EXPECT_EQ(run.LinesSent(), 1u);
@@ -584,8 +565,8 @@ TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedA
     TickRound();
     clock.now += 60'000;
     platform.calls.clear();
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform)) << "on time, not after the wait";
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+    EXPECT_TRUE(Deadline()) << "on time, not after the wait";
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 1"}));
     EXPECT_EQ(state.SendPosition, 0) << "the line that never went is the next one again";
     EXPECT_EQ(run.LinesSent(), 0u);
 }
@@ -601,7 +582,7 @@ TEST_F(ShoutRunTest, AWindowOfARoundWaitsAndTheRoundGoesOnFromIt) {
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
     ASSERT_NE(run.Round(), nullptr);
     platform.keyboardWaitMs = 0;
-    RoundStep(state, run, platform);
+    Step();
     RunScheduledSteps();
     EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a"}));
     EXPECT_EQ(run.Round(), nullptr);

@@ -8,6 +8,7 @@
 
 #include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -24,28 +25,25 @@ std::string Utf8(const Text& text) {
     return out;
 }
 
-// Records every platform call of a tick, in order; each operation can be told to fail.
-class RecordingPlatform : public TickPlatform, public ForegroundInput {
+// Records every call of a tick, in order, and what the tick said it did; each operation can be
+// told to fail.
+class RecordingPlatform : public ForegroundInput {
 public:
     ForegroundDelivery sender{*this};
-    LineDelivery& Sender() override { return sender; }
     std::set<Text> existingTitles;
     std::set<Text> elevatedTitles;  // run as administrator
     int selectedOption = 1;
     bool activationWorks = true;
     Typed typed = Typed::Whole;  // what every SendKeys call reports
-    std::deque<float> randomValues;
     std::vector<std::string> calls;
+    FakeRandom random{&calls};
+    std::deque<float>& randomValues = random.values;
     std::vector<int> linesSent;
 
     bool FindTopLevelWindow(const Text& title) override {
         calls.push_back("find " + Utf8(title));
         return existingTitles.count(title) > 0;
     }
-    void UntickCheck1() override { calls.push_back("untick"); }
-    void DisableTimer1() override { calls.push_back("disable"); }
-    void ReportAutomaticStop() override { calls.push_back("report stop"); }
-    bool OptionSelected(int option) override { return option == selectedOption; }
     bool AppActivate(const Text& title) override {
         calls.push_back("activate " + Utf8(title));
         return activationWorks;
@@ -54,17 +52,8 @@ public:
         calls.push_back("send " + Utf8(keys));
         return typed;
     }
-    void LineSent(int line) override { linesSent.push_back(line); }
     bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
         return !window && elevatedTitles.count(title) > 0;
-    }
-    void ReportElevatedTarget() override { calls.push_back("report elevated"); }
-    void Randomize() override { calls.push_back("randomize"); }
-    float Rnd() override {
-        calls.push_back("rnd");
-        float r = randomValues.front();
-        randomValues.pop_front();
-        return r;
     }
 
     // Only the lines typed, with the Enter that followed each.
@@ -86,7 +75,15 @@ protected:
         for (const char16_t* line : lines) state.AppendLine(line);
         state.ContentLoaded = true;
     }
-    void Tick() { Timer1_Timer(state, target, platform); }
+    // A tick of a run never started: the plain tick.
+    void Tick() {
+        ShoutRun plain;
+        const TickOutcome outcome =
+            Timer1_Timer(state, target, ModeOfOption(platform.selectedOption), plain, {platform.sender, platform.random});
+        if (outcome.sent) platform.linesSent.push_back(outcome.sent->line);
+        for (const std::string& word : Words(outcome))
+            if (word.rfind("sent ", 0) != 0) platform.calls.push_back(word);
+    }
 
     ShoutState state;
     ScanWindow target;
@@ -110,7 +107,7 @@ TEST_F(ShoutTick, ATargetRunningAsAdministrator_ShouldGetNothingAndStopTheSendin
         platform.calls.clear();
         platform.randomValues = {0.5f};
         Tick();
-        const std::vector<std::string> stop = {"untick", "disable", "report elevated"};
+        const std::vector<std::string> stop = {"stop: elevated"};
         EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) !=
                     platform.calls.end())
             << option;
@@ -212,12 +209,12 @@ TEST_F(ShoutTick, SingleLineAlwaysSendsTheFirstLine) {
     EXPECT_EQ(state.SendPosition, 0);
 }
 
-TEST_F(ShoutTick, MissingTargetStopsWithTheNestedUntickFirst) {
+TEST_F(ShoutTick, MissingTargetStopsAfterTheLookupAndTypesNothing) {
     Load({u"a"});
     state.SendPosition = 1;
     platform.existingTitles.clear();
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "untick", "disable", "report stop"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "stop: target gone"}));
     EXPECT_EQ(state.SendPosition, 1);
 }
 
@@ -225,7 +222,7 @@ TEST_F(ShoutTick, NoTargetPickedYetStopsWithoutLookingUpAnyWindow) {
     Load({u"a"});
     target.TargetTitle.reset();
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable", "report stop"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"stop: target gone"}));
 }
 
 TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
@@ -233,7 +230,7 @@ TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
     target.TargetTitle = u"";
     platform.existingTitles.insert(u"");
     Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable", "report stop"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"stop: target gone"}));
 }
 
 TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
@@ -246,7 +243,7 @@ TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
         platform.calls.clear();
         Tick();
         EXPECT_TRUE(platform.Sends().empty()) << "mode " << mode;
-        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
+        EXPECT_FALSE(AnyStop(platform.calls)) << "mode " << mode;
     }
     EXPECT_EQ(state.SendPosition, 1);
     platform.activationWorks = true;
@@ -276,7 +273,7 @@ TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
         platform.calls.clear();
         Tick();
         EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a"})) << "mode " << mode;  // no Enter
-        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
+        EXPECT_FALSE(AnyStop(platform.calls)) << "mode " << mode;
     }
     EXPECT_EQ(state.SendPosition, 0);  // sequential mode tries the same line again
     platform.typed = Typed::Whole;
