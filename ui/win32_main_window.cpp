@@ -1,8 +1,5 @@
 #include <windows.h>
 
-#include <commctrl.h>
-#include <windowsx.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,31 +9,31 @@
 #include "app/win32_elevation.h"
 #include "app/win32_scheme.h"
 #include "app/window_ids.h"
-#include "app/window_setup.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
-#include "engine/user_settings.h"
 #include "platform/win32_guarded.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "targeting/target_form.h"
 #include "targeting/win32_magnifier.h"
 #include "targeting/win32_windows.h"
-#include "ui/controller.h"
+#include "ui/form_model.h"
 #include "ui/res/resource.h"
 #include "ui/win32_delivery_menu.h"
 #include "ui/win32_file_drop.h"
 #include "ui/win32_form_controls.h"
+#include "ui/win32_form_view.h"
 #include "ui/win32_hover_tip.h"
 #include "ui/win32_list_menu.h"
-#include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_put_away.h"
+#include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
+#include "ui/win32_timer1.h"
 #include "ui/win32_window_sending.h"
 #include "ui/window_description.h"
 
@@ -45,14 +42,9 @@ namespace {
 
 const wchar_t* const kWindowClass = kMainWindowClass;
 const wchar_t kProgramTitle[] = L"Ulmora";
-using ids::kElevatedTarget;
-using ids::kLoadDroppedFiles;
-using ids::kRunCommandLine;
-using ids::kStopKeyPressed;
-using ids::kTimer1;
 static_assert(ids::kAppMessage == WM_APP);
 
-class SpeakFormWindow final : public ControllerPlatform {
+class SpeakFormWindow final : private FormEffects {
 public:
     explicit SpeakFormWindow(HINSTANCE instance) : instance_(instance) {}
 
@@ -63,6 +55,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Attach();
 
     HWND Control(std::string_view name) const { return form_.Control(name); }
     void Layout(UINT dpi) {
@@ -74,89 +67,48 @@ private:
     void Guarded(Handler&& handler) {
         win32::Guarded(window_, std::forward<Handler>(handler));
     }
-    void ApplyTimer();
+
+    // 自动喊话 clicked, or made so as a click would (the icon's menu, the hotkey, /start).
+    void ClickCheck1(bool ticked) {
+        stopNotice_.Check1Clicked();
+        Guarded([&] { model_.ClickCheck1(ticked); });
+    }
+    void LoadTxtClicked() {
+        Win32LoadPlatform platform(window_, Control("List1"));
+        LoadTxt_Click(model_.State(), platform);
+    }
+    InstanceState HotkeyState() { return {run_.Run().Running(), model_.Check1Ticked(), model_.ReadyToStart()}; }
 
     // The tick and its steps: what they did is shown here.
     TickPorts Ports() { return {sending_, random_}; }
-    void Apply(const TickOutcome& outcome) {
-        if (outcome.sent) {
-            if (list1Menu_) list1Menu_->ShowLineSent(outcome.sent->line);
-            run_.LinesChanged();
-        }
-        if (outcome.stopped) {
-            // As a click that unticks the box: the timer, the stop key and the run's timers stop.
-            SetCheck1Value(0);
-            Check1_Click(state_, *this);
-            SetTimer1Enabled(false);
-            switch (outcome.stopped->reason) {
-                case StopReason::TargetGone:
-                    ReportStop(kAutomaticStopNotice);
-                    break;
-                case StopReason::TargetElevated:
-                    // The offer to start again as administrator comes once the tick is over.
-                    PostMessageW(window_, kElevatedTarget, 0, 0);
-                    break;
-                case StopReason::Lines:
-                    ReportStop(RunEndNotice(RunEnd::Lines, outcome.stopped->number));
-                    break;
-                case StopReason::Minutes:
-                    ReportStop(RunEndNotice(RunEnd::Minutes, outcome.stopped->number));
-                    break;
-            }
-        }
-        if (outcome.stepSoon) run_.ScheduleRoundStep();
-    }
-    ShoutMode Mode() {
-        if (SendMessageW(Control("Option2"), BM_GETCHECK, 0, 0) == BST_CHECKED) return ShoutMode::Random;
-        if (SendMessageW(Control("Option3"), BM_GETCHECK, 0, 0) == BST_CHECKED) return ShoutMode::Single;
-        return ShoutMode::Sequential;
-    }
+    void Apply(const TickOutcome& outcome);
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
         putAway_.AutomaticStop(notice);
     }
-    // As a click that leaves 自动喊话 so: from the icon's menu and the hotkey.
-    void SetCheck1AsClicked(bool ticked) {
-        SetCheck1Value(ticked ? 1 : 0);
-        stopNotice_.Check1Clicked();
-        Guarded([&] { Check1_Click(state_, *this); });
-    }
-    InstanceState HotkeyState() {
-        return {run_.Run().Running(), Check1Value() == 1,
-                state_.ContentLoaded && target_.TargetTitle && !target_.TargetTitle->empty()};
-    }
 
-    // ControllerPlatform
-    int Check1Value() override { return SendMessageW(Control("Check1"), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0; }
-    void SetCheck1Value(int value) override {
-        SendMessageW(Control("Check1"), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-    }
-    Text Text1() override { return WindowText(Control("Text1")); }
+    // FormEffects
     void SetTimer1Enabled(bool enabled) override {
-        timerEnabled_ = enabled;
         if (!enabled) {
             sending_.Stop();  // stopping the sending also stops a line still being typed
-            run_.Stop();   // and the windows of a round still waiting for it
+            run_.Stop();      // and the windows of a round still waiting for it
         }
-        ApplyTimer();
+        timer1_.SetEnabled(enabled);
     }
-    void SetTimer1Interval(std::int64_t milliseconds) override {
-        timerInterval_ = milliseconds;
-        ApplyTimer();
-    }
+    void SetTimer1Interval(std::int64_t milliseconds) override { timer1_.SetInterval(milliseconds); }
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
-    // A tick of the box takes the window's own run settings (setup_).
+    // A tick of the box takes the window's own run settings.
     void RunStarting() override { run_.Start(); }
 
     // The 目标窗口 dialog. The target of a run that goes on stays as it is: the user stops it first.
     void EditTargetWindow() {
-        if (Check1Value() == 1) {
+        if (model_.Check1Ticked()) {
             MessageBoxW(window_, W(Text(kStopBeforeTargetChange)), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
-        if (EditTarget(instance_, window_, target_, setup_)) run_.SettingsChanged();
+        if (EditTarget(instance_, window_, model_.Target(), model_.Setup())) model_.Changed(FormChange::Target);
     }
 
     HINSTANCE instance_;
@@ -166,16 +118,13 @@ private:
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
 
-    ShoutState state_;
-    ScanWindow target_;
-    ClockRandom random_;
-    // The window's own settings and 方案, started from the defaults stored in the registry.
+    // The window's state; its settings and 方案 start from the defaults stored in the registry.
     RegistrySettingsStore defaults_;
-    WindowSetup setup_{defaults_};
+    FormModel model_{defaults_, FindControl("Text1")->text};
+    FormView view_;
+    ClockRandom random_;
     RunOnScreen run_;
-    bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
-    std::int64_t timerInterval_ = 0;
-    bool timerRunning_ = false;
+    Timer1OnScreen timer1_;
     // How a line reaches its window.
     WindowSending sending_;
     DeliveryMenu deliveryMenu_;
@@ -189,26 +138,31 @@ private:
     bool trayStart_ = false;  // /tray: the window stays hidden, with only its icon
 };
 
-void SpeakFormWindow::ApplyTimer() {
-    // A Win32 timer of 0 ms would fire every 10 ms; the interval 0 means no ticks at all.
-    if (timerEnabled_ && timerInterval_ > 0) {
-        // Setting the timer again restarts it: the next tick comes one interval from now.
-        timerRunning_ = SetTimer(window_, kTimer1, static_cast<UINT>(timerInterval_), nullptr) != 0;
-        if (!timerRunning_) {
-            timerEnabled_ = false;
-            run_.Stop();
-            SetCheck1Value(0);
-            MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        }
-    } else if (timerRunning_) {
-        KillTimer(window_, kTimer1);
-        timerRunning_ = false;
+void SpeakFormWindow::Apply(const TickOutcome& outcome) {
+    if (outcome.sent) {
+        if (list1Menu_) list1Menu_->ShowLineSent(outcome.sent->line);
+        run_.LinesChanged();
     }
-    // F10 is watched exactly while the timer runs; every way of stopping passes here.
-    if (timerRunning_)
-        stopKey_.Start();  // without the watch the sending runs all the same
-    else
-        stopKey_.Stop();
+    if (outcome.stopped) {
+        // As a click that unticks the box: the timer, the stop key and the run's timers stop.
+        model_.ClickCheck1(false);
+        SetTimer1Enabled(false);
+        switch (outcome.stopped->reason) {
+            case StopReason::TargetGone:
+                ReportStop(kAutomaticStopNotice);
+                break;
+            case StopReason::TargetElevated:
+                // The offer to start again as administrator comes once the tick is over.
+                PostMessageW(window_, ids::kElevatedTarget, 0, 0);
+                break;
+            case StopReason::Lines:
+            case StopReason::Minutes:
+                ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
+                                        outcome.stopped->number));
+                break;
+        }
+    }
+    if (outcome.stepSoon) run_.ScheduleRoundStep();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
@@ -235,7 +189,7 @@ bool SpeakFormWindow::Create(int showCommand) {
 
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    deliveryMenu_.Attach(window_, setup_);
+    deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
@@ -243,40 +197,59 @@ bool SpeakFormWindow::Create(int showCommand) {
         DestroyWindow(window_);
         return false;
     }
-    magnifier_.Attach(instance_, window_, Control("Picture1"), target_,
-                      {[this] { stopNotice_.PickStarted(); },
-                       [this] { run_.SettingsChanged(); },  // the tip names the new target
-                       [this] { return setup_.ChosenDelivery() == Delivery::Background; }});
+    Attach();
+
+    model_.Load();
+    trayStart_ = ParseStartRequest(Text(reinterpret_cast<const char16_t*>(GetCommandLineW()))).tray;
+    ShowWindow(window_, trayStart_ ? SW_HIDE : showCommand);
+    UpdateWindow(window_);
+    SetFocus(Control("List1"));
+    PostMessageW(window_, ids::kRunCommandLine, 0, 0);
+    return true;
+}
+
+// The parts of the window, each given what it shows and the commands it calls.
+void SpeakFormWindow::Attach() {
+    model_.Attach(*this);
+    view_.Attach(form_, model_, {[this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { LoadTxtClicked(); }); }});
+    model_.OnChange([this](FormChange what) {
+        if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
+        if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
+    });
+    magnifier_.Attach(instance_, window_, Control("Picture1"), model_.Target(),
+                      {[this] { stopNotice_.PickStarted(); }, [this] { model_.Changed(FormChange::Target); },
+                       [this] { return model_.Setup().ChosenDelivery() == Delivery::Background; }});
     stopNotice_.Create(instance_, window_, Control("Check1"));  // without it the box alone shows a stop
     Layout(DpiOf(window_));
-    stopKey_.Attach(window_, kStopKeyPressed);
-    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &setup_, &target_);
-    sending_.Attach({window_, [this] { return setup_.ChosenDelivery(); }, [this] { return run_.Run().Settings(); },
-                     [this] { return target_.TargetControl; }, &stopKey_.Keyboard(),
-                     [this](bool whole) { Apply(AfterLineTyped(state_, run_.Run(), whole, Ports())); },
+    stopKey_.Attach(window_, ids::kStopKeyPressed);
+    timer1_.Attach(window_, &stopKey_, [this] {
+        run_.Stop();
+        model_.SetCheck1(false);
+        MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+    });
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &model_.Setup(),
+                &model_.Target());
+    sending_.Attach({window_, [this] { return model_.Setup().ChosenDelivery(); }, [this] { return run_.Run().Settings(); },
+                     [this] { return model_.Target().TargetControl; }, &stopKey_.Keyboard(),
+                     [this](bool whole) { Apply(AfterLineTyped(model_.State(), run_.Run(), whole, Ports())); },
                      [this] {
                          if (run_.Run().Running()) run_.ScheduleRoundStep();
                      },
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
-    list1Menu_.emplace(window_, Control("List1"), state_);
+    list1Menu_.emplace(window_, Control("List1"), model_.State());
     SchemeParts parts;
     parts.owner = window_;
-    parts.list1 = Control("List1");
-    parts.text1 = Control("Text1");
-    parts.check1 = Control("Check1");
-    parts.options[0] = Control("Option1");
-    parts.options[1] = Control("Option2");
-    parts.options[2] = Control("Option3");
-    parts.state = &state_;
-    parts.target = &target_;
-    parts.setup = &setup_;
-    parts.setupChanged = [this] {
-        deliveryMenu_.ShowChoice();
-        run_.SettingsChanged();
+    parts.setup = &model_.Setup();
+    parts.sendingRuns = [this] { return model_.Check1Ticked(); };
+    parts.current = [this] { return model_.CurrentScheme(); };
+    parts.apply = [this](const Scheme& scheme) { model_.TakeScheme(scheme); };
+    parts.start = [this] {
+        if (!model_.Check1Ticked()) ClickCheck1(true);
     };
+    parts.setupChanged = [this] { model_.Changed(FormChange::Setup); };
     scheme_.emplace(parts, [this](const Text& path) {
         Win32LoadPlatform platform(window_, Control("List1"));
-        LoadContentFile(state_, platform, path);
+        LoadContentFile(model_.State(), platform, path);
     });
     scheme_->AddMenuItems();
     elevation_.Attach(window_, [this](const Text& path) { return scheme_->SaveTo(path); });
@@ -284,18 +257,10 @@ bool SpeakFormWindow::Create(int showCommand) {
     CentreOnPointerScreen(window_);
 
     run_.OnChange([this] { putAway_.StatusChanged(); });
-    putAway_.Attach({window_, instance_, [this] { return Check1Value() == 1; },
-                     [this](bool ticked) { SetCheck1AsClicked(ticked); }, [this] { return HotkeyState(); },
+    putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
+                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { return HotkeyState(); },
                      [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
                      &stopKey_});
-
-    Form_Load(state_);
-    trayStart_ = ParseStartRequest(Text(reinterpret_cast<const char16_t*>(GetCommandLineW()))).tray;
-    ShowWindow(window_, trayStart_ ? SW_HIDE : showCommand);
-    UpdateWindow(window_);
-    SetFocus(Control("List1"));
-    PostMessageW(window_, kRunCommandLine, 0, 0);
-    return true;
 }
 
 LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -318,32 +283,19 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { scheme_->OnCommand(wParam); });
                 return 0;
             }
-            if (HIWORD(wParam) != BN_CLICKED) break;
-            const HWND from = reinterpret_cast<HWND>(lParam);
-            if (from && from == Control("LoadTxt")) {
-                Guarded([&] {
-                    Win32LoadPlatform platform(window_, Control("List1"));
-                    LoadTxt_Click(state_, platform);
-                });
-            } else if (from && from == Control("Check1")) {
-                stopNotice_.Check1Clicked();
-                Guarded([&] { Check1_Click(state_, *this); });
-            } else if (from && from == Control("Option3")) {
-                Guarded([&] { Option3_Click(*this); });
-            }
+            bool handled = false;
+            Guarded([&] { handled = view_.OnCommand(wParam, lParam); });
+            if (!handled) break;
             return 0;
         }
-        case kStopKeyPressed:
+        case ids::kStopKeyPressed:
             // The start/stop hotkey's F10 goes to every Ulmora; plain F10 is the user unticking the box.
             if (putAway_.StopKeyPress(wParam)) return 0;
-            if (Check1Value() == 1) Guarded([&] {
-                SetCheck1Value(0);
-                Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
-            });
+            if (model_.Check1Ticked()) Guarded([&] { model_.ClickCheck1(false); });
             return 0;
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(wParam)) {
-                run_.SettingsChanged();
+                model_.Changed(FormChange::Setup);
                 return 0;
             }
             if (scheme_ && SchemeCommands::IsOwnSysCommand(wParam)) {
@@ -352,7 +304,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (IsRunSettingsCommand(wParam)) {
                 Guarded([&] {
-                    if (EditRunSettings(instance_, window_, setup_)) run_.SettingsChanged();
+                    if (EditRunSettings(instance_, window_, model_.Setup())) model_.Changed(FormChange::Setup);
                 });
                 return 0;
             }
@@ -374,10 +326,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Guarded([&] { result = list1Menu_->KeyToItem(wParam); });
             return result;
         }
-        case kRunCommandLine:
+        case ids::kRunCommandLine:
             // Once the window shows: a dropped file loads as if it had been chosen in the dialog, a
             // dropped 方案 opens. (OLE and the shell are loaded for it only now.)
-            fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
+            fileDrop_.Register(window_, ids::kLoadDroppedFiles, [this](const Text& path) {
                 Guarded([&] { scheme_->OpenPath(path); });
             });
             Guarded([&] { putAway_.Begin(trayStart_); });
@@ -386,23 +338,24 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                         ElevationOnScreen::IsRestartScheme);
             });
             return 0;
-        case kElevatedTarget:
+        case ids::kElevatedTarget:
             putAway_.BringBack();  // the question comes in the window, not behind it
             Guarded([&] { OfferElevatedRestart(elevation_); });
             return 0;
         case WM_DROPFILES:
-        case kLoadDroppedFiles:
+        case ids::kLoadDroppedFiles:
             fileDrop_.OnMessage(message, wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kTimer1)
+            if (wParam == ids::kTimer1)
                 Guarded([&] {
-                    Apply(Timer1_Timer(state_, TickTargetFor(target_, setup_.ChosenDelivery()), Mode(), run_.Run(),
-                                       Ports()));
+                    Apply(Timer1_Timer(model_.State(), TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()),
+                                       model_.Mode(), run_.Run(), Ports()));
                 });
             if (run_.OwnsTimer(wParam))
                 Guarded([&] {
-                    if (const std::optional<TickOutcome> outcome = run_.OnTimer(wParam, state_, Ports())) Apply(*outcome);
+                    if (const std::optional<TickOutcome> outcome = run_.OnTimer(wParam, model_.State(), Ports()))
+                        Apply(*outcome);
                 });
             Guarded([&] { sending_.OnTimer(wParam); });
             return 0;
@@ -436,7 +389,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             magnifier_.End();
             fileDrop_.Revoke();
             sending_.Shutdown();
-            if (timerRunning_) KillTimer(window_, kTimer1);
+            timer1_.Shutdown();
             stopKey_.Shutdown();
             putAway_.End();
             PostQuitMessage(0);
