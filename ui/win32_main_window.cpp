@@ -17,7 +17,6 @@
 #include "platform/win32_guarded.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
-#include "targeting/target_form.h"
 #include "targeting/win32_magnifier.h"
 #include "targeting/win32_windows.h"
 #include "ui/form_model.h"
@@ -102,21 +101,11 @@ private:
     // A tick of the box takes the window's own run settings.
     void RunStarting() override { run_.Start(); }
 
-    // The 目标窗口 dialog. The target of a run that goes on stays as it is: the user stops it first.
-    void EditTargetWindow() {
-        if (model_.Check1Ticked()) {
-            MessageBoxW(window_, W(Text(kStopBeforeTargetChange)), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
-        if (EditTarget(instance_, window_, model_.Target(), model_.Setup())) model_.Changed(FormChange::Target);
-    }
-
     HINSTANCE instance_;
     HWND window_ = nullptr;
     FormControls form_;
     MagnifierBoxes magnifier_;
-    HICON icon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    FormIcons icons_;
 
     // The window's state; its settings and 方案 start from the defaults stored in the registry.
     RegistrySettingsStore defaults_;
@@ -166,20 +155,7 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ULMORA), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ULMORA), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.hIcon = icon_;
-    windowClass.hIconSm = smallIcon_;
-    if (!RegisterClassExW(&windowClass)) return false;
-
+    if (!RegisterFormClass(instance_, kWindowClass, WindowProc, IDI_ULMORA, icons_)) return false;
     if (!magnifier_.Register(instance_, IDB_MAGNIFIER)) return false;
 
     const WindowDescription& form = SpeakForm();
@@ -187,8 +163,8 @@ bool SpeakFormWindow::Create(int showCommand) {
                               nullptr, nullptr, instance_, this);
     if (!window_) return false;
 
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small));
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
@@ -309,7 +285,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (IsTargetCommand(wParam)) {
-                Guarded([&] { EditTargetWindow(); });
+                Guarded([&] { EditTargetOf(instance_, window_, model_); });
                 return 0;
             }
             break;
@@ -360,14 +336,11 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Guarded([&] { sending_.OnTimer(wParam); });
             return 0;
         case WM_CTLCOLORSTATIC:
-            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item->hwndItem == Control("Label3")) {
-                Guarded([&] { form_.DrawUsageText(*item); });
-                return TRUE;
-            }
+            LRESULT result = 0;
+            bool drawn = false;
+            Guarded([&] { drawn = form_.OnMessage(message, wParam, lParam, result); });
+            if (drawn) return result;
             break;
         }
         case WM_SETCURSOR:

@@ -148,4 +148,12 @@ bool EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, WindowSetup&
     return true;
 }
 
+void EditTargetOf(HINSTANCE instance, HWND owner, FormModel& model) {
+    if (model.Check1Ticked()) {
+        MessageBoxW(owner, W(Text(kStopBeforeTargetChange)), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (EditTarget(instance, owner, model.Target(), model.Setup())) model.Changed(FormChange::Target);
+}
+
 }  // namespace ulmora::win32
