@@ -243,6 +243,22 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesIsCountedWhenItWentOutAndTheStopWaitsForI
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
+TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTickSendsTheNextLine) {
+    Load({u"long line", u"next"});
+    platform.typeInPieces = true;
+    Start(RunSettings{.StopAfterLines = 1});
+    Tick();
+    platform.typing = false;
+    platform.Record(AfterLineTyped(state, run, false, platform.Ports()));  // the target left the front
+    EXPECT_EQ(run.LinesSent(), 0u);
+    EXPECT_FALSE(Stopped());
+    platform.typeInPieces = false;
+    Tick();
+    EXPECT_EQ(platform.Typed_(), (Calls{"long line", "next"}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+    EXPECT_EQ(platform.calls.back(), "stop: lines 1");
+}
+
 // ---- the minutes deadline ---------------------------------------------------------------------
 
 TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt) {

@@ -209,28 +209,33 @@ TEST_F(ShoutTick, SingleLineAlwaysSendsTheFirstLine) {
     EXPECT_EQ(state.SendPosition, 0);
 }
 
-TEST_F(ShoutTick, MissingTargetStopsAfterTheLookupAndTypesNothing) {
-    Load({u"a"});
-    state.SendPosition = 1;
-    platform.existingTitles.clear();
-    Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "stop: target gone"}));
-    EXPECT_EQ(state.SendPosition, 1);
-}
-
-TEST_F(ShoutTick, NoTargetPickedYetStopsWithoutLookingUpAnyWindow) {
-    Load({u"a"});
-    target.TargetTitle.reset();
-    Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"stop: target gone"}));
-}
-
-TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
-    Load({u"a"});
-    target.TargetTitle = u"";
-    platform.existingTitles.insert(u"");
-    Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"stop: target gone"}));
+TEST_F(ShoutTick, AMissingTargetStopsTheSendingAndTypesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<Text> title;
+        std::set<Text> existing;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        // Looked up once, then the stop; the sequential mode keeps its place.
+        {"the window is gone", Text(u"Chat"), {}, {"find Chat", "stop: target gone"}},
+        // No lookup at all: a lookup without a name would match any window.
+        {"no target picked yet", std::nullopt, {u"Chat"}, {"stop: target gone"}},
+        // An empty title names no window, even when some window has none.
+        {"the picked title is empty", Text(u""), {u""}, {"stop: target gone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ShoutState{};
+        Load({u"a"});
+        state.SendPosition = 1;
+        target.TargetTitle = c.title;
+        platform.existingTitles = c.existing;
+        platform.calls.clear();
+        Tick();
+        EXPECT_EQ(platform.calls, c.calls);
+        EXPECT_EQ(state.SendPosition, 1);
+    }
 }
 
 TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
