@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/list_edit.h"
-#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 #include "tests/unit/tick_fakes.h"
 
@@ -36,29 +35,17 @@ ShoutState Numbered(int n, int sendPosition) {
     return state;
 }
 
-// A tick against a target that is always there; records what was typed, Enter left out.
-class TypingPlatform : public ForegroundInput {
-public:
-    ForegroundDelivery sender{*this};
-    std::vector<Text> typed;
-    bool FindTopLevelWindow(const Text&) override { return true; }
-    bool AppActivate(const Text&) override { return true; }
-    Typed SendKeys(const Text& keys) override {
-        if (keys != u"{Enter}") typed.push_back(keys);
-        return Typed::Whole;
-    }
-};
-
 // What the next tick in this mode types: one line, or nothing.
 Lines NextTick(ShoutState& state, int mode) {
     ScanWindow target;
     target.TargetTitle = u"Chat";
-    TypingPlatform platform;
-    FakeRandom random;
-    random.values = {0.5f};
+    FakeForeground platform;
+    platform.randomValues = {0.5f};
     ShoutRun plain;
-    Timer1_Timer(state, target, ModeOfOption(mode), plain, {platform.sender, random});
-    return platform.typed;
+    Timer1_Timer(state, target, ModeOfOption(mode), plain, platform.Ports());
+    Lines typed;
+    for (const std::string& line : platform.Lines()) typed.push_back(Text(line.begin(), line.end()));
+    return typed;
 }
 
 class FakeListPlatform : public ListEditPlatform {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 #include "tests/unit/tick_fakes.h"
 
@@ -16,80 +15,21 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::string Ascii(const Text& text) { return std::string(text.begin(), text.end()); }
-
 class FakeClock : public RunClock {
 public:
     std::int64_t now = 1'000'000;
     std::int64_t NowMs() const override { return now; }
 };
 
-// Records every call of the sending in order, and after each tick or step what it said it did.
-// Windows are numbers; each can be told to stay behind.
-class RunPlatform : public ForegroundInput {
+// The foreground sending's desktop, and what each tick or step said it did ("schedule" is the one
+// timer of the window: asking again before it came gives one step).
+class RunPlatform : public FakeForeground {
 public:
-    ForegroundDelivery sender{*this};
-
-    std::set<Text> existingTitles{u"Chat"};
-    std::vector<WindowId> windows;           // visible windows with the title, in z-order
-    std::set<WindowId> staysBehind;          // these never come to the front
-    std::set<WindowId> elevated;             // these run as administrator
-    bool activationWorks = true;
-    Typed typed = Typed::Whole;
-    bool typing = false;                     // a line is being typed in pieces
-    bool typeInPieces = false;               // every line starts typing in pieces
-    int option = 1;
-    Calls calls;
-    FakeRandom random{&calls};
-    std::deque<float>& randomValues = random.values;
     int scheduled = 0;
-    TickPorts Ports() { return {sender, random}; }
-    // What a tick or step did; "schedule" is the one timer of the window: asking again before it
-    // came gives one step.
     TickOutcome Record(const TickOutcome& outcome) {
-        for (const std::string& word : Words(outcome)) calls.push_back(word);
+        for (const std::string& word : ulmora::Words(outcome)) calls.push_back(word);
         if (outcome.stepSoon) scheduled = 1;
         return outcome;
-    }
-
-    bool FindTopLevelWindow(const Text& title) override {
-        calls.push_back("find " + Ascii(title));
-        return existingTitles.count(title) > 0;
-    }
-    bool AppActivate(const Text& title) override {
-        calls.push_back("activate " + Ascii(title));
-        return activationWorks;
-    }
-    Typed SendKeys(const Text& keys) override {
-        calls.push_back("send " + Ascii(keys));
-        if (typeInPieces && keys != u"{Enter}") typing = true;
-        return typed;
-    }
-    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override {
-        calls.push_back("list " + Ascii(title));
-        return windows;
-    }
-    bool AppActivateWindow(WindowId window, const LineTarget& target) override {
-        calls.push_back("activate #" + std::to_string(window) + " " + Ascii(target.title));
-        return staysBehind.count(window) == 0 &&
-               std::find(windows.begin(), windows.end(), window) != windows.end();
-    }
-    bool TargetAboveProgram(std::optional<WindowId> window, const Text&) override {
-        return window && elevated.count(*window) > 0;
-    }
-    bool LineStillTyping() override { return typing; }
-    std::int64_t keyboardWaitMs = 0;  // the person is typing: lines wait this long
-    std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
-
-    // Only the keys typed, as "#window:keys" in a round and "keys" otherwise.
-    Calls Typed_() const {
-        Calls out;
-        std::string window;
-        for (const std::string& call : calls) {
-            if (call.rfind("activate #", 0) == 0) window = call.substr(9, call.find(' ', 9) - 9) + ":";
-            if (call.rfind("send ", 0) == 0 && call != "send {Enter}") out.push_back(window + call.substr(5));
-        }
-        return out;
     }
 };
 
@@ -102,7 +42,7 @@ protected:
     }
     void Start(RunSettings settings) { run.Start(settings); }
     void Tick() {
-        platform.Record(Timer1_Timer(state, target, ModeOfOption(platform.option), run, platform.Ports()));
+        platform.Record(Timer1_Timer(state, target, ModeOfOption(option), run, platform.Ports()));
     }
     void Step() { platform.Record(RoundStep(state, run, platform.Ports())); }
     void LineTyped() { platform.Record(AfterLineTyped(state, run, true, platform.Ports())); }
@@ -129,6 +69,7 @@ protected:
     ShoutState state;
     ScanWindow target;
     RunPlatform platform;
+    int option = 1;  // the option button selected
 };
 
 // ---- every value 0 --------------------------------------------------------------------------
@@ -160,13 +101,12 @@ TEST_F(ShoutRunTest, WithEverySettingAtZeroARunMakesExactlyThePlainTicksCalls) {
             r.Start(RunSettings{});
             ShoutRun never;  // a run never started: the plain tick
             RunPlatform p;
-            p.option = s.option;
             p.activationWorks = s.activationWorks;
             p.typed = s.typed;
             if (!s.targetThere) p.existingTitles.clear();
             p.randomValues = {0.0f, 0.0f, 0.5f, 0.9f, 0.1f, 0.0f, 0.7f, 0.3f};
             for (int i = 0; i < 8; ++i) {
-                p.Record(Timer1_Timer(fresh, target, ModeOfOption(p.option), withRun ? r : never, p.Ports()));
+                p.Record(Timer1_Timer(fresh, target, ModeOfOption(s.option), withRun ? r : never, p.Ports()));
             }
             return std::make_pair(p.calls, fresh.SendPosition);
         };
@@ -206,7 +146,7 @@ TEST_F(ShoutRunTest, ALineThatDidNotGoOutIsNotCounted) {
             state = fresh;
             Load({u"a", u"b"});
             Start(RunSettings{.StopAfterLines = 1});
-            platform.option = option;
+            option = option;
             platform.activationWorks = c.activationWorks;
             platform.typed = c.typed;
             platform.calls.clear();
@@ -219,7 +159,7 @@ TEST_F(ShoutRunTest, ALineThatDidNotGoOutIsNotCounted) {
 
 TEST_F(ShoutRunTest, TheCountStartsAgainWhenTheBoxIsTickedAgain) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     Start(RunSettings{.StopAfterLines = 2});
     Tick();
     run.Stop();  // the user unticked the box
@@ -233,7 +173,7 @@ TEST_F(ShoutRunTest, TheCountStartsAgainWhenTheBoxIsTickedAgain) {
 
 TEST_F(ShoutRunTest, ALineTypedInPiecesIsCountedWhenItWentOutAndTheStopWaitsForItsEnd) {
     Load({u"long line"});
-    platform.option = 3;
+    option = 3;
     platform.typeInPieces = true;
     Start(RunSettings{.StopAfterLines = 1});
     Tick();
@@ -254,7 +194,7 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     EXPECT_FALSE(Stopped());
     platform.typeInPieces = false;
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"long line", "next"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"long line", "next"}));
     EXPECT_EQ(run.LinesSent(), 1u);
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
@@ -263,14 +203,14 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
 
 TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     Start(RunSettings{.StopAfterMinutes = 2});
     EXPECT_EQ(run.TimeLeft(), 120'000);
     clock.now += 119'999;
     EXPECT_FALSE(Deadline()) << "a timer that came early is set again";
     EXPECT_EQ(run.TimeLeft(), 1);
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a"}));
     clock.now += 1;
     platform.calls.clear();
     EXPECT_TRUE(Deadline());
@@ -287,7 +227,7 @@ TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt
 
 TEST_F(ShoutRunTest, ALineBeingTypedAtTheDeadlineFinishesFirst) {
     Load({u"long line"});
-    platform.option = 3;
+    option = 3;
     platform.typeInPieces = true;
     Start(RunSettings{.StopAfterMinutes = 1});
     Tick();
@@ -356,26 +296,26 @@ TEST(RandomPickAvoiding, WithNothingSentYetItIsThePlainPick) {
 
 TEST_F(ShoutRunTest, NoRepeatInTheRandomModeSkipsTheTextSentLastAndOnlyThen) {
     Load({u"a", u"b", u"a"});
-    platform.option = 2;
+    option = 2;
     // 0.0 picks line 1 ("a") plainly; 0.99 picks line 3 ("a") plainly.
     platform.randomValues = {0.0f, 0.0f, 0.99f};
     Start(RunSettings{.NoRepeat = true});
     TickRound();
     TickRound();
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a", "b", "a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a", "b", "a"}));
     // Without the setting the same draws repeat "a".
     platform.calls.clear();
     platform.randomValues = {0.0f, 0.0f};
     Start(RunSettings{});
     Tick();
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a", "a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a", "a"}));
 }
 
 TEST_F(ShoutRunTest, NoRepeatRemembersTheTextThatWentOutNotOneThatFailed) {
     Load({u"a", u"b"});
-    platform.option = 2;
+    option = 2;
     Start(RunSettings{.NoRepeat = true});
     platform.randomValues = {0.0f};
     Tick();  // "a" goes out
@@ -386,7 +326,7 @@ TEST_F(ShoutRunTest, NoRepeatRemembersTheTextThatWentOutNotOneThatFailed) {
     platform.calls.clear();
     platform.randomValues = {0.0f};
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"b"}));
 }
 
 // ---- every window with the title ----------------------------------------------------------------
@@ -413,7 +353,7 @@ TEST_F(ShoutRunTest, EachTickTypesItsLineIntoEveryWindowOneStepAtATime) {
     RunScheduledSteps();
     platform.windows = {13, 14, 11, 12};  // z-order changes as each comes to the front; 14 is new
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#13:a", "#11:b", "#12:b", "#13:b", "#14:b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#12:a", "#13:a", "#11:b", "#12:b", "#13:b", "#14:b"}));
     EXPECT_EQ(run.LinesSent(), 2u) << "a line counts once, however many windows got it";
     EXPECT_EQ(state.SendPosition, 2) << "the line advances once per tick";
 }
@@ -426,7 +366,7 @@ TEST_F(ShoutRunTest, AWindowThatWillNotComeToTheFrontIsSkippedOnThatTick) {
     TickRound();
     platform.staysBehind = {};
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#13:a", "#11:b", "#12:b", "#13:b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#13:a", "#11:b", "#12:b", "#13:b"}));
 }
 
 TEST_F(ShoutRunTest, AWindowRunningAsAdministratorStopsTheRoundBeforeItIsActivated) {
@@ -435,7 +375,7 @@ TEST_F(ShoutRunTest, AWindowRunningAsAdministratorStopsTheRoundBeforeItIsActivat
     platform.elevated = {12};
     Start(RunSettings{.AllWindows = true});
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
     const Calls stop = {"stop: elevated"};
     EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) != platform.calls.end());
     EXPECT_EQ(std::find(platform.calls.begin(), platform.calls.end(), "activate #12 Chat"), platform.calls.end());
@@ -453,14 +393,14 @@ TEST_F(ShoutRunTest, ASequentialLineThatReachedNoWindowIsTriedAgain) {
     EXPECT_EQ(run.LinesSent(), 0u);
     platform.staysBehind = {11};
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#12:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#12:a"}));
     EXPECT_EQ(state.SendPosition, 1);
     EXPECT_EQ(run.LinesSent(), 1u);
 }
 
 TEST_F(ShoutRunTest, TheAutomaticStopComesOnlyWhenNoWindowWithTheTitleIsLeft) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     TickRound();
@@ -472,18 +412,18 @@ TEST_F(ShoutRunTest, TheAutomaticStopComesOnlyWhenNoWindowWithTheTitleIsLeft) {
     platform.calls.clear();
     TickRound();
     EXPECT_EQ(platform.calls, (Calls{"find Chat", "stop: target gone"}));
-    EXPECT_EQ(platform.Typed_(), Calls{});
+    EXPECT_EQ(platform.Lines(), Calls{});
 }
 
 TEST_F(ShoutRunTest, AStopBetweenTwoWindowsTypesIntoNoFurtherWindow) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     Tick();
     run.Stop();  // F10 or a click, handled before the scheduled step
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
 }
 
 TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRoundGoing) {
@@ -495,7 +435,7 @@ TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRound
     Tick();
     EXPECT_EQ(platform.calls, (Calls{"schedule"}));
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#12:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#12:a"}));
     EXPECT_EQ(state.SendPosition, 1);
 
     // While the line is still typed the tick does not even do that.
@@ -508,17 +448,17 @@ TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRound
 
 TEST_F(ShoutRunTest, TheNextWindowWaitsUntilALineTypedInPiecesHasEnded) {
     Load({u"long"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     platform.typeInPieces = true;
     Start(RunSettings{.AllWindows = true});
     Tick();
     EXPECT_EQ(platform.scheduled, 0);
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:long"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:long"}));
     platform.typing = false;
     LineTyped();
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:long", "#12:long"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:long", "#12:long"}));
     platform.typing = false;
     LineTyped();
     RunScheduledSteps();
@@ -531,20 +471,20 @@ TEST_F(ShoutRunTest, TheLastCountedLineReachesEveryWindowBeforeTheStop) {
     Start(RunSettings{.StopAfterLines = 2, .AllWindows = true});
     TickRound();
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#11:b", "#12:b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#12:a", "#11:b", "#12:b"}));
     EXPECT_EQ(platform.calls.back(), "stop: lines 2");
 }
 
 TEST_F(ShoutRunTest, AtTheDeadlineTheWindowsStillWaitingGetNothing) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12, 13};
     Start(RunSettings{.StopAfterMinutes = 1, .AllWindows = true});
     Tick();
     clock.now += 60'000;
     EXPECT_TRUE(Deadline());
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
     EXPECT_EQ(platform.calls.back(), "stop: minutes 1");
 }
 
@@ -555,23 +495,23 @@ TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
     Start(RunSettings{});
     platform.keyboardWaitMs = 2'000;
     TickRound();
-    EXPECT_TRUE(platform.Typed_().empty());
+    EXPECT_TRUE(platform.Lines().empty());
     EXPECT_EQ(state.SendPosition, 1) << "the sequential mode keeps the place of the waiting line";
     ASSERT_NE(run.Round(), nullptr);
 
     TickRound();  // a tick while the line waits adds nothing
     TickRound();
-    EXPECT_TRUE(platform.Typed_().empty());
+    EXPECT_TRUE(platform.Lines().empty());
     EXPECT_EQ(state.SendPosition, 1);
 
     platform.keyboardWaitMs = 0;  // the sending says the line may go
     Step();
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a"}));
     EXPECT_EQ(run.LinesSent(), 1u);
     EXPECT_EQ(run.Round(), nullptr);
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a", "b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a", "b"}));
 }
 
 TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedAsSent) {
@@ -589,18 +529,18 @@ TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedA
 
 TEST_F(ShoutRunTest, AWindowOfARoundWaitsAndTheRoundGoesOnFromIt) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     Tick();  // the first window gets the line at once
     platform.keyboardWaitMs = 1'000;
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
     ASSERT_NE(run.Round(), nullptr);
     platform.keyboardWaitMs = 0;
     Step();
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#12:a"}));
     EXPECT_EQ(run.Round(), nullptr);
     EXPECT_EQ(run.LinesSent(), 1u);
 }

@@ -6,64 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
 #include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
-
-std::string Utf8(const Text& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += "<" + std::to_string(static_cast<int>(c)) + ">";
-        }
-    }
-    return out;
-}
-
-// Records every call of a tick, in order, and what the tick said it did; each operation can be
-// told to fail.
-class RecordingPlatform : public ForegroundInput {
-public:
-    ForegroundDelivery sender{*this};
-    std::set<Text> existingTitles;
-    std::set<Text> elevatedTitles;  // run as administrator
-    int selectedOption = 1;
-    bool activationWorks = true;
-    Typed typed = Typed::Whole;  // what every SendKeys call reports
-    std::vector<std::string> calls;
-    FakeRandom random{&calls};
-    std::deque<float>& randomValues = random.values;
-    std::vector<int> linesSent;
-
-    bool FindTopLevelWindow(const Text& title) override {
-        calls.push_back("find " + Utf8(title));
-        return existingTitles.count(title) > 0;
-    }
-    bool AppActivate(const Text& title) override {
-        calls.push_back("activate " + Utf8(title));
-        return activationWorks;
-    }
-    Typed SendKeys(const Text& keys) override {
-        calls.push_back("send " + Utf8(keys));
-        return typed;
-    }
-    bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
-        return !window && elevatedTitles.count(title) > 0;
-    }
-
-    // Only the lines typed, with the Enter that followed each.
-    std::vector<std::string> Sends() const {
-        std::vector<std::string> out;
-        for (const auto& call : calls)
-            if (call.rfind("send ", 0) == 0) out.push_back(call.substr(5));
-        return out;
-    }
-};
 
 class ShoutTick : public ::testing::Test {
 protected:
@@ -79,15 +26,17 @@ protected:
     void Tick() {
         ShoutRun plain;
         const TickOutcome outcome =
-            Timer1_Timer(state, target, ModeOfOption(platform.selectedOption), plain, {platform.sender, platform.random});
-        if (outcome.sent) platform.linesSent.push_back(outcome.sent->line);
+            Timer1_Timer(state, target, ModeOfOption(option), plain, platform.Ports());
+        if (outcome.sent) linesSent.push_back(outcome.sent->line);
         for (const std::string& word : Words(outcome))
             if (word.rfind("sent ", 0) != 0) platform.calls.push_back(word);
     }
 
     ShoutState state;
     ScanWindow target;
-    RecordingPlatform platform;
+    FakeForeground platform;
+    int option = 1;  // the option button selected
+    std::vector<int> linesSent;  // what each tick said went out
 };
 
 TEST_F(ShoutTick, SequentialActivatesThenSendsTheLineAndEnterSeparately) {
@@ -103,7 +52,7 @@ TEST_F(ShoutTick, ATargetRunningAsAdministrator_ShouldGetNothingAndStopTheSendin
     Tick();
     platform.elevatedTitles = {u"Chat"};
     for (int option : {1, 2, 3}) {
-        platform.selectedOption = option;
+        option = option;
         platform.calls.clear();
         platform.randomValues = {0.5f};
         Tick();
@@ -142,13 +91,13 @@ TEST_F(ShoutTick, SequentialContinuesAfterTicksInOtherModes) {
     Load({u"1", u"2", u"3"});
     Tick();
     Tick();
-    platform.selectedOption = 2;
+    option = 2;
     platform.randomValues = {0.0f, 0.5f};
     Tick();
     Tick();
-    platform.selectedOption = 3;
+    option = 3;
     Tick();
-    platform.selectedOption = 1;
+    option = 1;
     platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"3", "{Enter}"}));
@@ -170,7 +119,7 @@ TEST_F(ShoutTick, SequentialAtTheLargestCountGoesRoundWithoutOverflow) {
 
 TEST_F(ShoutTick, RandomReseedsOnEveryTickBeforeItDraws) {
     Load({u"a", u"b", u"c", u"d"});
-    platform.selectedOption = 2;
+    option = 2;
     platform.randomValues = {0.5f};
     Tick();
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "randomize", "rnd", "activate Chat",
@@ -202,7 +151,7 @@ TEST(RandomPick, UsesTheExactProductOfTheSinglePrecisionFactors) {
 
 TEST_F(ShoutTick, SingleLineAlwaysSendsTheFirstLine) {
     Load({u"first", u"second"});
-    platform.selectedOption = 3;
+    option = 3;
     Tick();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"first", "{Enter}", "first", "{Enter}"}));
@@ -242,7 +191,7 @@ TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
     Load({u"a", u"b"});
     Tick();
     for (int mode : {1, 2, 3}) {
-        platform.selectedOption = mode;
+        option = mode;
         platform.activationWorks = false;
         platform.randomValues = {0.0f};
         platform.calls.clear();
@@ -252,7 +201,7 @@ TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
     }
     EXPECT_EQ(state.SendPosition, 1);
     platform.activationWorks = true;
-    platform.selectedOption = 1;
+    option = 1;
     platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"b", "{Enter}"}));
@@ -273,7 +222,7 @@ TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
     Load({u"a", u"b"});
     platform.typed = Typed::Nothing;  // the clipboard was held by another program
     for (int mode : {1, 2, 3}) {
-        platform.selectedOption = mode;
+        option = mode;
         platform.randomValues = {0.0f};
         platform.calls.clear();
         Tick();
@@ -282,7 +231,7 @@ TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
     }
     EXPECT_EQ(state.SendPosition, 0);  // sequential mode tries the same line again
     platform.typed = Typed::Whole;
-    platform.selectedOption = 1;
+    option = 1;
     platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a", "{Enter}"}));
@@ -291,7 +240,7 @@ TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
 TEST_F(ShoutTick, RandomAndSingleLineWithNothingLoadedTouchNoWindow) {
     Load({});
     for (int mode : {2, 3}) {
-        platform.selectedOption = mode;
+        option = mode;
         platform.randomValues = {0.5f};
         platform.calls.clear();
         Tick();
@@ -323,13 +272,13 @@ TEST_F(ShoutTick, ReportsTheLineThatWentOutInEveryModeAndNoneWhenNothingDid) {
         ShoutState fresh;
         state = fresh;
         Load({u"a", u"b", u"c"});
-        platform.linesSent.clear();
-        platform.selectedOption = c.mode;
+        linesSent.clear();
+        option = c.mode;
         platform.activationWorks = c.activationWorks;
         platform.typed = c.typed;
         platform.randomValues = {0.0f, 0.4f, 0.7f, 0.99f};
         for (int i = 0; i < 4; ++i) Tick();
-        EXPECT_EQ(platform.linesSent, c.linesSent);
+        EXPECT_EQ(linesSent, c.linesSent);
     }
 }
 
