@@ -21,6 +21,7 @@ void ShoutRun::Start(const RunSettings& settings) {
     order_.clear();
     round_.reset();
     lineTyped_.reset();
+    holding_ = false;
     deadline_.reset();
     if (clock_ && settings.StopAfterMinutes > 0)
         deadline_ = clock_->NowMs() + static_cast<std::int64_t>(settings.StopAfterMinutes) * 60'000;
@@ -32,6 +33,7 @@ void ShoutRun::Stop() {
     deadline_.reset();
     round_.reset();
     lineTyped_.reset();
+    holding_ = false;
 }
 
 std::optional<std::int64_t> ShoutRun::TimeLeft() const {

@@ -90,6 +90,9 @@ public:
     void HoldLineTyped(int line, std::optional<WindowId> window) { lineTyped_ = {line, window}; }
     // The line held by HoldLineTyped, once; nothing when there is none.
     std::optional<std::pair<int, std::optional<WindowId>>> TakeLineTyped() { return std::exchange(lineTyped_, std::nullopt); }
+    // The line handed over last waits for the person at the keyboard or for its turn (Waiting).
+    void Holding(bool holding) { holding_ = holding; }
+    bool HoldingLine() const { return running_ && holding_; }
     // What went out last, in any mode.
     const std::optional<Text>& LastSent() const { return lastSent_; }
 
@@ -114,6 +117,7 @@ private:
     std::vector<WindowId> order_;
     std::optional<WindowRound> round_;
     std::optional<std::pair<int, std::optional<WindowId>>> lineTyped_;
+    bool holding_ = false;
 };
 
 // The random mode's pick when the text sent last must not come again: uniform over the lines whose

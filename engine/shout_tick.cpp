@@ -24,6 +24,7 @@ LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, Shout
                      TickOutcome& outcome) {
     run.LineGoing(keys);
     const LineOutcome sent = lines.SendLine(target, keys);
+    run.Holding(sent == LineOutcome::Waiting);
     if (sent == LineOutcome::Refused) {
         Stop(run, StopReason::TargetElevated, 0, outcome);
     } else if (sent == LineOutcome::Waiting) {

@@ -8,6 +8,11 @@ void FormModel::Tell(FormChange what) {
     for (const auto& view : views_) view(what);
 }
 
+RunState FormModel::RunNow() const {
+    if (!run_.Running()) return RunState::Stopped;
+    return run_.HoldingLine() ? RunState::HoldingLine : RunState::Sending;
+}
+
 void FormModel::SetCheck1Value(int value) {
     check1_ = value != 0;
     Tell(FormChange::Check1);

@@ -1,20 +1,28 @@
 #pragma once
 // One Ulmora window's whole state, in one object: the lines, the target, Text1's interval, the
 // mode of the option buttons, the window's setup (delivery, run settings, TitleContains, the 方案 it
-// came from) and whether 自动喊话 is ticked. The controls show it: they hear of every change made
+// came from), whether 自动喊话 is ticked and the run of the sending. The controls show it: they hear of every change made
 // in another way than through themselves. Every way of acting on the window calls one of its
 // commands; nothing reads a control to learn the state. The sequential position is the state's
-// and the lines sent are the run's (ShoutRun).
+// and the lines sent are the run's.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "app/window_setup.h"
 #include "content/scheme_file.h"
+#include "engine/shout_run.h"
 #include "engine/shout_state.h"
 #include "ui/controller.h"
 
 namespace ulmora {
+
+// Where the sending stands.
+enum class RunState : std::uint8_t {
+    Stopped,
+    Sending,
+    HoldingLine,  // a line waits for the person at the keyboard to stop typing, or for its turn
+};
 
 // What changed, for the views.
 enum class FormChange : std::uint8_t {
@@ -57,6 +65,10 @@ public:
     const ScanWindow& Target() const { return target_; }
     WindowSetup& Setup() { return setup_; }
     const WindowSetup& Setup() const { return setup_; }
+    // The run from the tick of the box to its stop: its settings, the lines sent, its round.
+    ShoutRun& Run() { return run_; }
+    const ShoutRun& Run() const { return run_; }
+    RunState RunNow() const;
     const Text& Interval() const { return interval_; }
     ShoutMode Mode() const { return mode_; }
     bool Check1Ticked() const { return check1_; }
@@ -106,6 +118,8 @@ private:
     ScanWindow target_;
     WindowSetup setup_;
     Text interval_;
+    SteadyClock clock_;
+    ShoutRun run_{&clock_};
     ShoutMode mode_ = ShoutMode::Sequential;
     bool check1_ = false;
     FormEffects* effects_ = nullptr;

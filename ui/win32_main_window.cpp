@@ -74,9 +74,11 @@ private:
     }
     void LoadTxtClicked() {
         Win32LoadPlatform platform(window_, Control("List1"));
-        LoadTxt_Click(model_.State(), platform);
+        LoadTxt_Click(model_.State(), platform);  // from the view's click, which is guarded
     }
-    InstanceState HotkeyState() { return {run_.Run().Running(), model_.Check1Ticked(), model_.ReadyToStart()}; }
+    InstanceState HotkeyState() {
+        return {model_.RunNow() != RunState::Stopped, model_.Check1Ticked(), model_.ReadyToStart()};
+    }
 
     // The tick and its steps: what they did is shown here.
     TickPorts Ports() { return {sending_, random_}; }
@@ -187,7 +189,7 @@ bool SpeakFormWindow::Create(int showCommand) {
 // The parts of the window, each given what it shows and the commands it calls.
 void SpeakFormWindow::Attach() {
     model_.Attach(*this);
-    view_.Attach(form_, model_, {[this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { LoadTxtClicked(); }); }});
+    view_.Attach(form_, model_, {[this](bool ticked) { ClickCheck1(ticked); }, [this] { LoadTxtClicked(); }});
     model_.OnChange([this](FormChange what) {
         if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
         if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
@@ -203,14 +205,12 @@ void SpeakFormWindow::Attach() {
         model_.SetCheck1(false);
         MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
     });
-    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &model_.Setup(),
-                &model_.Target());
-    sending_.Attach({window_, [this] { return model_.Setup().ChosenDelivery(); }, [this] { return run_.Run().Settings(); },
-                     [this] { return model_.Target().TargetControl; }, &stopKey_.Keyboard(),
-                     [this](bool whole) { Apply(AfterLineTyped(model_.State(), run_.Run(), whole, Ports())); },
-                     [this] {
-                         if (run_.Run().Running()) run_.ScheduleRoundStep();
-                     },
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), model_);
+    sending_.Attach({window_, [this] { return model_.Setup().ChosenDelivery(); },
+                     [this] { return model_.Run().Settings(); }, [this] { return model_.Target().TargetControl; },
+                     &stopKey_.Keyboard(),
+                     [this](bool whole) { Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports())); },
+                     [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
     list1Menu_.emplace(window_, Control("List1"), model_.State());
     SchemeParts parts;
@@ -326,7 +326,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == ids::kTimer1)
                 Guarded([&] {
                     Apply(Timer1_Timer(model_.State(), TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()),
-                                       model_.Mode(), run_.Run(), Ports()));
+                                       model_.Mode(), model_.Run(), Ports()));
                 });
             if (run_.OwnsTimer(wParam))
                 Guarded([&] {

@@ -10,15 +10,16 @@
 #include "app/tray_icon.h"
 #include "app/window_setup.h"
 #include "engine/shout_tick.h"
+#include "ui/form_model.h"
 
 namespace ulmora::win32 {
 
 class RunOnScreen {
 public:
-    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). `setup` holds
-    // the settings the next run takes and `target` the target, both owned by the window.
-    void Attach(HWND window, HWND check1, HWND tip, const WindowSetup* setup, const ScanWindow* target);
-    ShoutRun& Run() { return run_; }
+    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). The model
+    // holds the run, the settings the next run takes and the target.
+    void Attach(HWND window, HWND check1, HWND tip, FormModel& model);
+    ShoutRun& Run() { return *run_; }
 
     // The box was ticked: the settings now in force hold for the run, its minutes count from now.
     void Start();
@@ -44,8 +45,8 @@ private:
     void ArmDeadline();
     void RefreshTip();
 
-    SteadyClock clock_;
-    ShoutRun run_{&clock_};
+    ShoutRun fallback_;  // until Attach
+    ShoutRun* run_ = &fallback_;
     HWND window_ = nullptr;
     HWND check1_ = nullptr;
     HWND tip_ = nullptr;

@@ -498,6 +498,7 @@ TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
     EXPECT_TRUE(platform.Lines().empty());
     EXPECT_EQ(state.SendPosition, 1) << "the sequential mode keeps the place of the waiting line";
     ASSERT_NE(run.Round(), nullptr);
+    EXPECT_TRUE(run.HoldingLine());
 
     TickRound();  // a tick while the line waits adds nothing
     TickRound();
@@ -508,6 +509,7 @@ TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
     Step();
     RunScheduledSteps();
     EXPECT_EQ(platform.Lines(), (Calls{"a"}));
+    EXPECT_FALSE(run.HoldingLine());
     EXPECT_EQ(run.LinesSent(), 1u);
     EXPECT_EQ(run.Round(), nullptr);
     TickRound();
@@ -537,6 +539,7 @@ TEST_F(ShoutRunTest, AWindowOfARoundWaitsAndTheRoundGoesOnFromIt) {
     RunScheduledSteps();
     EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
     ASSERT_NE(run.Round(), nullptr);
+    EXPECT_TRUE(run.HoldingLine()) << "a window of a round waits too";
     platform.keyboardWaitMs = 0;
     Step();
     RunScheduledSteps();
