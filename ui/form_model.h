@@ -1,10 +1,10 @@
 #pragma once
 // One Ulmora window's whole state, in one object: the lines, the target, Text1's interval, the
-// mode of the option buttons, the window's setup (delivery, run settings, TitleContains, the 方案 it
-// came from), whether 自动喊话 is ticked and the run of the sending. The controls show it: they hear of every change made
-// in another way than through themselves. Every way of acting on the window calls one of its
-// commands; nothing reads a control to learn the state. The sequential position is the state's
-// and the lines sent are the run's.
+// mode of the option buttons, the window's setup (delivery, run settings, TitleContains, the 方案
+// it came from), whether 自动喊话 is ticked and the run of the sending. The controls show it: they
+// hear of every change made in another way than through themselves. Every way of acting on the
+// window calls one of its commands; nothing reads a control to learn the state. The sequential
+// position is the state's and the lines sent are the run's.
 #include <cstdint>
 #include <functional>
 #include <vector>
