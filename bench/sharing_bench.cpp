@@ -143,20 +143,10 @@ LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class BenchPlatform : public ulmora::TickPlatform {
+class BenchPlatform {
 public:
-    ulmora::LineDelivery& Sender() override { return g_sending->Sender(); }
-    void UntickCheck1() override { stopped = true; }
-    void DisableTimer1() override { stopped = true; }
-    bool OptionSelected(int option) override { return option == 3; }
-    void LineSent(int) override {}
-    void Randomize() override { random_.Randomize(); }
-    float Rnd() override { return random_.Rnd(); }
-
     bool stopped = false;
-
-private:
-    ulmora::ClockRandom random_;
+    ulmora::ClockRandom random;
 };
 
 Text MixedLine(int length) {
@@ -205,7 +195,9 @@ double TimeTick(const Text& line) {
     ResetEvent(g_enter);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    ulmora::Timer1_Timer(state, target, platform);
+    ulmora::ShoutRun plain;
+    platform.stopped =
+        ulmora::Timer1_Timer(state, target, ulmora::ShoutMode::Single, plain, {g_sending->Sender(), platform.random}).stopped.has_value();
     if (platform.stopped) return -3.0;
     return Receipt(start, line);
 }

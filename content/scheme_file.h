@@ -35,9 +35,6 @@
 
 namespace ulmora {
 
-// The three option buttons: Option1, Option2, Option3.
-enum class ShoutMode : std::uint8_t { Sequential, Random, Single };
-
 // What a 方案 holds; a default Scheme is the window at its first start.
 struct Scheme {
     std::vector<Text> lines;

@@ -1,6 +1,6 @@
 #pragma once
 // Finding and activating top-level windows by title: the lookup and AppActivate of the tick, and
-// the list of windows the choice of the target (delivery/target_choice.h) reads.
+// the list of windows the choice of the target reads.
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "ui/win32_put_away.h"
 
+#include "app/window_ids.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "ui/res/resource.h"
@@ -8,9 +9,8 @@
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands, beside 运行设置 (0x0200) and 目标窗口 (0x0210).
-constexpr UINT kHotkeyCommand = 0x0220;
-constexpr UINT kMinimizeToTrayCommand = 0x0230;
+using ids::kHotkeyCommand;
+using ids::kMinimizeToTrayCommand;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/window_ids.h"
 #include "platform/win32_text.h"
 #include "ui/win32_dialog_box.h"
 #include "ui/res/resource.h"
@@ -12,9 +13,6 @@
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands are below 0xF000 and their low four bits belong to the system; the
-// delivery items use 0x0100 to 0x0130.
-constexpr UINT kRunSettingsCommand = 0x0200;
 
 int FieldId(std::size_t field) { return IDC_RUN_SETTING_FIRST + static_cast<int>(field); }
 
@@ -73,10 +71,10 @@ void AddRunSettingsItem(HWND window) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     // T: no letter of the system's own items (还原 R, 移动 M, 大小 S, 最小化 N, 最大化 X, 关闭 C;
     // Wine adds A). The menu takes the first item with the letter pressed, even a disabled one.
-    AppendMenuW(menu, MF_STRING, kRunSettingsCommand, L"运行设置(&T)...");
+    AppendMenuW(menu, MF_STRING, ids::kRunSettingsCommand, L"运行设置(&T)...");
 }
 
-bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == kRunSettingsCommand; }
+bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == ids::kRunSettingsCommand; }
 
 bool EditRunSettings(HINSTANCE instance, HWND owner, WindowSetup& setup) {
     DialogState state(setup.Run());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/window_ids.h"
 #include "targeting/win32_windows.h"
 #include "platform/win32_text.h"
 #include "ui/res/resource.h"
@@ -13,8 +14,6 @@
 namespace ulmora::win32 {
 namespace {
 
-// Beside 运行设置 (0x0200) and the delivery items (0x0100 to 0x0130).
-constexpr UINT kTargetCommand = 0x0210;
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_TARGET_LIST); }
 
@@ -91,10 +90,10 @@ void AddTargetItem(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);
     if (!menu) return;
     // W: no letter of the system's own items nor of our others.
-    AppendMenuW(menu, MF_STRING, kTargetCommand, L"目标窗口(&W)...");
+    AppendMenuW(menu, MF_STRING, ids::kTargetCommand, L"目标窗口(&W)...");
 }
 
-bool IsTargetCommand(WPARAM command) { return (command & 0xFFF0) == kTargetCommand; }
+bool IsTargetCommand(WPARAM command) { return (command & 0xFFF0) == ids::kTargetCommand; }
 
 bool EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, WindowSetup& setup) {
     DialogState state(target.TargetTitle.value_or(Text()), setup.Run().TitleContains);
@@ -105,6 +104,14 @@ bool EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, WindowSetup&
         MessageBoxW(owner, L"目标窗口已更改，但“标题包含这些文字即可”无法保存：下次启动时仍是原来的设置。",
                     W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     return true;
+}
+
+void EditTargetOf(HINSTANCE instance, HWND owner, FormModel& model) {
+    if (model.Check1Ticked()) {
+        MessageBoxW(owner, W(Text(kStopBeforeTargetChange)), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (EditTarget(instance, owner, model.Target(), model.Setup())) model.Changed(FormChange::Target);
 }
 
 }  // namespace ulmora::win32

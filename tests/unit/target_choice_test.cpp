@@ -7,6 +7,7 @@
 #include "delivery/foreground_delivery.h"
 #include "targeting/target_choice.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -78,7 +79,7 @@ TEST(ChooseWindow, ThePickedWindowWhileItQualifiesElseTheTopmostThatDoes) {
 }
 
 // The tick and the foreground delivery over a desktop the test changes between ticks.
-class DesktopPlatform : public TickPlatform, public ForegroundInput {
+class DesktopPlatform : public ForegroundInput {
 public:
     ForegroundDelivery sender{*this};
     std::vector<WindowSeen> desktop;  // topmost first
@@ -86,13 +87,8 @@ public:
     bool stopped = false;
     WindowId front = 0;
 
-    LineDelivery& Sender() override { return sender; }
-    void UntickCheck1() override { stopped = true; }
-    void DisableTimer1() override {}
-    bool OptionSelected(int option) override { return option == 1; }
-    void LineSent(int) override {}
-    void Randomize() override {}
-    float Rnd() override { return 0; }
+    FakeRandom random;
+    TickPorts Ports() { return {sender, random}; }
 
     bool FindTopLevelWindow(const Text& title) override {
         return std::any_of(desktop.begin(), desktop.end(), [&](const WindowSeen& w) { return w.title == title; });
@@ -142,10 +138,13 @@ protected:
         target.TargetTitle = u"Game";
         target.PickedWindow = 2;  // the lower of the two
     }
-    void Tick() { Timer1_Timer(state, target, run, platform); }
+    void Tick() { Note(Timer1_Timer(state, target, ShoutMode::Sequential, run, platform.Ports())); }
+    void Note(const TickOutcome& outcome) {
+        if (outcome.stopped) platform.stopped = true;
+    }
     void TickRound() {
         Tick();
-        while (run.Round()) RoundStep(state, run, platform);
+        while (run.Round()) Note(RoundStep(state, run, platform.Ports()));
     }
 
     ShoutState state;

@@ -19,12 +19,6 @@
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
-// The 目标窗口 dialog: the title, the list of windows, the contains box.
-#define IDD_TARGET 300
-#define IDC_TARGET_TITLE 301
-#define IDC_TARGET_LIST 302
-#define IDC_TARGET_CONTAINS 303
-
 #endif
 #define IDC_RUN_SETTING_FIRST 201
 #define IDC_STOP_AFTER_LINES 201
