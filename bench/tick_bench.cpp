@@ -124,7 +124,7 @@ public:
     ulmora::ForegroundDelivery sender{*this};
     ulmora::LineDelivery& Sender() override { return sender; }
     explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
-    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindowAnsi(title); }
+    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindow(title); }
     void UntickCheck1() override { stopped = true; }
     void DisableTimer1() override { stopped = true; }
     bool OptionSelected(int option) override { return option == 3; }

@@ -29,7 +29,7 @@ enum class Typed : std::uint8_t {
 class ForegroundInput {
 public:
     virtual ~ForegroundInput() = default;
-    // Is there a top-level window with exactly this title (looked up in the ANSI code page)?
+    // Is there a top-level window with exactly this title (looked up as the system looks it up)?
     virtual bool FindTopLevelWindow(const Text& title) = 0;
     // Every visible top-level window whose title is exactly this one, in z-order.
     virtual std::vector<WindowId> VisibleWindowsTitled(const Text&) { return {}; }

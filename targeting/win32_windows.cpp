@@ -156,9 +156,9 @@ bool BringToFront(HWND window, InFront inFront) {
 
 }  // namespace
 
-bool FindTopLevelWindowAnsi(const Text& title) {
-    const std::string ansi = ToAnsi(BeforeNul(title));
-    return FindWindowA(nullptr, ansi.c_str()) != nullptr;
+bool FindTopLevelWindow(const Text& title) {
+    const Text wanted = BeforeNul(title);
+    return FindWindowW(nullptr, W(wanted)) != nullptr;
 }
 
 bool ActivateWindowByTitle(const Text& rawTitle) {

@@ -12,9 +12,9 @@ namespace ulmora::win32 {
 // The class of Ulmora's main window, by which the windows of another Ulmora are known.
 inline constexpr wchar_t kMainWindowClass[] = L"Ulmora.Speak_Form";
 
-// FindWindowA with no class name: is there a top-level window (visible or not) whose title, in the
-// ANSI code page, is exactly this one? Only the text before a NUL counts.
-bool FindTopLevelWindowAnsi(const Text& title);
+// FindWindowW with no class name: is there a top-level window (visible or not) with this title? The
+// system compares the whole title, letters without case; only the text before a NUL counts.
+bool FindTopLevelWindow(const Text& title);
 
 // Brings the visible top-level window whose title is exactly `title` to the foreground, restoring it
 // if it is minimised. True only when a window with that title is then in front and not minimised,

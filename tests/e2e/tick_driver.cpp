@@ -113,7 +113,7 @@ public:
     std::string record;
 
     bool FindTopLevelWindow(const Text& title) override {
-        const bool found = ulmora::win32::FindTopLevelWindowAnsi(title);
+        const bool found = ulmora::win32::FindTopLevelWindow(title);
         record += " find=" + std::to_string(found);
         return found;
     }
