@@ -65,6 +65,25 @@ def test_picked_look_alike():
         picked.close()
 
 
+@case("a title outside the code page (an emoji) is picked exactly, shown so in the confirmation, and found by every tick")
+def test_title_outside_code_page():
+    RunSettings.forget()
+    game = Target("🎮开黑群 - 微信", x=660, y=80)
+    app = Ulmora()
+    try:
+        load_through_dialog(app, write_gbk("emoji.txt", LINES))
+        press_first_button(pick(app, game))  # the confirmation names it exactly
+        app.set_interval("0.5")
+        app.click("Button", "自动喊话")
+        wait_for("two lines", lambda: len(game.lines()) >= 2, timeout=20, step=0.05)
+        check(app.checked("自动喊话") == 1, "the sending stopped: the title was not found")
+        got = stop_sending(app, game)
+        check(got[:2] == LINES[:2], f"the target received {got}")
+    finally:
+        app.close()
+        game.close()
+
+
 @case("TitleContains=1: the lines go on while the title changes and contains the text; a title without it stops the run")
 def test_title_that_changes():
     with RunSettings(TitleContains=1):
@@ -238,7 +257,7 @@ def test_dpi():
 
 
 def main():
-    cases = [test_picked_look_alike, test_title_that_changes, test_title_change_stops, test_title_contains_stored_late,
+    cases = [test_picked_look_alike, test_title_outside_code_page, test_title_that_changes, test_title_change_stops, test_title_contains_stored_late,
              test_dialog_with_keys, test_dpi]
     return run_cases(cases)
 
