@@ -1,10 +1,13 @@
 #pragma once
-// Finding and activating top-level windows by title: the lookup and AppActivate of the tick, and
-// the list of windows the choice of the target (delivery/target_choice.h) reads.
+// Finding and activating top-level windows by title, for every delivery: the lookup and AppActivate
+// of the tick, the list of windows the choice of the target (target_choice.h) reads, and the windows
+// by title a line posted in the background looks through (window_finder.h). Titles are read and
+// compared in UTF-16, as the system holds them.
 #include <cstdint>
 #include <vector>
 
 #include "targeting/target_choice.h"
+#include "targeting/window_finder.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {
@@ -33,6 +36,13 @@ bool ActivateWindow(std::uintptr_t window, const Text& title, bool contains = fa
 // program or to another Ulmora; with `withProgram` also its program's file name. Windows with no
 // title are left out: no target has an empty one.
 std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram = false);
+
+// The top-level windows by title, for a line posted in the background.
+class SystemTitledWindows final : public TitledWindows {
+public:
+    std::vector<WindowId> WindowsTitled(const Text& title, bool hiddenToo) override;
+    bool StillTitled(WindowId window, const Text& title) override;
+};
 
 // Brings this window back to the foreground, as a window is given back after a line. True when it
 // is then in front.

@@ -64,11 +64,11 @@ public:
     // window can serve both.
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
     // The top-level window that holds the window (the window itself when it is one, 0 for 0).
-    virtual std::uintptr_t TopLevelOf(std::uintptr_t window) { return window; }
+    virtual std::uintptr_t TopLevelOf(std::uintptr_t window) = 0;
     // The place of the control in that top-level window; no value when it cannot be told.
-    virtual std::optional<ControlPlace> PlaceIn(std::uintptr_t /*top*/, std::uintptr_t /*control*/) { return {}; }
+    virtual std::optional<ControlPlace> PlaceIn(std::uintptr_t top, std::uintptr_t control) = 0;
     // 后台发送 is the delivery chosen: the confirmation names the top-level window, where it posts.
-    virtual bool PostsInBackground() { return false; }
+    virtual bool PostsInBackground() = 0;
 };
 
 // The title a pick keeps of a window's text: the text before its first NUL; in the code page, at

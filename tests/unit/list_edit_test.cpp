@@ -36,9 +36,9 @@ ShoutState Numbered(int n, int sendPosition) {
 }
 
 // A tick against a target that is always there; records what was typed, Enter left out.
-class TypingPlatform : public TickPlatform, public ForegroundInput {
+class TypingPlatform : public TickPlatform, public ForegroundInput, public WindowLookup, public WindowForward {
 public:
-    ForegroundDelivery sender{*this};
+    ForegroundDelivery sender{*this, *this, *this};
     LineDelivery& Sender() override { return sender; }
     int mode = 1;
     std::vector<Text> typed;
@@ -47,6 +47,10 @@ public:
     void DisableTimer1() override {}
     bool OptionSelected(int option) override { return option == mode; }
     bool AppActivate(const Text&) override { return true; }
+    // Only the picked title, never a window of its own: no round over windows, no choice among them.
+    std::vector<WindowId> VisibleWindowsTitled(const Text&) override { return {}; }
+    std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
+    bool AppActivateWindow(WindowId, const LineTarget&) override { return false; }
     Typed SendKeys(const Text& keys) override {
         if (keys != u"{Enter}") typed.push_back(keys);
         return Typed::Whole;

@@ -73,6 +73,10 @@ public:
         boxes.push_back({text, style, title});
         targetWhenBoxShown = target_;
     }
+    // Every window a top-level one, no place told, a foreground delivery chosen.
+    std::uintptr_t TopLevelOf(std::uintptr_t window) override { return window; }
+    std::optional<ControlPlace> PlaceIn(std::uintptr_t, std::uintptr_t) override { return std::nullopt; }
+    bool PostsInBackground() override { return false; }
 
 private:
     const ScanWindow& target_;

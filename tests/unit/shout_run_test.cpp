@@ -25,9 +25,9 @@ public:
 
 // Records every platform call in order, as the main window would make them, and counts the lines
 // in LineSent the way the window does. Windows are numbers; each can be told to stay behind.
-class RunPlatform : public TickPlatform, public ForegroundInput {
+class RunPlatform : public TickPlatform, public ForegroundInput, public WindowLookup, public WindowForward {
 public:
-    ForegroundDelivery sender{*this};
+    ForegroundDelivery sender{*this, *this, *this};
     LineDelivery& Sender() override { return sender; }
     explicit RunPlatform(ShoutRun& run) : run_(run) {}
 
@@ -79,6 +79,8 @@ public:
         calls.push_back("list " + Ascii(title));
         return windows;
     }
+    // The run's targets are titles alone: nothing is chosen among all windows.
+    std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
     bool AppActivateWindow(WindowId window, const LineTarget& target) override {
         calls.push_back("activate #" + std::to_string(window) + " " + Ascii(target.title));
         return staysBehind.count(window) == 0 &&

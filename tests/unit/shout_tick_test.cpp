@@ -25,9 +25,9 @@ std::string Utf8(const Text& text) {
 }
 
 // Records every platform call of a tick, in order; each operation can be told to fail.
-class RecordingPlatform : public TickPlatform, public ForegroundInput {
+class RecordingPlatform : public TickPlatform, public ForegroundInput, public WindowLookup, public WindowForward {
 public:
-    ForegroundDelivery sender{*this};
+    ForegroundDelivery sender{*this, *this, *this};
     LineDelivery& Sender() override { return sender; }
     std::set<Text> existingTitles;
     std::set<Text> elevatedTitles;  // run as administrator
@@ -50,6 +50,10 @@ public:
         calls.push_back("activate " + Utf8(title));
         return activationWorks;
     }
+    // The tick's target is a title alone: the system looks it up; nothing is chosen among windows.
+    std::vector<WindowId> VisibleWindowsTitled(const Text&) override { return {}; }
+    std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
+    bool AppActivateWindow(WindowId, const LineTarget&) override { return false; }
     Typed SendKeys(const Text& keys) override {
         calls.push_back("send " + Utf8(keys));
         return typed;
