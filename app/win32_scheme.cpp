@@ -187,7 +187,7 @@ std::optional<Text> SchemeCommands::ReplaceFile(const Text& path, const std::str
 }
 
 void SchemeCommands::ShowMessage(const Text& text, unsigned style) {
-    MessageBoxW(parts_.owner, W(text), L"Ulmora", style | MB_OK);
+    MessageBoxW(parts_.owner, W(text), W(kProgramTitle), style | MB_OK);
 }
 
 }  // namespace ulmora::win32

@@ -1,6 +1,6 @@
 #pragma once
 // LoadTxt_Click: the user picks a text file and its lines are appended to the shout state and to
-// List1. The file may be in the ANSI code page, UTF-8 or UTF-16 (see content_encoding.h).
+// List1. The file may be in the ANSI code page, UTF-8 or UTF-16.
 #include <cstddef>
 #include <cstdint>
 #include <string>

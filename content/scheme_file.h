@@ -43,8 +43,8 @@ struct Scheme {
     std::vector<Text> lines;
     // No value: no window picked yet (the file then has no Target key).
     std::optional<Text> target;
-    // Where 后台发送 posts (ScanWindow): the top-level window's title and the control's place in it
-    // (delivery/control_place.h has its text form). A place that cannot be read drops both.
+    // Where 后台发送 posts (ScanWindow): the top-level window's title and the control's place in it.
+    // A place that cannot be read drops both.
     std::optional<Text> targetTopLevel;
     ControlPlace targetControl;
     // Text1 as typed.

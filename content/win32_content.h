@@ -33,7 +33,7 @@ public:
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         ShowMessageBox(owner_, text, style, title);
     }
-    Text AppTitle() override { return kAppTitle; }
+    Text AppTitle() override { return kProgramTitle; }
     std::uintptr_t AppInstance() override {
         return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
     }

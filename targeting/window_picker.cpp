@@ -64,7 +64,7 @@ void Picture1_MouseUp(ScanWindow& target, PickerPlatform& platform) {
 
     // Stored before the box opens: a tick while it is open already sends to the new target.
     const Text& named = platform.PostsInBackground() ? *target.TopLevelTitle : *target.TargetTitle;
-    platform.ShowMessage(kPickConfirmation + named, kMessageBoxOk, kApplicationTitle);
+    platform.ShowMessage(kPickConfirmation + named, kMessageBoxOk, kProgramTitle);
 }
 
 }  // namespace ulmora

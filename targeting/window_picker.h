@@ -33,7 +33,6 @@ inline constexpr std::size_t kTitleBufferSize = 260;
 // Message box style with an OK button and no icon.
 inline constexpr unsigned kMessageBoxOk = 0;
 
-inline constexpr char16_t kApplicationTitle[] = u"Ulmora";
 inline constexpr char16_t kPickConfirmation[] = u"获取成功,目标窗口是:";
 
 // What the picker needs from the window and the system, in the order the handlers use it. The

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/win32_text.h"
+
 namespace ulmora::win32 {
 namespace {
 
@@ -39,7 +41,7 @@ bool DeliveryMenu::OnSysCommand(WPARAM command) {
         const bool stored = setup_->ChooseDelivery(item.delivery);
         ShowChoice();
         if (!stored) {
-            MessageBoxW(window_, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", L"Ulmora",
+            MessageBoxW(window_, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", W(kProgramTitle),
                         MB_OK | MB_ICONEXCLAMATION);
         }
         return true;

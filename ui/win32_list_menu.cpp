@@ -117,6 +117,6 @@ bool List1Menu::AskYesNo(const Text& question, const Text& title) {
     return MessageBoxW(owner_, W(question), W(title), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-Text List1Menu::AppTitle() { return kAppTitle; }
+Text List1Menu::AppTitle() { return kProgramTitle; }
 
 }  // namespace ulmora::win32

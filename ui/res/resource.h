@@ -14,9 +14,8 @@
 // The 48 x 48 magnifier the user drags onto the target window.
 #define IDB_MAGNIFIER 101
 
-// The 运行设置 dialog. Its fields are numbered in the order of the run settings in
-// engine/user_settings.cpp (four edits, three check boxes): the code finds field i at
-// IDC_RUN_SETTING_FIRST + i.
+// The 运行设置 dialog. Its fields are numbered in the order of RunSettingsDialogList (four
+// edits, three check boxes): the code finds field i at IDC_RUN_SETTING_FIRST + i.
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
