@@ -8,8 +8,7 @@
 namespace ulmora::win32 {
 namespace {
 
-// The record's texts as the W record holds them: on Windows wchar_t is UTF-16 too.
-const wchar_t* W(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+// The record's texts as the W record holds them (W of win32_text.h for the constant ones).
 wchar_t* W(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
 const char16_t* U(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 char16_t* U(wchar_t* text) { return reinterpret_cast<char16_t*>(text); }
