@@ -74,8 +74,7 @@ class BenchPlatform : public ulmora::win32::Win32LoadPlatform {
 public:
     BenchPlatform(HWND owner, HWND list, Text path) : Win32LoadPlatform(owner, list), path_(std::move(path)) {}
     int ShowOpenDialog(ulmora::OpenFileRecord& record) override {
-        const std::string name = ToAnsi(path_);
-        std::memcpy(record.lpstrFile, name.c_str(), std::min<std::size_t>(name.size() + 1, record.nMaxFile));
+        std::copy_n(path_.c_str(), std::min<std::size_t>(path_.size() + 1, record.nMaxFile), record.lpstrFile);
         return 1;
     }
     void ShowMessage(const Text&, unsigned, const Text&) override { std::printf("unexpected message box\n"); }

@@ -119,13 +119,20 @@ LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The tick's platform with the real Win32 operations; the single-line option is selected. Keys go
 // through the window's typing, with the pause given.
-class BenchPlatform : public ulmora::ForegroundInput {
+class BenchPlatform : public ulmora::ForegroundInput, public ulmora::WindowLookup, public ulmora::WindowForward {
 public:
-    ulmora::ForegroundDelivery sender{*this};
+    ulmora::ForegroundDelivery sender{*this, *this, *this};
     explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
-    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindowAnsi(title); }
+    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindow(title); }
     bool AppActivate(const Text& title) override {
         return !g_typing.Active() && ulmora::win32::ActivateWindowByTitle(title);
+    }
+    std::vector<ulmora::WindowId> VisibleWindowsTitled(const Text& title) override {
+        return ulmora::win32::VisibleWindowsTitled(title);
+    }
+    std::vector<ulmora::WindowSeen> VisibleTopLevelWindows() override { return ulmora::win32::VisibleTopLevelWindows(); }
+    bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
+        return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
     ulmora::Typed SendKeys(const Text& keys) override {
         return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_);

@@ -37,7 +37,6 @@ public:
     std::uintptr_t AppInstance() override {
         return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
     }
-    std::string ToAnsi(TextView text) override { return win32::ToAnsi(text); }
     Text FromAnsi(std::string_view bytes) override { return win32::FromAnsi(bytes); }
 
     FileBytes ReadWholeFile(const Text& path) override { return win32::ReadWholeFile(path); }

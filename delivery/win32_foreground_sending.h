@@ -17,7 +17,7 @@
 
 namespace ulmora::win32 {
 
-class ForegroundSending final : public ForegroundInput {
+class ForegroundSending final : public ForegroundInput, public WindowLookup, public WindowForward {
 public:
     // The delivery chosen now, and the settings of the run in force.
     struct Choice {
@@ -50,7 +50,7 @@ public:
     void Stop();
     void OnWaitTimer();
 
-    // ForegroundInput
+    // ForegroundInput, WindowLookup, WindowForward
     bool FindTopLevelWindow(const Text& title) override;
     std::vector<WindowId> VisibleWindowsTitled(const Text& title) override;
     bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override;
@@ -98,7 +98,7 @@ private:
     HWND window_ = nullptr;
     HANDLE turn_ = nullptr;  // the session's one turn at typing, shared by every Ulmora in it
     bool showingWait_ = false;
-    ForegroundDelivery delivery_{*this};
+    ForegroundDelivery delivery_{*this, *this, *this};
     Lines sender_{*this};
 };
 

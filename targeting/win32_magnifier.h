@@ -49,8 +49,8 @@ private:
     void EndMouseCapture() override;
     PickerPoint CursorPosition() override;
     std::uintptr_t WindowAt(PickerPoint point) override;
-    std::string WindowTextAnsi(std::uintptr_t window) override;
-    Text DecodeAnsi(std::string_view bytes) override;
+    Text WindowText(std::uintptr_t window) override;
+    std::optional<std::string> InCodePage(TextView text) override;
     void ShowMessage(const Text& text, unsigned style, const Text& title) override;
     std::uintptr_t TopLevelOf(std::uintptr_t window) override;
     std::optional<ControlPlace> PlaceIn(std::uintptr_t top, std::uintptr_t control) override;

@@ -102,9 +102,10 @@ void Print(const std::string& line) {
 }
 
 // The main window's part of a tick, kept in memory: Check1, Timer1 and the three option buttons.
-class DriverPlatform : public ulmora::RandomSource, public ulmora::ForegroundInput {
+class DriverPlatform : public ulmora::RandomSource, public ulmora::ForegroundInput, public ulmora::WindowLookup,
+                             public ulmora::WindowForward {
 public:
-    ulmora::ForegroundDelivery sender{*this};
+    ulmora::ForegroundDelivery sender{*this, *this, *this};
     DriverPlatform(int mode, UINT_PTR timer) : mode_(mode), timer_(timer) {}
 
     ulmora::ShoutMode Mode() const {
@@ -125,12 +126,22 @@ public:
     std::string record;
 
     bool FindTopLevelWindow(const Text& title) override {
-        const bool found = ulmora::win32::FindTopLevelWindowAnsi(title);
+        const bool found = ulmora::win32::FindTopLevelWindow(title);
         record += " find=" + std::to_string(found);
         return found;
     }
     bool AppActivate(const Text& title) override {
         const bool ok = ulmora::win32::ActivateWindowByTitle(title);
+        record += " activate=" + std::to_string(ok);
+        return ok;
+    }
+    // The driver's targets are titles alone; the round and the choice read the real windows.
+    std::vector<ulmora::WindowId> VisibleWindowsTitled(const Text& title) override {
+        return ulmora::win32::VisibleWindowsTitled(title);
+    }
+    std::vector<ulmora::WindowSeen> VisibleTopLevelWindows() override { return ulmora::win32::VisibleTopLevelWindows(); }
+    bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
+        const bool ok = ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
         record += " activate=" + std::to_string(ok);
         return ok;
     }

@@ -95,7 +95,7 @@ TEST(ShouldGiveBack, OnlyAnotherProgramsWindowThatIsStillThereAndShownComesBack)
 }
 
 // The foreground deliveries' side of the sharing: records what the sending asked of the system.
-class SharingInput : public ForegroundInput {
+class SharingInput : public ForegroundInput, public WindowLookup, public WindowForward {
 public:
     std::int64_t keyboardWaitMs = 0;
     bool turnFree = true;
@@ -112,6 +112,9 @@ public:
         if (activationWorks) front = 7;
         return activationWorks;
     }
+    // The lines go to the title alone or to the window a test names; nothing is chosen among windows.
+    std::vector<WindowId> VisibleWindowsTitled(const Text&) override { return {}; }
+    std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
     bool AppActivateWindow(WindowId window, const LineTarget&) override {
         calls.push_back("activate #" + std::to_string(window));
         front = window;
@@ -149,7 +152,7 @@ const LineTarget kChat{u"Chat", std::nullopt};
 
 TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnything) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     input.keyboardWaitMs = 1'500;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     EXPECT_EQ(delivery.Waiting(), LineWait::Keyboard);
@@ -170,7 +173,7 @@ TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnyt
 
 TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "back to #5 after #7", "give up turn"}));
 
@@ -190,7 +193,7 @@ TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack)
 
 TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPacedLineHasEnded) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     delivery.SendLine({.title = u"Chat", .window = 11, .moreWindowsFollow = true}, u"hi");
     delivery.SendLine({.title = u"Chat", .window = 12}, u"hi");
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate #11", "type", "enter", "activate #12", "type", "enter",

@@ -35,9 +35,9 @@ private:
 // A desktop for the foreground sending: the windows with the target's title, which of them come to
 // the front and run as administrator, and how the keys go. Records every call in `calls`, the
 // generator's included; windows are numbers.
-class FakeForeground : public ForegroundInput {
+class FakeForeground : public ForegroundInput, public WindowLookup, public WindowForward {
 public:
-    ForegroundDelivery sender{*this};
+    ForegroundDelivery sender{*this, *this, *this};
     std::vector<std::string> calls;
     FakeRandom random{&calls};
     std::deque<float>& randomValues = random.values;
@@ -67,6 +67,7 @@ public:
         calls.push_back("list " + Words(title));
         return windows;
     }
+    std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
     bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
         return window ? elevated.count(*window) > 0 : elevatedTitles.count(title) > 0;
     }
