@@ -5,12 +5,10 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool SwitchIs(TextView argument, TextView name) {
     if (argument.size() != name.size() + 1) return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (LowerAscii(argument[i + 1]) != name[i]) return false;
+        if (AsciiLower(argument[i + 1]) != name[i]) return false;
     return true;
 }
 

@@ -10,15 +10,7 @@ namespace {
 constexpr std::u16string_view kPrefix = u"Ulmora-restart-";
 constexpr std::u16string_view kSuffix = u".ulmora";
 
-Text Number(std::uint64_t n) {
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
-char16_t FoldAscii(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    return c == u'/' ? u'\\' : c;
-}
+char16_t FoldAscii(char16_t c) { return c == u'/' ? u'\\' : AsciiLower(c); }
 
 // File names compare without regard to case, as the system compares them (ASCII is enough here:
 // the folder comes from the same call on both sides).
@@ -58,14 +50,14 @@ void OfferElevatedRestart(ElevationPlatform& platform) {
             break;
     }
     platform.RemoveFile(*scheme);
-    platform.ShowMessage(u"无法以管理员身份重新启动 Ulmora（错误代码 " + Number(start.error) +
+    platform.ShowMessage(u"无法以管理员身份重新启动 Ulmora（错误代码 " + NumberText(start.error) +
                          u"）。加载的内容和设置都没有变。");
 }
 
 Text RestartArguments(const Text& schemePath) { return u"/start " + QuoteArgument(schemePath); }
 
 Text RestartFileName(std::uint32_t processId, std::uint32_t serial) {
-    return Text(kPrefix) + Number(processId) + u"-" + Number(serial) + Text(kSuffix);
+    return Text(kPrefix) + NumberText(processId) + u"-" + NumberText(serial) + Text(kSuffix);
 }
 
 bool IsRestartFile(TextView path, TextView tempFolder) {

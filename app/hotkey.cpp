@@ -22,19 +22,10 @@ constexpr KeyName kKeyNames[] = {
     {0xDE, u"'"},
 };
 
-Text Decimal(unsigned n) {
-    Text digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
 Text KeyText(std::uint8_t key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return Text(1, static_cast<char16_t>(key));
-    if (key >= 0x60 && key <= 0x69) return u"Num " + Decimal(key - 0x60u);
-    if (key >= 0x70 && key <= 0x87) return u"F" + Decimal(key - 0x70u + 1);
+    if (key >= 0x60 && key <= 0x69) return u"Num " + NumberText(key - 0x60u);
+    if (key >= 0x70 && key <= 0x87) return u"F" + NumberText(key - 0x70u + 1);
     for (const KeyName& known : kKeyNames)
         if (known.virtualKey == key) return known.name;
     // A key without a printed name: its number, as the system knows it.

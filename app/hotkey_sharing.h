@@ -74,7 +74,6 @@ public:
 
     const Hotkey& Current() const { return current_; }
     bool Holding() const { return holding_; }
-    std::optional<PeerId> Holder() const { return holder_; }
 
 private:
     void Arrange(bool mayTell);

@@ -1,6 +1,6 @@
 #pragma once
 // Opening and saving a 方案 from the window: what changes, what is refused and what the user is
-// told. The window is reached through SchemePlatform; the file format is content/scheme_file.h.
+// told. The window is reached through SchemePlatform.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -3,21 +3,12 @@
 namespace ulmora {
 namespace {
 
-Text Decimal(std::uint32_t n) {
-    Text digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 }  // namespace
 
 Text TrayTipText(const TrayStatus& status) {
-    Text tip = status.sending ? u"Ulmora：正在喊话，已发送 " + Decimal(status.linesSent) + u" 行" : Text(u"Ulmora：已停止");
+    Text tip = status.sending ? u"Ulmora：正在喊话，已发送 " + NumberText(status.linesSent) + u" 行" : Text(u"Ulmora：已停止");
     tip += u"\n";
     tip += status.targetLine;
     if (tip.size() <= kTrayTipUnits) return tip;

@@ -41,7 +41,7 @@ bool ElevationOnScreen::IsRestartScheme(const Text& path) {
 }
 
 bool ElevationOnScreen::AskYesNo(const Text& question) {
-    return MessageBoxW(owner_, W(question), L"Ulmora", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    return MessageBoxW(owner_, W(question), W(kProgramTitle), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 std::optional<Text> ElevationOnScreen::SaveTemporaryScheme() {
@@ -84,7 +84,7 @@ void ElevationOnScreen::RemoveFile(const Text& path) { DeleteFileW(W(path)); }
 void ElevationOnScreen::CloseProgram() { PostMessageW(owner_, WM_CLOSE, 0, 0); }
 
 void ElevationOnScreen::ShowMessage(const Text& text) {
-    MessageBoxW(owner_, W(text), L"Ulmora", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxW(owner_, W(text), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace ulmora::win32

@@ -1,5 +1,6 @@
 #include "app/win32_recent_menu.h"
 
+#include "app/window_ids.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 
@@ -7,9 +8,7 @@ namespace ulmora::win32 {
 namespace {
 
 const wchar_t kValueName[] = L"RecentSchemes";
-// System-menu commands are below 0xF000 with their low four bits the system's. The entries take
-// 0x0400, 0x0410, ... 0x0470; the item shown when there are none, 0x0480.
-constexpr UINT kFirstEntryCommand = 0x0400;
+constexpr UINT kFirstEntryCommand = ids::kFirstRecentCommand;
 constexpr UINT kNoneCommand = kFirstEntryCommand + kMaxRecentSchemes * 0x10;
 
 bool IsOwn(UINT id) { return id >= kFirstEntryCommand && id <= kNoneCommand && id % 0x10 == 0; }

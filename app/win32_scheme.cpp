@@ -1,5 +1,6 @@
 #include "app/win32_scheme.h"
 
+#include "app/window_ids.h"
 #include "content/win32_content.h"
 #include "content/win32_scheme_file.h"
 #include "platform/win32_text.h"
@@ -8,11 +9,9 @@
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands are below 0xF000 with their low four bits the system's; the same numbers
-// serve as the accelerators' commands.
-constexpr UINT kOpenCommand = 0x0300;
-constexpr UINT kSaveCommand = 0x0310;
-constexpr UINT kSaveAsCommand = 0x0320;
+constexpr UINT kOpenCommand = ids::kOpenSchemeCommand;
+constexpr UINT kSaveCommand = ids::kSaveSchemeCommand;
+constexpr UINT kSaveAsCommand = ids::kSaveSchemeAsCommand;
 
 bool IsMenuCommand(UINT id) { return id == kOpenCommand || id == kSaveCommand || id == kSaveAsCommand; }
 
@@ -147,39 +146,19 @@ void SchemeCommands::RunCommandLine(const Text& commandLine,
             OpenPath(path);
         }
     }
-    if (request.start && SendMessageW(parts_.check1, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-        // A click on the box, with everything a click sets off.
-        SendMessageW(parts_.check1, BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageW(parts_.owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(parts_.check1), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(parts_.check1));
-    }
+    if (request.start && parts_.start) parts_.start();
 }
 
-bool SchemeCommands::SendingRuns() { return SendMessageW(parts_.check1, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool SchemeCommands::SendingRuns() { return parts_.sendingRuns && parts_.sendingRuns(); }
 
 FileBytes SchemeCommands::ReadWholeFile(const Text& path) { return win32::ReadWholeFile(path); }
 
 Text SchemeCommands::FromAnsi(std::string_view bytes) { return win32::FromAnsi(bytes); }
 
-Scheme SchemeCommands::CurrentScheme() {
-    Scheme scheme = SchemeOfState(*parts_.state, *parts_.target);
-    scheme.interval = WindowText(parts_.text1);
-    if (SendMessageW(parts_.options[1], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Random;
-    if (SendMessageW(parts_.options[2], BM_GETCHECK, 0, 0) == BST_CHECKED) scheme.mode = ShoutMode::Single;
-    scheme.settings = parts_.setup->Settings();
-    return scheme;
-}
+Scheme SchemeCommands::CurrentScheme() { return parts_.current ? parts_.current() : Scheme{}; }
 
 void SchemeCommands::ApplyScheme(const Scheme& scheme) {
-    TakeSchemeState(scheme, *parts_.state, *parts_.target);
-    SendMessageW(parts_.list1, LB_RESETCONTENT, 0, 0);
-    AppendToListBox(parts_.list1, scheme.lines);
-    SetWindowTextW(parts_.text1, W(scheme.interval));
-    const int selected = static_cast<int>(scheme.mode);
-    for (int i = 0; i < 3; ++i)
-        SendMessageW(parts_.options[i], BM_SETCHECK, i == selected ? BST_CHECKED : BST_UNCHECKED, 0);
-    parts_.setup->TakeScheme(scheme.settings);
-    if (parts_.setupChanged) parts_.setupChanged();
+    if (parts_.apply) parts_.apply(scheme);
 }
 
 std::optional<Text> SchemeCommands::ReplaceFile(const Text& path, const std::string& bytes) {
@@ -187,7 +166,7 @@ std::optional<Text> SchemeCommands::ReplaceFile(const Text& path, const std::str
 }
 
 void SchemeCommands::ShowMessage(const Text& text, unsigned style) {
-    MessageBoxW(parts_.owner, W(text), L"Ulmora", style | MB_OK);
+    MessageBoxW(parts_.owner, W(text), W(kProgramTitle), style | MB_OK);
 }
 
 }  // namespace ulmora::win32

@@ -11,22 +11,22 @@
 #include "app/scheme_actions.h"
 #include "app/win32_recent_menu.h"
 #include "app/window_setup.h"
-#include "engine/shout_state.h"
+#include "content/scheme_file.h"
 
 namespace ulmora::win32 {
 
-// The parts of the main window a 方案 holds.
+// The main window as the 方案 commands see it.
 struct SchemeParts {
     HWND owner = nullptr;
-    HWND list1 = nullptr;
-    HWND text1 = nullptr;
-    HWND check1 = nullptr;
-    HWND options[3] = {};  // Option1..Option3
-    ShoutState* state = nullptr;
-    ScanWindow* target = nullptr;
     // The window's settings and the 方案 file it came from.
     WindowSetup* setup = nullptr;
-    // Called once an opened 方案's settings or a new file replaced those of the setup.
+    std::function<bool()> sendingRuns;  // 自动喊话 is ticked
+    std::function<Scheme()> current;    // the window as it is
+    // Puts a 方案 in place of the list, the target, the interval, the mode and the settings.
+    std::function<void(const Scheme&)> apply;
+    // /start: 自动喊话 ticked as a click would tick it, unless it is ticked already.
+    std::function<void()> start;
+    // Called once a new file replaced the one the window came from.
     std::function<void()> setupChanged;
 };
 

@@ -88,7 +88,7 @@ void TrayIconOnScreen::Balloon(const Text& text) {
     NOTIFYICONDATAW data = Data();
     data.uFlags = NIF_INFO;
     CopyText(data.szInfo, std::size(data.szInfo), text);
-    CopyText(data.szInfoTitle, std::size(data.szInfoTitle), u"Ulmora");
+    CopyText(data.szInfoTitle, std::size(data.szInfoTitle), kProgramTitle);
     data.dwInfoFlags = NIIF_INFO;
     Shell_NotifyIconW(NIM_MODIFY, &data);
 }

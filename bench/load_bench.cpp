@@ -18,6 +18,7 @@
 
 namespace {
 
+using ulmora::NumberText;
 using ulmora::Text;
 
 constexpr int kRuns = 7;
@@ -36,11 +37,6 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-Text Number(int n) {
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
 // Lines of mixed Chinese and ASCII, about 90 bytes each in code page 936.
 std::string MakeContent(int lines) {
     static const char16_t* const kPhrases[] = {
@@ -49,8 +45,8 @@ std::string MakeContent(int lines) {
     };
     std::string bytes;
     for (int i = 1; i <= lines; ++i) {
-        Text line = u"【喊话】 Ulmora 第" + Number(i) + u"条：" + kPhrases[i % 5] + u" | " + kPhrases[(i * 7 + 2) % 5] +
-                    u" #" + Number(i * 31 % 1000);
+        Text line = u"【喊话】 Ulmora 第" + NumberText(i) + u"条：" + kPhrases[i % 5] + u" | " + kPhrases[(i * 7 + 2) % 5] +
+                    u" #" + NumberText(i * 31 % 1000);
         const int n = WideCharToMultiByte(936, 0, reinterpret_cast<const wchar_t*>(line.data()),
                                           static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
         const std::size_t at = bytes.size();
@@ -78,8 +74,7 @@ class BenchPlatform : public ulmora::win32::Win32LoadPlatform {
 public:
     BenchPlatform(HWND owner, HWND list, Text path) : Win32LoadPlatform(owner, list), path_(std::move(path)) {}
     int ShowOpenDialog(ulmora::OpenFileRecord& record) override {
-        const std::string name = ToAnsi(path_);
-        std::memcpy(record.lpstrFile, name.c_str(), std::min<std::size_t>(name.size() + 1, record.nMaxFile));
+        std::copy_n(path_.c_str(), std::min<std::size_t>(path_.size() + 1, record.nMaxFile), record.lpstrFile);
         return 1;
     }
     void ShowMessage(const Text&, unsigned, const Text&) override { std::printf("unexpected message box\n"); }

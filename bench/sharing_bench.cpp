@@ -136,7 +136,7 @@ HWND g_pacing = nullptr;
 // The tick being timed, for the round step of a line that waited.
 ulmora::ShoutState* g_state = nullptr;
 ulmora::ShoutRun* g_run = nullptr;
-ulmora::TickPlatform* g_platform = nullptr;
+ulmora::RandomSource* g_random = nullptr;
 
 LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kTypeNextKey) {
@@ -144,26 +144,16 @@ LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     if (message == kRoundStep) {
-        if (g_run && g_run->Running()) ulmora::RoundStep(*g_state, *g_run, *g_platform);
+        if (g_run && g_run->Running()) ulmora::RoundStep(*g_state, *g_run, {g_sending->Sender(), *g_random});
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class BenchPlatform : public ulmora::TickPlatform {
+class BenchPlatform {
 public:
-    ulmora::LineDelivery& Sender() override { return g_sending->Sender(); }
-    void UntickCheck1() override { stopped = true; }
-    void DisableTimer1() override { stopped = true; }
-    bool OptionSelected(int option) override { return option == 3; }
-    void LineSent(int) override {}
-    void Randomize() override { random_.Randomize(); }
-    float Rnd() override { return random_.Rnd(); }
-
     bool stopped = false;
-
-private:
-    ulmora::ClockRandom random_;
+    ulmora::ClockRandom random;
 };
 
 Text MixedLine(int length) {
@@ -218,12 +208,14 @@ double TimeTick(const Text& line) {
     run.Start({});
     g_state = &state;
     g_run = &run;
-    g_platform = &platform;
+    g_random = &platform.random;
     PutOtherInFront();
     ResetEvent(g_enter);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    ulmora::Timer1_Timer(state, target, run, platform);
+    platform.stopped =
+        ulmora::Timer1_Timer(state, target, ulmora::ShoutMode::Single, run, {g_sending->Sender(), platform.random})
+            .stopped.has_value();
     const double took = platform.stopped ? -3.0 : Receipt(start, line);
     run.Stop();
     g_run = nullptr;

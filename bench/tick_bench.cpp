@@ -116,30 +116,30 @@ LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The tick's platform with the real Win32 operations; the single-line option is selected. Keys go
 // through the window's typing, with the pause given.
-class BenchPlatform : public ulmora::TickPlatform, public ulmora::ForegroundInput {
+class BenchPlatform : public ulmora::ForegroundInput, public ulmora::WindowLookup, public ulmora::WindowForward {
 public:
-    ulmora::ForegroundDelivery sender{*this};
-    ulmora::LineDelivery& Sender() override { return sender; }
+    ulmora::ForegroundDelivery sender{*this, *this, *this};
     explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
-    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindowAnsi(title); }
-    void UntickCheck1() override { stopped = true; }
-    void DisableTimer1() override { stopped = true; }
-    bool OptionSelected(int option) override { return option == 3; }
+    bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindow(title); }
     bool AppActivate(const Text& title) override {
         return !g_typing.Active() && ulmora::win32::ActivateWindowByTitle(title);
+    }
+    std::vector<ulmora::WindowId> VisibleWindowsTitled(const Text& title) override {
+        return ulmora::win32::VisibleWindowsTitled(title);
+    }
+    std::vector<ulmora::WindowSeen> VisibleTopLevelWindows() override { return ulmora::win32::VisibleTopLevelWindows(); }
+    bool ComingToFront() override { return false; }  // in front at once, or not at all
+    bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
+        return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
     ulmora::Typed SendKeys(const Text& keys) override {
         return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_);
     }
-    void LineSent(int) override {}
-    void Randomize() override { random_.Randomize(); }
-    float Rnd() override { return random_.Rnd(); }
-
     bool stopped = false;
+    ulmora::ClockRandom random;
 
 private:
     std::uint32_t keyDelay_;
-    ulmora::ClockRandom random_;
 };
 
 // Chinese, full-width punctuation, ASCII letters, digits and spaces; nothing the key-string syntax
@@ -272,7 +272,9 @@ double TimeTick(const Text& line, std::uint32_t keyDelay = 0) {
     ResetEvent(g_enter);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    ulmora::Timer1_Timer(state, target, platform);
+    ulmora::ShoutRun plain;
+    platform.stopped =
+        ulmora::Timer1_Timer(state, target, ulmora::ShoutMode::Single, plain, {platform.sender, platform.random}).stopped.has_value();
     if (platform.stopped || (g_typing.Active() && !PumpUntilEnter())) return -3.0;
     return Receipt(start, line);
 }

@@ -19,7 +19,6 @@ public:
     // `bytes` and `fromAnsi` must outlive the reader.
     ContentLineReader(std::string_view bytes, const AnsiDecoder& fromAnsi);
 
-    ContentEncoding Encoding() const { return format_.encoding; }
     // The next line, decoded; false once no line is left. `ended` tells whether a line end (CR LF
     // or CR) followed it: only the last line may have none.
     bool Next(Text& line, bool& ended);

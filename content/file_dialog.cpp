@@ -35,27 +35,22 @@ Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTi
     Text filter(Filter);
     std::replace(filter.begin(), filter.end(), u'|', u'\0');
     filter.push_back(u'\0');
-    const std::string filterAnsi = platform.ToAnsi(filter);
 
-    Text name(InitialFile);
-    name.resize(kFileNameRoom, u'\0');
-    std::string nameBuffer = platform.ToAnsi(name);
-    nameBuffer.push_back('\0');
-    // Double-byte characters only lengthen the buffer; never let it be shorter than the room the
-    // dialog is told it has.
-    if (nameBuffer.size() < kFileNameRoom + 1) nameBuffer.resize(kFileNameRoom + 1, '\0');
+    // The initial name padded with NULs to the room the dialog is told it has, and a NUL after it.
+    Text nameBuffer(InitialFile);
+    nameBuffer.resize(kFileNameRoom + 1, u'\0');
 
-    std::string titleBuffer(kFileNameRoom - 1, ' ');
-    titleBuffer.push_back('\0');
+    Text titleBuffer(kFileNameRoom - 1, u' ');
+    titleBuffer.push_back(u'\0');
 
-    const std::string initialDir = platform.ToAnsi(InitialDir);
-    const std::string dialogTitle = platform.ToAnsi(DialogTitle);
-    const std::string defaultExt = platform.ToAnsi(DefaultExt);
+    const Text initialDir(InitialDir);
+    const Text dialogTitle(DialogTitle);
+    const Text defaultExt(DefaultExt);
 
     OpenFileRecord record;
     record.hwndOwner = 0;
     record.hInstance = platform.AppInstance();
-    record.lpstrFilter = filterAnsi.c_str();
+    record.lpstrFilter = filter.c_str();
     record.lpstrCustomFilter = nullptr;
     record.nMaxCustFilter = 0;
     record.nFilterIndex = 0;
@@ -78,7 +73,7 @@ Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTi
     const std::uint32_t t1 = platform.TickCount();
     // The counter wraps at 2^32; the modular difference is the time the call took.
     if (static_cast<std::int32_t>(t1 - t0) < kUnseenDialogMs) {
-        std::fill(nameBuffer.begin(), nameBuffer.end(), '\0');
+        std::fill(nameBuffer.begin(), nameBuffer.end(), u'\0');
         r = Show(platform, SaveDialog, record);
     }
     if (r == 0) {
@@ -87,7 +82,7 @@ Text FileDialog(FileDialogPlatform& platform, bool SaveDialog, TextView DialogTi
             platform.ShowMessage(FileDialogFailure(error), 48, platform.AppTitle());
     }
     if (r != 1) return {};
-    return platform.FromAnsi(std::string_view(nameBuffer.c_str()));
+    return Text(nameBuffer.c_str());
 }
 
 }  // namespace ulmora

@@ -1,8 +1,6 @@
 #pragma once
 // FileDialog: asks the user for a file name through the system's common open or save dialog.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "engine/text.h"
 
@@ -16,30 +14,31 @@ inline constexpr unsigned kMbIconInformation = 0x40;
 // Room of the dialog's name buffer, in characters.
 inline constexpr std::uint32_t kFileNameRoom = 260;
 
-// The dialog record as FileDialog fills it: the fields of OPENFILENAMEA up to lpTemplateName, in
-// that order. Every text is in the ANSI code page; the buffers belong to FileDialog and live until it
-// returns. The platform copies this into the system's record (whose size field it sets itself) and
+// The dialog record as FileDialog fills it: the fields of OPENFILENAMEW up to lpTemplateName, in
+// that order. Every text is UTF-16, so a path with characters outside the ANSI code page (a folder
+// named in Korean or with an emoji) comes back exactly; the buffers belong to FileDialog and live
+// until it returns. The platform copies this into the system's record (whose size field it sets itself) and
 // copies back what the dialog changed.
 struct OpenFileRecord {
     std::uintptr_t hwndOwner = 0;
     std::uintptr_t hInstance = 0;
-    const char* lpstrFilter = nullptr;
-    char* lpstrCustomFilter = nullptr;
+    const char16_t* lpstrFilter = nullptr;
+    char16_t* lpstrCustomFilter = nullptr;
     std::uint32_t nMaxCustFilter = 0;
     std::uint32_t nFilterIndex = 0;
-    char* lpstrFile = nullptr;
+    char16_t* lpstrFile = nullptr;
     std::uint32_t nMaxFile = 0;
-    char* lpstrFileTitle = nullptr;
+    char16_t* lpstrFileTitle = nullptr;
     std::uint32_t nMaxFileTitle = 0;
-    const char* lpstrInitialDir = nullptr;
-    const char* lpstrTitle = nullptr;
+    const char16_t* lpstrInitialDir = nullptr;
+    const char16_t* lpstrTitle = nullptr;
     std::uint32_t Flags = 0;
     std::uint16_t nFileOffset = 0;
     std::uint16_t nFileExtension = 0;
-    const char* lpstrDefExt = nullptr;
+    const char16_t* lpstrDefExt = nullptr;
     std::intptr_t lCustData = 0;
     std::uintptr_t lpfnHook = 0;
-    const char* lpTemplateName = nullptr;
+    const char16_t* lpTemplateName = nullptr;
 };
 
 // OFN_CREATEPROMPT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT.
@@ -49,7 +48,7 @@ inline constexpr std::uint32_t kFileDialogFlags = 0x2006;
 class FileDialogPlatform {
 public:
     virtual ~FileDialogPlatform() = default;
-    // GetOpenFileNameA / GetSaveFileNameA: 1 when the user confirmed a name, which then stands in
+    // GetOpenFileNameW / GetSaveFileNameW: 1 when the user confirmed a name, which then stands in
     // record.lpstrFile; 0 when the user cancelled or the dialog failed.
     virtual int ShowOpenDialog(OpenFileRecord& record) = 0;
     virtual int ShowSaveDialog(OpenFileRecord& record) = 0;
@@ -62,10 +61,6 @@ public:
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
     virtual Text AppTitle() = 0;
     virtual std::uintptr_t AppInstance() = 0;
-    // To and from the ANSI code page. Both keep embedded NULs; bytes that are not valid in the code
-    // page decode to U+FFFD.
-    virtual std::string ToAnsi(TextView text) = 0;
-    virtual Text FromAnsi(std::string_view bytes) = 0;
 };
 
 // The message for a dialog that could not be shown: "无法打开文件对话框（错误代码 0x…）。"

@@ -12,11 +12,6 @@ namespace ulmora {
 
 namespace {
 
-Text Number(std::uint64_t n) {
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
 class WaitCursor {
 public:
     explicit WaitCursor(LoadPlatform& platform) : platform_(platform) { platform_.BeginWaitCursor(); }
@@ -67,11 +62,11 @@ Text ReadFailureReason(ReadFailure failure, std::uint32_t systemCode) {
             break;
     }
     if (systemCode == 0) return u"读取出错";
-    return u"读取出错（错误代码 " + Number(systemCode) + u"）";
+    return u"读取出错（错误代码 " + NumberText(systemCode) + u"）";
 }
 
 Text LineLimitMessage(const Text& path, std::size_t leftOut) {
-    return u"最多只能加载 " + Number(kMaxLines) + u" 行，文件“" + path + u"”中的后 " + Number(leftOut) + u" 行没有加载。";
+    return u"最多只能加载 " + NumberText(kMaxLines) + u" 行，文件“" + path + u"”中的后 " + NumberText(leftOut) + u" 行没有加载。";
 }
 
 void LoadTxt_Click(ShoutState& state, LoadPlatform& platform) {

@@ -1,9 +1,10 @@
 #pragma once
 // LoadTxt_Click: the user picks a text file and its lines are appended to the shout state and to
-// List1. The file may be in the ANSI code page, UTF-8 or UTF-16 (see content_encoding.h).
+// List1. The file may be in the ANSI code page, UTF-8 or UTF-16.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/file_dialog.h"
@@ -32,6 +33,9 @@ struct FileBytes {
 // What the load needs from the window and the system, besides the file dialog.
 class LoadPlatform : public FileDialogPlatform {
 public:
+    // ANSI code page -> UTF-16, for a file in the code page. Keeps embedded NULs; bytes that are
+    // not valid in the code page decode to U+FFFD.
+    virtual Text FromAnsi(std::string_view bytes) = 0;
     // The whole file in one go, or why it could not be read.
     virtual FileBytes ReadWholeFile(const Text& path) = 0;
     // Appends the items at the end of List1 in this order, as one batch.

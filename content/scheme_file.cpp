@@ -26,11 +26,9 @@ constexpr ModeName kModes[] = {
     {ShoutMode::Single, u"Single"},
 };
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool SameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -79,8 +77,6 @@ private:
     std::size_t lfAt_ = 0;
 };
 
-Text Widen(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
-
 bool HasLineBreak(TextView text) { return text.find_first_of(u"\r\n") != TextView::npos; }
 
 }  // namespace
@@ -89,7 +85,7 @@ bool IsSchemePath(TextView path) {
     if (path.size() < kSchemeExtension.size()) return false;
     const TextView end = path.substr(path.size() - kSchemeExtension.size());
     return std::equal(end.begin(), end.end(), kSchemeExtension.begin(),
-                      [](char16_t a, char16_t b) { return LowerAscii(a) == b; });
+                      [](char16_t a, char16_t b) { return AsciiLower(a) == b; });
 }
 
 std::optional<std::uint32_t> SchemeStore::ReadNumber(std::string_view key) {
@@ -105,7 +101,7 @@ std::optional<Text> SchemeStore::ReadText(std::string_view key) {
 }
 
 bool SchemeStore::WriteNumber(std::string_view key, std::uint32_t value) {
-    return WriteText(key, Widen(std::to_string(value)));
+    return WriteText(key, NumberText(value));
 }
 
 bool SchemeStore::WriteText(std::string_view key, const Text& value) {
@@ -195,7 +191,7 @@ SchemeBytes WriteScheme(const Scheme& scheme) {
     for (std::size_t i = 0; i < scheme.lines.size(); ++i) {
         // An LF alone stays inside its item (the file has CRs); a CR would split it.
         if (scheme.lines[i].find(u'\r') != Text::npos) {
-            out.problem = u"第 " + Widen(std::to_string(i + 1)) + u" 行里有回车符";
+            out.problem = u"第 " + NumberText(i + 1) + u" 行里有回车符";
             return out;
         }
     }

@@ -35,16 +35,13 @@
 
 namespace ulmora {
 
-// The three option buttons: Option1, Option2, Option3.
-enum class ShoutMode : std::uint8_t { Sequential, Random, Single };
-
 // What a 方案 holds; a default Scheme is the window at its first start.
 struct Scheme {
     std::vector<Text> lines;
     // No value: no window picked yet (the file then has no Target key).
     std::optional<Text> target;
-    // Where 后台发送 posts (ScanWindow): the top-level window's title and the control's place in it
-    // (delivery/control_place.h has its text form). A place that cannot be read drops both.
+    // Where 后台发送 posts (ScanWindow): the top-level window's title and the control's place in it.
+    // A place that cannot be read drops both.
     std::optional<Text> targetTopLevel;
     ControlPlace targetControl;
     // Text1 as typed.

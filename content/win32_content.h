@@ -33,11 +33,10 @@ public:
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         ShowMessageBox(owner_, text, style, title);
     }
-    Text AppTitle() override { return kAppTitle; }
+    Text AppTitle() override { return kProgramTitle; }
     std::uintptr_t AppInstance() override {
         return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
     }
-    std::string ToAnsi(TextView text) override { return win32::ToAnsi(text); }
     Text FromAnsi(std::string_view bytes) override { return win32::FromAnsi(bytes); }
 
     FileBytes ReadWholeFile(const Text& path) override { return win32::ReadWholeFile(path); }

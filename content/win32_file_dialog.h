@@ -10,7 +10,7 @@ namespace ulmora::win32 {
 
 inline constexpr char16_t kAppTitle[] = u"Ulmora";
 
-// GetOpenFileNameA or GetSaveFileNameA with the record; what the dialog writes into the record's
+// GetOpenFileNameW or GetSaveFileNameW with the record; what the dialog writes into the record's
 // fields is copied back.
 int ShowFileDialog(bool save, OpenFileRecord& record);
 

@@ -10,11 +10,6 @@
 namespace ulmora::win32 {
 namespace {
 
-Text Number(std::uint64_t n) {
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
 Text WriteFailure(DWORD error) {
     switch (error) {
         case ERROR_PATH_NOT_FOUND:
@@ -35,7 +30,7 @@ Text WriteFailure(DWORD error) {
         case ERROR_WRITE_PROTECT:
             return u"磁盘有写保护";
         default:
-            return u"写入出错（错误代码 " + Number(error) + u"）";
+            return u"写入出错（错误代码 " + NumberText(error) + u"）";
     }
 }
 
@@ -93,7 +88,7 @@ std::optional<Text> ReplaceFileWhole(const Text& path, const std::string& bytes)
     Text temporary;
     HANDLE created = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = folder + u"~ulmora-" + Number(GetCurrentProcessId()) + u"-" + Number(GetTickCount() + attempt) +
+        temporary = folder + u"~ulmora-" + NumberText(GetCurrentProcessId()) + u"-" + NumberText(GetTickCount() + attempt) +
                     u".tmp";
         created = CreateFileW(W(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return WriteFailure(GetLastError());

@@ -7,24 +7,18 @@
 
 #include "delivery/background_posting.h"
 #include "targeting/control_place.h"
+#include "targeting/window_finder.h"
 #include "delivery/key_string.h"
 #include "engine/line_port.h"
 #include "engine/shout_state.h"
 
 namespace ulmora {
 
-// The system's side of posting lines. The Win32 main window provides it; tests use a fake.
+// The system's side of posting lines. The Win32 main window provides it; tests use a fake. Which
+// window and control a line goes to is the finder's (targeting/window_finder.h).
 class BackgroundInput {
 public:
     virtual ~BackgroundInput() = default;
-    // Top-level windows whose title is exactly this one: the visible ones (minimised ones
-    // included) in z-order, then, with `hiddenToo`, the hidden ones.
-    virtual std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) = 0;
-    // The window still exists and still has this title.
-    virtual bool StillTitled(WindowId window, const Text& title) = 0;
-    // The same, and the window is still a top-level one: one that TopLevelWindowsTitled lists.
-    virtual bool TopLevelTitled(WindowId window, const Text& title) = 0;
-    virtual WindowTree& Tree() = 0;
     // The window runs at a higher integrity level than this program: the system refuses posts to it.
     virtual bool AboveProgram(WindowId window) = 0;
     // Starts posting the line, its Enter after it (LineActionsWithEnter), to the control; what
@@ -37,8 +31,9 @@ public:
 class BackgroundDelivery final : public LineDelivery {
 public:
     // `place`: the picked control's place, asked for each line (a new pick changes it).
-    BackgroundDelivery(BackgroundInput& input, std::function<ControlPlace()> place)
-        : input_(input), place_(std::move(place)) {}
+    BackgroundDelivery(BackgroundInput& input, TitledWindows& windows, WindowTree& tree,
+                       std::function<ControlPlace()> place)
+        : input_(input), finder_(windows, tree), place_(std::move(place)) {}
 
     // Some window with the title holds the control. The title is looked up exactly: TitleContains
     // is for the deliveries that bring the window to the front.
@@ -50,21 +45,15 @@ public:
     bool LineStillGoing() override { return input_.LinePosting(); }
 
 private:
-    std::optional<WindowId> ControlIn(WindowId top);
-    // The picked window's control while that window still has the title: the window that leads
-    // anyway, found without looking through every top-level window.
-    std::optional<WindowId> PickedControl(const LineTarget& target);
+    ControlPlace Place() const { return place_ ? place_() : ControlPlace{}; }
 
     BackgroundInput& input_;
+    ControlFinder finder_;
     std::function<ControlPlace()> place_;
 };
 
 // What a line's posting came to: the outcome the tick is told.
 LineOutcome OutcomeOf(BackgroundPosting::State state, bool anyPosted);
-
-// The target the tick looks for: with 后台发送 the top-level window of a pick over a control, by its
-// title; in the other deliveries the picked title, as ever.
-ScanWindow TickTargetFor(const ScanWindow& picked, Delivery delivery);
 
 // The keys a line becomes with 后台发送: the line (as itself when the syntax rejects it), then Enter.
 std::vector<KeyAction> LineActionsWithEnter(const Text& keys);

@@ -86,15 +86,15 @@ private:
             // Ctrl with a letter: its control character, as the keyboard makes it (^a: 0x01). Not
             // the letter's key-down: the target's loop would make a plain "a" of it, since the
             // keyboard's own Ctrl is up.
-            const char32_t upper = c >= U'a' && c <= U'z' ? c - 32 : c;
-            if (upper >= U'A' && upper <= U'Z')
-                Push(wm::Char, static_cast<std::uint32_t>(upper - U'@'), KeyLParam(scan, false, false, false));
+            const char16_t upper = AsciiUpper(static_cast<char16_t>(c));  // a key: c is one unit
+            if (upper >= u'A' && upper <= u'Z')
+                Push(wm::Char, static_cast<std::uint32_t>(upper - u'@'), KeyLParam(scan, false, false, false));
         }
     }
 
     char16_t Shifted(char16_t unit) const {
         if (const std::optional<char16_t> shifted = layout_.ShiftedCharacter(unit)) return *shifted;
-        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+        return AsciiUpper(unit);
     }
 
     // Moves the modifiers that are down to exactly `wanted`.

@@ -3,31 +3,9 @@
 #include <algorithm>
 
 namespace ulmora {
-namespace {
+bool ForegroundDelivery::TargetExists(const LineTarget& target) { return finder_.Exists(target); }
 
-// A target given by its exact title with no window picked is looked up by the system, as the
-// title alone says nothing more.
-bool TitleOnly(const LineTarget& target) { return !target.titleContains && !target.picked; }
-
-}  // namespace
-
-bool ForegroundDelivery::TargetExists(const LineTarget& target) {
-    if (TitleOnly(target)) return input_.FindTopLevelWindow(target.title);
-    // A hidden window with the exact title still counts, as it does for a title alone: the line
-    // waits for it instead of the sending stopping.
-    if (!target.titleContains && input_.FindTopLevelWindow(target.title)) return true;
-    return ChooseWindow(input_.VisibleTopLevelWindows(), target).has_value();
-}
-
-std::vector<WindowId> ForegroundDelivery::WindowsTitled(const LineTarget& target) {
-    if (TitleOnly(target)) return input_.VisibleWindowsTitled(target.title);
-    return RoundWindows(input_.VisibleTopLevelWindows(), target);
-}
-
-std::optional<WindowId> ForegroundDelivery::ChooseFor(const LineTarget& target) {
-    if (target.window || TitleOnly(target)) return target.window;
-    return ChooseWindow(input_.VisibleTopLevelWindows(), target);
-}
+std::vector<WindowId> ForegroundDelivery::WindowsTitled(const LineTarget& target) { return finder_.Round(target); }
 
 bool ForegroundDelivery::MayStart() {
     if (input_.KeyboardWaitMs() > 0) {
@@ -69,13 +47,13 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
     if (!MayStart()) return LineOutcome::Waiting;
     moreFollow_ = target.moreWindowsFollow;
     const LineOutcome outcome = [&] {
-        const std::optional<WindowId> window = ChooseFor(target);
-        if (!window && !TitleOnly(target)) return LineOutcome::NotInFront;  // none matches now
+        const std::optional<WindowId> window = finder_.For(target);
+        if (!window && !LookedUpByTitleAlone(target)) return LineOutcome::NotInFront;  // none matches now
         // Keys sent to a program running as administrator would vanish without a word: refused
         // before that window is even brought to the front.
         if (input_.TargetAboveProgram(window, target.title)) return LineOutcome::Refused;
-        const bool inFront = window ? input_.AppActivateWindow(*window, target) : input_.AppActivate(target.title);
-        if (!inFront && input_.ComingToFront()) {
+        const bool inFront = window ? forward_.AppActivateWindow(*window, target) : forward_.AppActivate(target.title);
+        if (!inFront && forward_.ComingToFront()) {
             // Sent again once the window is in front (or has not come), the turn kept meanwhile.
             waiting_ = LineWait::Front;
             return LineOutcome::Waiting;

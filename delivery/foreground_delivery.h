@@ -13,6 +13,7 @@
 #include "delivery/keyboard_sharing.h"
 #include "engine/line_port.h"
 #include "targeting/target_choice.h"
+#include "targeting/window_finder.h"
 
 namespace ulmora {
 
@@ -26,32 +27,15 @@ enum class Typed : std::uint8_t {
               // sent again in a moment tell whether it let go in time
 };
 
-// The system's side of typing into the window in front. The Win32 main window provides it; tests
-// use a recording fake.
+// The system's side of typing into the window in front, beside the window finder's ports (finding
+// and bringing forward the target). The Win32 main window provides it; tests use a recording fake.
 class ForegroundInput {
 public:
     virtual ~ForegroundInput() = default;
-    // Is there a top-level window with exactly this title (looked up in the ANSI code page)?
-    virtual bool FindTopLevelWindow(const Text& title) = 0;
-    // Every visible top-level window whose title is exactly this one, in z-order.
-    virtual std::vector<WindowId> VisibleWindowsTitled(const Text&) { return {}; }
-    // Every visible top-level window, topmost first, with its title and whether it is one of
-    // Ulmora's own; the choice of the picked window and of titles that contain the text reads it.
-    virtual std::vector<WindowSeen> VisibleTopLevelWindows() { return {}; }
     // The window that would get the line (this one, or the first visible one with the title) runs
     // at a higher integrity level than this program, as a program started as administrator does:
     // the system drops every key sent to it. False when its level cannot be read.
     virtual bool TargetAboveProgram(std::optional<WindowId> /*window*/, const Text& /*title*/) { return false; }
-    // Brings the top-level window with this title to the front. True only when a window with that
-    // title is then the foreground window.
-    virtual bool AppActivate(const Text& title) = 0;
-    // Brings this window to the front. True only when it still matches the target (its title, or
-    // with titleContains text in its title) and is then the foreground window: keys never go to a
-    // window the user did not pick.
-    virtual bool AppActivateWindow(WindowId, const LineTarget&) { return false; }
-    // After an AppActivate or AppActivateWindow that gave false: the window is still on its way to
-    // the front (the system is given a moment for it), and the same call asked again later tells.
-    virtual bool ComingToFront() { return false; }
     // Types a key string into the foreground window in the delivery the user chose.
     virtual Typed SendKeys(const Text& keys) = 0;
     // A line is still being typed (in pieces, or key by key with a pause between).
@@ -80,7 +64,8 @@ enum class LineWait : std::uint8_t { None, Keyboard, Turn, Front, Clipboard };
 
 class ForegroundDelivery final : public LineDelivery {
 public:
-    explicit ForegroundDelivery(ForegroundInput& input) : input_(input) {}
+    ForegroundDelivery(ForegroundInput& input, WindowLookup& lookup, WindowForward& forward)
+        : input_(input), forward_(forward), finder_(lookup) {}
 
     bool TargetExists(const LineTarget& target) override;
     std::vector<WindowId> WindowsTitled(const LineTarget& target) override;
@@ -98,13 +83,12 @@ public:
     void Stop();
 
 private:
-    // The window the line goes to when the target names none, or nothing to look the title up as
-    // the system does (the topmost window with it).
-    std::optional<WindowId> ChooseFor(const LineTarget& target);
     bool MayStart();
     void EndTurn();
 
     ForegroundInput& input_;
+    WindowForward& forward_;
+    WindowFinder finder_;
     LineWait waiting_ = LineWait::None;
     bool turn_ = false;           // this program's turn is taken
     bool moreFollow_ = false;     // the line being typed is not the last of its round

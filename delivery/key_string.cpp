@@ -38,8 +38,6 @@ constexpr std::array<KeyName, 30> kKeyNames{{
     {"SUBTRACT", NamedKey::Subtract}, {"MULTIPLY", NamedKey::Multiply}, {"DIVIDE", NamedKey::Divide},
 }};
 
-char16_t AsciiUpper(char16_t u) { return (u >= u'a' && u <= u'z') ? static_cast<char16_t>(u - 32) : u; }
-
 bool EqualsIgnoringCase(TextView name, const char* keyword) {
     std::size_t i = 0;
     for (; keyword[i] != '\0'; ++i) {

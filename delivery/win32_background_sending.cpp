@@ -13,29 +13,6 @@ namespace {
 // How long a target has to answer before the next batch goes: a hung one is not waited for.
 constexpr UINT kAnswerTimeoutMs = 200;
 
-Text BeforeNul(const Text& title) { return title.substr(0, title.find(u'\0')); }
-
-// The window's own title, read without sending it a message: a hung target cannot block the tick.
-bool TitleIs(HWND window, const Text& title) {
-    std::vector<wchar_t> buffer(title.size() + 2);  // one spare character tells a longer title
-    const int n = InternalGetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
-    return n >= 0 && static_cast<std::size_t>(n) == title.size() &&
-           Text(reinterpret_cast<const char16_t*>(buffer.data()), title.size()) == title;
-}
-
-struct TitleSearch {
-    const Text* title;
-    std::vector<WindowId> visible;
-    std::vector<WindowId> hidden;
-};
-
-BOOL CALLBACK CollectTitled(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<TitleSearch*>(param);
-    if (TitleIs(window, *search->title))
-        (IsWindowVisible(window) ? search->visible : search->hidden).push_back(reinterpret_cast<WindowId>(window));
-    return TRUE;
-}
-
 // The layout of the thread that reads the control's messages, for the keys of ^x and %x and the
 // scan codes in the lParams. A line asks for the same characters again and again ({x 1000}, its
 // spaces); the system is asked once for each.
@@ -104,23 +81,6 @@ void BackgroundSending::Attach(LineWakeup& wakeup, Ended ended, std::function<st
     ended_ = std::move(ended);
     keyDelayMs_ = std::move(keyDelayMs);
     place_ = std::move(place);
-}
-
-std::vector<WindowId> BackgroundSending::TopLevelWindowsTitled(const Text& rawTitle, bool hiddenToo) {
-    const Text title = BeforeNul(rawTitle);
-    TitleSearch search{&title, {}, {}};
-    EnumWindows(CollectTitled, reinterpret_cast<LPARAM>(&search));
-    if (hiddenToo) search.visible.insert(search.visible.end(), search.hidden.begin(), search.hidden.end());
-    return search.visible;
-}
-
-bool BackgroundSending::StillTitled(WindowId window, const Text& title) {
-    const HWND handle = reinterpret_cast<HWND>(window);
-    return IsWindow(handle) && TitleIs(handle, BeforeNul(title));
-}
-
-bool BackgroundSending::TopLevelTitled(WindowId window, const Text& title) {
-    return StillTitled(window, title) && GetAncestor(reinterpret_cast<HWND>(window), GA_PARENT) == GetDesktopWindow();
 }
 
 bool BackgroundSending::AboveProgram(WindowId window) { return level_.Above(window, Text()); }

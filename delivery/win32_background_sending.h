@@ -1,6 +1,6 @@
 #pragma once
 // 后台发送 on Windows: the target's top-level window is found by its title and the control by its
-// place, and the line's messages are posted there with PostMessage, never bringing anything to the
+// place (the window finder, targeting/), and the line's messages are posted there with PostMessage, never bringing anything to the
 // front. A line that cannot go at once (a long one, or one with a pause between its keys) goes on
 // in later turns of the message loop.
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include "delivery/line_wakeup.h"
 #include "delivery/win32_target_level.h"
 #include "targeting/win32_window_tree.h"
+#include "targeting/win32_windows.h"
 
 namespace ulmora::win32 {
 
@@ -35,10 +36,6 @@ public:
     void Stop();
 
     // BackgroundInput
-    std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) override;
-    bool StillTitled(WindowId window, const Text& title) override;
-    bool TopLevelTitled(WindowId window, const Text& title) override;
-    WindowTree& Tree() override { return tree_; }
     bool AboveProgram(WindowId window) override;
     LineOutcome PostLine(WindowId control, const Text& keys) override;
     bool LinePosting() override { return posting_.has_value(); }
@@ -58,8 +55,9 @@ private:
     std::optional<BackgroundPosting::Clock::duration> quickestAnswer_;
     bool anyPosted_ = false;  // the last line that ended had some of its messages posted
     TargetLevelCheck level_;
+    SystemTitledWindows windows_;
     SystemWindowTree tree_;
-    BackgroundDelivery delivery_{*this, [this] { return place_ ? place_() : ControlPlace{}; }};
+    BackgroundDelivery delivery_{*this, windows_, tree_, [this] { return place_ ? place_() : ControlPlace{}; }};
 };
 
 }  // namespace ulmora::win32

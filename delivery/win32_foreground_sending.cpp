@@ -136,7 +136,7 @@ void ForegroundSending::Stop() {
     ShowWaiting(false);
 }
 
-bool ForegroundSending::FindTopLevelWindow(const Text& title) { return FindTopLevelWindowAnsi(title); }
+bool ForegroundSending::FindTopLevelWindow(const Text& title) { return win32::FindTopLevelWindow(title); }
 
 std::vector<WindowId> ForegroundSending::VisibleWindowsTitled(const Text& title) {
     return win32::VisibleWindowsTitled(title);

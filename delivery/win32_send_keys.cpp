@@ -9,6 +9,7 @@
 
 #include "delivery/key_events.h"
 #include "delivery/key_string.h"
+#include "delivery/win32_keyboard_layout.h"
 
 namespace ulmora::win32 {
 namespace {
@@ -23,18 +24,12 @@ public:
     }
 
     std::optional<KeyStroke> StrokeFor(char16_t unit) const override {
-        const WCHAR c = static_cast<WCHAR>(unit);
-        const SHORT scan = VkKeyScanExW(c, layout_);
-        const BYTE key = LOBYTE(scan);
-        const BYTE state = HIBYTE(scan);
-        // 0xFF: no key; the states above Alt (Hankaku, reserved) cannot be pressed by us.
-        if (key == 0xFF || key == 0 || (state & ~0x07) != 0) return std::nullopt;
-        KeyStroke stroke;
-        stroke.virtualKey = key;
-        stroke.modifiers = static_cast<Modifiers>(((state & 1) ? kShift : 0) | ((state & 2) ? kCtrl : 0) |
-                                                  ((state & 4) ? kAlt : 0));
-        // Caps Lock works on the cased letters only.
-        stroke.capsLockInverts = IsCharUpperW(c) || IsCharLowerW(c);
+        std::optional<KeyStroke> stroke = LayoutStroke(layout_, unit);
+        if (stroke) {
+            // Caps Lock works on the cased letters only.
+            const WCHAR c = static_cast<WCHAR>(unit);
+            stroke->capsLockInverts = IsCharUpperW(c) || IsCharLowerW(c);
+        }
         return stroke;
     }
 

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/random_source.h"
+
 namespace ulmora {
 
-class ClockRandom {
+class ClockRandom final : public RandomSource {
 public:
-    void Randomize();
-    float Rnd();
+    void Randomize() override;
+    float Rnd() override;
 
 private:
     std::mt19937 generator_{0x5eed};

@@ -15,11 +15,6 @@ std::vector<int> Normalised(std::vector<int> lines, int lineCount) {
     return lines;
 }
 
-Text Number(int n) {
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
 }  // namespace
 
 void RemoveLines(ShoutState& state, std::vector<int> lines) {
@@ -75,7 +70,7 @@ void DeleteSelectedLines(ShoutState& state, ListEditPlatform& platform, const st
 
 void ClearAllLines(ShoutState& state, ListEditPlatform& platform) {
     if (state.LineCount == 0) return;
-    if (!platform.AskYesNo(u"确定要清空全部 " + Number(state.LineCount) + u" 行内容吗？", platform.AppTitle())) return;
+    if (!platform.AskYesNo(u"确定要清空全部 " + NumberText(state.LineCount) + u" 行内容吗？", platform.AppTitle())) return;
     std::vector<Text>().swap(state.ShoutLines);
     state.LineCount = 0;
     state.SendPosition = 0;

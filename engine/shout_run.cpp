@@ -20,6 +20,8 @@ void ShoutRun::Start(const RunSettings& settings) {
     tickCounted_ = false;
     order_.clear();
     round_.reset();
+    lineTyped_.reset();
+    holding_ = false;
     deadline_.reset();
     if (clock_ && settings.StopAfterMinutes > 0)
         deadline_ = clock_->NowMs() + static_cast<std::int64_t>(settings.StopAfterMinutes) * 60'000;
@@ -30,6 +32,8 @@ void ShoutRun::Stop() {
     endDue_ = RunEnd::None;
     deadline_.reset();
     round_.reset();
+    lineTyped_.reset();
+    holding_ = false;
 }
 
 std::optional<std::int64_t> ShoutRun::TimeLeft() const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/line_port.h"
@@ -85,6 +86,13 @@ public:
     // The line of this tick went out whole, with its Enter, to a window. Only the first window of a
     // tick counts it.
     void LineWentOut();
+    // The line just sent is still being typed: it counts once its Enter is out (TakeLineTyped).
+    void HoldLineTyped(int line, std::optional<WindowId> window) { lineTyped_ = {line, window}; }
+    // The line held by HoldLineTyped, once; nothing when there is none.
+    std::optional<std::pair<int, std::optional<WindowId>>> TakeLineTyped() { return std::exchange(lineTyped_, std::nullopt); }
+    // The line handed over last waits for the person at the keyboard or for its turn (Waiting).
+    void Holding(bool holding) { holding_ = holding; }
+    bool HoldingLine() const { return running_ && holding_; }
     // What went out last, in any mode.
     const std::optional<Text>& LastSent() const { return lastSent_; }
 
@@ -108,6 +116,8 @@ private:
     std::optional<Text> lastSent_;
     std::vector<WindowId> order_;
     std::optional<WindowRound> round_;
+    std::optional<std::pair<int, std::optional<WindowId>>> lineTyped_;
+    bool holding_ = false;
 };
 
 // The random mode's pick when the text sent last must not come again: uniform over the lines whose

@@ -10,6 +10,10 @@
 
 namespace ulmora {
 
+// Which line a tick sends: the three option buttons Option1, Option2, Option3 (顺序模式, 随机模式,
+// 单句模式).
+enum class ShoutMode : std::uint8_t { Sequential, Random, Single };
+
 // 16-bit counters: a line count above this cannot be held.
 inline constexpr int kMaxLines = 32767;
 

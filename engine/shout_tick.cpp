@@ -8,24 +8,37 @@
 namespace ulmora {
 namespace {
 
+// Stops the run and says why.
+void Stop(ShoutRun& run, StopReason reason, std::uint32_t number, TickOutcome& outcome) {
+    run.Stop();
+    outcome.stopped = RunStopped{reason, number};
+}
+
 // Hands the line to the sending. `target.window` names the one window of a round; without it the
 // sending chooses the window (the picked one while it matches, else the one with the title that
 // comes to the front). A target that runs above this program stops the sending. Whether any keys
 // were typed: AnyKeysTyped of the outcome; nothing was when the target could not be brought to the
 // front, the line could not start (a clipboard another program holds) or the line waits for the
-// keyboard or its turn (Waiting).
-LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, ShoutRun& run, TickPlatform& platform) {
+// keyboard or its turn (Waiting). A line still being typed counts once its Enter is out.
+LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, ShoutRun& run, LineDelivery& lines,
+                     TickOutcome& outcome) {
     run.LineGoing(keys);
-    const LineOutcome outcome = platform.Sender().SendLine(target, keys);
-    if (outcome == LineOutcome::Refused) {
-        run.Stop();
-        platform.UntickCheck1();
-        platform.DisableTimer1();
-        platform.ReportElevatedTarget();
-        return outcome;
+    const LineOutcome sent = lines.SendLine(target, keys);
+    run.Holding(sent == LineOutcome::Waiting);
+    if (sent == LineOutcome::Refused) {
+        Stop(run, StopReason::TargetElevated, 0, outcome);
+    } else if (sent == LineOutcome::Waiting) {
+        outcome.held = LineHeld{line, HoldReason::Waiting};
+    } else if (sent == LineOutcome::Sent) {
+        if (lines.LineStillGoing()) {
+            run.HoldLineTyped(line, target.window);
+            outcome.held = LineHeld{line, HoldReason::BeingTyped};
+        } else {
+            run.LineWentOut();
+            outcome.sent = LineSentOut{line, target.window};
+        }
     }
-    if (outcome == LineOutcome::Sent) platform.LineSent(line);
-    return outcome;
+    return sent;
 }
 
 // The round is over: in the sequential mode a line that reached no window is tried again on the
@@ -40,27 +53,25 @@ void FinishRound(ShoutState& state, ShoutRun& run) {
 // Stops the sending when one of the run's limits is due and nothing is on its way: a line being
 // typed finishes first; the last counted line still goes to every window of its round, while at
 // the deadline the windows left get nothing. True when it stopped.
-bool FinishRunIfDue(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
+bool FinishRunIfDue(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
     const RunEnd end = run.EndDue();
     if (end == RunEnd::None) return false;
-    if (platform.Sender().LineStillGoing()) return false;
+    if (lines.LineStillGoing()) return false;
     if (const WindowRound* round = run.Round()) {
         if (end == RunEnd::Lines && round->WindowsLeft()) return false;
         FinishRound(state, run);
     }
-    const std::uint32_t number = run.EndNumber();
-    run.Stop();
-    platform.UntickCheck1();
-    platform.DisableTimer1();
-    platform.ReportRunEnd(end, number);
+    Stop(run, end == RunEnd::Lines ? StopReason::Lines : StopReason::Minutes, run.EndNumber(), outcome);
     return true;
 }
+
+void Step(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome);
 
 // Sends the tick's line: to the target's window, or with AllWindows to each window that matches,
 // one per RoundStep, the picked window first. `sequentialFrom` is the position the
 // sequential mode had before it advanced to `line`; it goes back there when nothing was typed.
 void Deliver(ShoutState& state, const LineTarget& target, int line, std::optional<std::int16_t> sequentialFrom,
-             ShoutRun& run, TickPlatform& platform) {
+             ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
     WindowRound round;
     round.target = target;
     round.line = line;
@@ -68,8 +79,8 @@ void Deliver(ShoutState& state, const LineTarget& target, int line, std::optiona
     round.sequential = sequentialFrom.has_value();
     round.positionBefore = sequentialFrom.value_or(0);
     if (!run.Settings().AllWindows) {
-        const LineOutcome outcome = SendLine(target, round.keys, line, run, platform);
-        if (outcome == LineOutcome::Waiting) {
+        const LineOutcome sent = SendLine(target, round.keys, line, run, lines, outcome);
+        if (sent == LineOutcome::Waiting) {
             // Held as a round of one: sent again on the next RoundStep, the sequential mode keeping
             // its place meanwhile and going back should the line never go.
             round.byTitle = true;
@@ -77,17 +88,47 @@ void Deliver(ShoutState& state, const LineTarget& target, int line, std::optiona
             run.BeginRound(std::move(round));
             return;
         }
-        if (!AnyKeysTyped(outcome) && sequentialFrom) state.SendPosition = *sequentialFrom;
+        if (!AnyKeysTyped(sent) && sequentialFrom) state.SendPosition = *sequentialFrom;
         return;
     }
-    round.windows = run.ArrangeWindows(platform.Sender().WindowsTitled(target));
+    round.windows = run.ArrangeWindows(lines.WindowsTitled(target));
     // The run keeps the order it first found; the picked window leads it, even one picked since.
     if (target.picked) {
         const auto picked = std::find(round.windows.begin(), round.windows.end(), *target.picked);
         if (picked != round.windows.end()) std::rotate(round.windows.begin(), picked, picked + 1);
     }
     run.BeginRound(std::move(round));
-    RoundStep(state, run, platform);
+    Step(state, run, lines, outcome);
+}
+
+void Step(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
+    WindowRound* round = run.Round();
+    if (!round || lines.LineStillGoing()) return;
+    if (run.EndDue() == RunEnd::Minutes) {
+        FinishRunIfDue(state, run, lines, outcome);
+        return;
+    }
+    if (round->WindowsLeft()) {
+        const std::size_t at = round->next++;
+        LineTarget target = round->target;
+        target.window = round->byTitle ? std::nullopt : std::optional<WindowId>(round->windows[at]);
+        target.moreWindowsFollow = round->WindowsLeft();
+        const LineOutcome sent = SendLine(target, round->keys, round->line, run, lines, outcome);
+        round = run.Round();  // a refused line has stopped the run
+        if (!round) return;
+        if (sent == LineOutcome::Waiting) {
+            round->next = at;  // the same window again when the sending says the line may go
+            return;
+        }
+        round->typed = round->typed || AnyKeysTyped(sent);
+        if (lines.LineStillGoing()) return;  // AfterLineTyped goes on from here
+        if (round->WindowsLeft()) {
+            outcome.stepSoon = true;
+            return;
+        }
+    }
+    FinishRound(state, run);
+    FinishRunIfDue(state, run, lines, outcome);
 }
 
 }  // namespace
@@ -99,23 +140,21 @@ int RandomPick(int lineCount, float r) {
     return static_cast<int>(std::floor(product)) + 1;
 }
 
-void Timer1_Timer(ShoutState& state, const ScanWindow& target, TickPlatform& platform) {
-    ShoutRun plain;
-    Timer1_Timer(state, target, plain, platform);
-}
-
-void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, TickPlatform& platform) {
+TickOutcome Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutMode mode, ShoutRun& run,
+                         const TickPorts& ports) {
+    TickOutcome outcome;
+    LineDelivery& lines = ports.lines;
     // The windows of the last tick are still getting its line, or its line still waits: this tick
     // types nothing. Should the round have been left waiting with no line being typed, it goes on
     // now instead of holding up every further tick (a line that must still wait just waits on).
     if (run.Round()) {
-        if (!platform.Sender().LineStillGoing()) platform.ScheduleRoundStep();
-        return;
+        if (!lines.LineStillGoing()) outcome.stepSoon = true;
+        return outcome;
     }
     run.CheckDeadline();
     if (run.EndDue() != RunEnd::None) {
-        FinishRunIfDue(state, run, platform);  // or, while a line is typed, once it has ended
-        return;
+        FinishRunIfDue(state, run, lines, outcome);  // or, while a line is typed, once it has ended
+        return outcome;
     }
 
     // Before the first pick there is no target at all, and a lookup without a name would match any
@@ -125,85 +164,69 @@ void Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutRun& run, Ti
     if (target.TargetTitle) wanted.title = *target.TargetTitle;
     wanted.titleContains = run.Settings().TitleContains;
     if (target.PickedWindow != 0) wanted.picked = target.PickedWindow;
-    const bool found = target.TargetTitle.has_value() && !target.TargetTitle->empty() &&
-                       platform.Sender().TargetExists(wanted);
+    const bool found =
+        target.TargetTitle.has_value() && !target.TargetTitle->empty() && lines.TargetExists(wanted);
     if (!found) {
-        run.Stop();
-        platform.UntickCheck1();
-        platform.DisableTimer1();
-        platform.ReportAutomaticStop();
-        return;
+        Stop(run, StopReason::TargetGone, 0, outcome);
+        return outcome;
     }
     run.BeginTick();
 
-    if (platform.OptionSelected(1)) {
-        // Computed in int: at 32767 lines neither the position nor LineCount + 1 may wrap.
-        const int next = state.SendPosition + 1;
-        if (next == state.LineCount + 1) {
-            state.SendPosition = 0;  // the empty tick that ends each round
-        } else {
-            const std::int16_t previous = state.SendPosition;
-            state.SendPosition = static_cast<std::int16_t>(next);
-            // A line that could not be typed because the target would not come to the front (or
-            // the clipboard was not free) is tried again on the next tick instead of being skipped.
-            Deliver(state, wanted, next, previous, run, platform);
+    switch (mode) {
+        case ShoutMode::Sequential: {
+            // Computed in int: at 32767 lines neither the position nor LineCount + 1 may wrap.
+            const int next = state.SendPosition + 1;
+            if (next == state.LineCount + 1) {
+                state.SendPosition = 0;  // the empty tick that ends each round
+            } else {
+                const std::int16_t previous = state.SendPosition;
+                state.SendPosition = static_cast<std::int16_t>(next);
+                // A line that could not be typed because the target would not come to the front
+                // (or the clipboard was not free) is tried again on the next tick instead of being
+                // skipped.
+                Deliver(state, wanted, next, previous, run, lines, outcome);
+            }
+            break;
         }
+        case ShoutMode::Random: {
+            ports.random.Randomize();
+            const float r = ports.random.Rnd();
+            const int pick = run.Settings().NoRepeat ? RandomPickAvoiding(state, run.LastSent(), r)
+                                                     : RandomPick(state.LineCount, r);
+            if (pick >= 1 && pick <= state.LineCount) Deliver(state, wanted, pick, std::nullopt, run, lines, outcome);
+            break;
+        }
+        case ShoutMode::Single:
+            if (state.LineCount >= 1) Deliver(state, wanted, 1, std::nullopt, run, lines, outcome);
+            break;
     }
 
-    if (platform.OptionSelected(2)) {
-        platform.Randomize();
-        const float r = platform.Rnd();
-        const int pick = run.Settings().NoRepeat ? RandomPickAvoiding(state, run.LastSent(), r)
-                                                 : RandomPick(state.LineCount, r);
-        if (pick >= 1 && pick <= state.LineCount) Deliver(state, wanted, pick, std::nullopt, run, platform);
-    }
-
-    if (platform.OptionSelected(3)) {
-        if (state.LineCount >= 1) Deliver(state, wanted, 1, std::nullopt, run, platform);
-    }
-
-    FinishRunIfDue(state, run, platform);
+    if (!outcome.stopped) FinishRunIfDue(state, run, lines, outcome);
+    return outcome;
 }
 
-void RoundStep(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
-    WindowRound* round = run.Round();
-    if (!round || platform.Sender().LineStillGoing()) return;
-    if (run.EndDue() == RunEnd::Minutes) {
-        FinishRunIfDue(state, run, platform);
-        return;
-    }
-    if (round->WindowsLeft()) {
-        const std::size_t at = round->next++;
-        LineTarget target = round->target;
-        target.window = round->byTitle ? std::nullopt : std::optional<WindowId>(round->windows[at]);
-        target.moreWindowsFollow = round->WindowsLeft();
-        const LineOutcome outcome = SendLine(target, round->keys, round->line, run, platform);
-        round = run.Round();  // the window's calls may have stopped the run
-        if (!round) return;
-        if (outcome == LineOutcome::Waiting) {
-            round->next = at;  // the same window again when the sending says the line may go
-            return;
-        }
-        round->typed = round->typed || AnyKeysTyped(outcome);
-        if (platform.Sender().LineStillGoing()) return;  // AfterLineTyped goes on from here
-        if (round->WindowsLeft()) {
-            platform.ScheduleRoundStep();
-            return;
-        }
-    }
-    FinishRound(state, run);
-    FinishRunIfDue(state, run, platform);
+TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports) {
+    TickOutcome outcome;
+    Step(state, run, ports.lines, outcome);
+    return outcome;
 }
 
-void AfterLineTyped(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
-    if (FinishRunIfDue(state, run, platform)) return;
-    if (run.Round()) platform.ScheduleRoundStep();
+TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports) {
+    TickOutcome outcome;
+    if (const auto line = run.TakeLineTyped(); line && whole) {
+        run.LineWentOut();
+        outcome.sent = LineSentOut{line->first, line->second};
+    }
+    if (FinishRunIfDue(state, run, ports.lines, outcome)) return outcome;
+    if (run.Round()) outcome.stepSoon = true;
+    return outcome;
 }
 
-bool RunDeadline_Timer(ShoutState& state, ShoutRun& run, TickPlatform& platform) {
-    if (!run.CheckDeadline()) return false;
-    FinishRunIfDue(state, run, platform);
-    return true;
+std::optional<TickOutcome> RunDeadline_Timer(ShoutState& state, ShoutRun& run, const TickPorts& ports) {
+    if (!run.CheckDeadline()) return std::nullopt;
+    TickOutcome outcome;
+    FinishRunIfDue(state, run, ports.lines, outcome);
+    return outcome;
 }
 
 }  // namespace ulmora

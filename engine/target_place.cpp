@@ -5,11 +5,6 @@
 namespace ulmora {
 namespace {
 
-Text Number(std::uint32_t n) {
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
 std::optional<std::uint32_t> ParseNumber(TextView text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
     std::uint64_t n = 0;
@@ -48,8 +43,8 @@ Text PlaceText(const ControlPlace& place) {
             if (c == u'\\' || c == u'/') text += u'\\';
             text += c;
         }
-        text += u'[' + Number(step.index);
-        if (step.id != 0) text += u',' + Number(step.id);
+        text += u'[' + NumberText(step.index);
+        if (step.id != 0) text += u',' + NumberText(step.id);
         text += u']';
     }
     return text;

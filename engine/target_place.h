@@ -1,7 +1,6 @@
 #pragma once
 // Where a picked control sits in its top-level window, as the target keeps it: a plain value, read
-// and written as text in a 方案 and followed down the window tree by the target's own rules
-// (targeting/control_place.h).
+// and written as text in a 方案 and followed down the window tree by the target's own rules.
 #include <cstdint>
 #include <optional>
 #include <vector>

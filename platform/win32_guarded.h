@@ -6,6 +6,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/win32_text.h"
+
 namespace ulmora::win32 {
 
 template <typename Handler>
@@ -13,9 +15,9 @@ void Guarded(HWND owner, Handler&& handler) {
     try {
         handler();
     } catch (const std::bad_alloc&) {
-        MessageBoxW(owner, L"内存不足，操作未能完成。", L"Ulmora", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(owner, L"内存不足，操作未能完成。", W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     } catch (const std::exception&) {
-        MessageBoxW(owner, L"操作未能完成。", L"Ulmora", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(owner, L"操作未能完成。", W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     }
 }
 

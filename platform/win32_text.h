@@ -1,5 +1,7 @@
 #pragma once
-// Text crosses every system boundary in the ANSI code page; inside the program it is UTF-16.
+// Inside the program text is UTF-16, and it goes to the system through the W functions. The ANSI
+// code page is only where the system or a file format uses it; the conversions below are for those
+// places.
 #include <windows.h>
 
 #include <string>
@@ -18,6 +20,7 @@ Text FromAnsi(std::string_view ansi);
 
 // The text as the W functions take it: on Windows wchar_t is UTF-16 too.
 inline const wchar_t* W(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+inline const wchar_t* W(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 // The text of a window or control as it stands ("" when it has none or cannot be read).
 Text WindowText(HWND window);

@@ -7,7 +7,7 @@
 // (a control added before it does not move it); when none has that number any more the control is
 // gone (the one now at its index is another); a control without a number, or with one that several
 // share, is the one at the index.
-// Its text form, for a 方案, goes with the value (engine/target_place.h).
+// Its text form, for a 方案, is PlaceText's and PlaceFromText's.
 #include <cstdint>
 #include <optional>
 #include <vector>

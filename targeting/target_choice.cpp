@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/text.h"
+
 namespace ulmora {
-namespace {
-
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-}  // namespace
-
 bool TitleMatches(TextView title, TextView text, bool contains) {
     if (text.empty()) return false;
     if (!contains) return title == text;
-    const auto same = [](char16_t a, char16_t b) { return FoldAscii(a) == FoldAscii(b); };
+    const auto same = [](char16_t a, char16_t b) { return AsciiLower(a) == AsciiLower(b); };
     return std::search(title.begin(), title.end(), text.begin(), text.end(), same) != title.end();
 }
 

@@ -64,8 +64,8 @@ void MagnifierBoxes::EndMouseCapture() {
 
 PickerPoint MagnifierBoxes::CursorPosition() { return CursorPositionOnScreen(); }
 std::uintptr_t MagnifierBoxes::WindowAt(PickerPoint point) { return WindowFromScreenPoint(point); }
-std::string MagnifierBoxes::WindowTextAnsi(std::uintptr_t window) { return WindowTextAnsi260(window); }
-Text MagnifierBoxes::DecodeAnsi(std::string_view bytes) { return FromAnsi(bytes); }
+Text MagnifierBoxes::WindowText(std::uintptr_t window) { return PickedWindowText(window); }
+std::optional<std::string> MagnifierBoxes::InCodePage(TextView text) { return TextInCodePage(text); }
 std::uintptr_t MagnifierBoxes::TopLevelOf(std::uintptr_t window) { return TopLevelWindowOf(window); }
 std::optional<ControlPlace> MagnifierBoxes::PlaceIn(std::uintptr_t top, std::uintptr_t control) {
     return ControlPlaceIn(top, control);

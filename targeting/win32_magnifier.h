@@ -2,7 +2,7 @@
 // The two picture boxes of the pick: Picture1, the magnifier the user drags onto another program's
 // window, and Picture2, which holds its image. Pressing any button on Picture1 starts a pick; while
 // it lasts the pointer is the four-headed arrow, Picture1 is blank and the preview follows the
-// pointer; the release picks the window under it (window_picker.h).
+// pointer; the release picks the window under it (Picture1_MouseUp).
 #include <windows.h>
 
 #include <functional>
@@ -49,8 +49,8 @@ private:
     void EndMouseCapture() override;
     PickerPoint CursorPosition() override;
     std::uintptr_t WindowAt(PickerPoint point) override;
-    std::string WindowTextAnsi(std::uintptr_t window) override;
-    Text DecodeAnsi(std::string_view bytes) override;
+    Text WindowText(std::uintptr_t window) override;
+    std::optional<std::string> InCodePage(TextView text) override;
     void ShowMessage(const Text& text, unsigned style, const Text& title) override;
     std::uintptr_t TopLevelOf(std::uintptr_t window) override;
     std::optional<ControlPlace> PlaceIn(std::uintptr_t top, std::uintptr_t control) override;

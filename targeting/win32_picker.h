@@ -1,7 +1,8 @@
 #pragma once
 // The system side of the window picker: where the pointer is, which window lies there, and that
-// window's text as GetWindowTextA reads it.
+// window's text as GetWindowTextW reads it.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "targeting/window_picker.h"
@@ -15,9 +16,11 @@ PickerPoint CursorPositionOnScreen();
 // going up to the top-level window; 0 when there is none.
 std::uintptr_t WindowFromScreenPoint(PickerPoint point);
 
-// GetWindowTextA into a fresh buffer of 260 NUL bytes: the ANSI bytes before the first NUL, at
-// most 259. Empty whenever the call copies nothing: window 0, a window that no longer exists, a
-// window without text, another program's child control.
-std::string WindowTextAnsi260(std::uintptr_t window);
+// GetWindowTextW, the whole text. Empty whenever the call copies nothing: window 0, a window that
+// no longer exists, a window without text, another program's child control.
+Text PickedWindowText(std::uintptr_t window);
+
+// The text in the ANSI code page when every character of it comes back the same from there.
+std::optional<std::string> TextInCodePage(TextView text);
 
 }  // namespace ulmora::win32

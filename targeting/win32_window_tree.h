@@ -1,5 +1,5 @@
 #pragma once
-// The windows as the system holds them, for finding a control by its place (delivery/control_place.h).
+// The windows as the system holds them, for finding a control by its place.
 #include <cstdint>
 #include <optional>
 #include <vector>

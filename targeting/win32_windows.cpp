@@ -28,23 +28,32 @@ bool TitleIs(HWND window, const Text& title) {
 struct Search {
     const Text* title;
     std::vector<HWND> found;
-    bool all;  // every one, or the first only
+    std::vector<HWND> hidden;  // with hiddenToo
+    bool all;                  // every one, or the first visible one only
+    bool hiddenToo;
 };
 
-BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
+BOOL CALLBACK FindTitled(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<Search*>(param);
-    if (IsWindowVisible(window) && TitleIs(window, *search->title)) {
-        search->found.push_back(window);  // in z-order, the first as FindWindow would return it
-        return search->all ? TRUE : FALSE;
+    if (!TitleIs(window, *search->title)) return TRUE;
+    if (!IsWindowVisible(window)) {
+        if (search->hiddenToo) search->hidden.push_back(window);
+        return TRUE;
     }
-    return TRUE;
+    search->found.push_back(window);  // in z-order, the first as FindWindow would return it
+    return search->all ? TRUE : FALSE;
 }
 
-std::vector<HWND> FindVisibleTopLevel(const Text& title, bool all) {
-    Search search{&title, {}, all};
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
+// The top-level windows with exactly the title: the visible ones in z-order, then with `hiddenToo`
+// the hidden ones.
+std::vector<HWND> FindTopLevelTitled(const Text& title, bool all, bool hiddenToo) {
+    Search search{&title, {}, {}, all, hiddenToo};
+    EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+    search.found.insert(search.found.end(), search.hidden.begin(), search.hidden.end());
     return search.found;
 }
+
+std::vector<HWND> FindVisibleTopLevel(const Text& title, bool all) { return FindTopLevelTitled(title, all, false); }
 
 // The whole title of a window, read as TitleIs reads it.
 Text TitleOf(HWND window) {
@@ -178,9 +187,9 @@ bool WaitedOut(std::optional<BringingForward> forward) {
 
 }  // namespace
 
-bool FindTopLevelWindowAnsi(const Text& title) {
-    const std::string ansi = ToAnsi(BeforeNul(title));
-    return FindWindowA(nullptr, ansi.c_str()) != nullptr;
+bool FindTopLevelWindow(const Text& title) {
+    const Text wanted = BeforeNul(title);
+    return FindWindowW(nullptr, W(wanted)) != nullptr;
 }
 
 bool ActivateWindowByTitle(const Text& title) { return WaitedOut(BringingForward::ByTitle(title)); }
@@ -200,6 +209,19 @@ std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram) {
     Listing listing{{}, withProgram};
     EnumWindows(ListVisible, reinterpret_cast<LPARAM>(&listing));
     return std::move(listing.windows);
+}
+
+std::vector<WindowId> SystemTitledWindows::WindowsTitled(const Text& rawTitle, bool hiddenToo) {
+    std::vector<WindowId> windows;
+    for (HWND window : FindTopLevelTitled(BeforeNul(rawTitle), true, hiddenToo))
+        windows.push_back(reinterpret_cast<WindowId>(window));
+    return windows;
+}
+
+bool SystemTitledWindows::StillTitled(WindowId handle, const Text& rawTitle) {
+    const HWND window = reinterpret_cast<HWND>(handle);
+    return IsWindow(window) && GetAncestor(window, GA_PARENT) == GetDesktopWindow() &&
+           TitleIs(window, BeforeNul(rawTitle));
 }
 
 bool BringBackToFront(std::uintptr_t window) { return WaitedOut(BringingForward::Back(window)); }

@@ -1,12 +1,15 @@
 #pragma once
-// Finding and activating top-level windows by title: the lookup and AppActivate of the tick, and
-// the list of windows the choice of the target (delivery/target_choice.h) reads.
+// Finding and activating top-level windows by title, for every delivery: the lookup and AppActivate
+// of the tick, the list of windows the choice of the target reads, and the windows
+// by title a line posted in the background looks through. Titles are read and
+// compared in UTF-16, as the system holds them.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "targeting/target_choice.h"
+#include "targeting/window_finder.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {
@@ -14,9 +17,9 @@ namespace ulmora::win32 {
 // The class of Ulmora's main window, by which the windows of another Ulmora are known.
 inline constexpr wchar_t kMainWindowClass[] = L"Ulmora.Speak_Form";
 
-// FindWindowA with no class name: is there a top-level window (visible or not) whose title, in the
-// ANSI code page, is exactly this one? Only the text before a NUL counts.
-bool FindTopLevelWindowAnsi(const Text& title);
+// FindWindowW with no class name: is there a top-level window (visible or not) with this title? The
+// system compares the whole title, letters without case; only the text before a NUL counts.
+bool FindTopLevelWindow(const Text& title);
 
 // Brings the visible top-level window whose title is exactly `title` to the foreground, restoring it
 // if it is minimised. True only when a window with that title is then in front and not minimised,
@@ -35,6 +38,13 @@ bool ActivateWindow(std::uintptr_t window, const Text& title, bool contains = fa
 // program or to another Ulmora; with `withProgram` also its program's file name. Windows with no
 // title are left out: no target has an empty one.
 std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram = false);
+
+// The top-level windows by title, for a line posted in the background.
+class SystemTitledWindows final : public TitledWindows {
+public:
+    std::vector<WindowId> WindowsTitled(const Text& title, bool hiddenToo) override;
+    bool StillTitled(WindowId window, const Text& title) override;
+};
 
 // Brings this window back to the foreground, as a window is given back after a line. True when it
 // is then in front.

@@ -3,15 +3,35 @@
 namespace ulmora {
 namespace {
 
-// The title is what a 260-byte buffer holds before its first NUL, whatever the system hands back.
+bool HighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool LowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 Text TitleOf(std::uintptr_t window, PickerPlatform& platform) {
-    std::string bytes = platform.WindowTextAnsi(window);
-    bytes = bytes.substr(0, bytes.find('\0'));
-    if (bytes.size() > kTitleBufferSize - 1) bytes.resize(kTitleBufferSize - 1);
-    return platform.DecodeAnsi(bytes);
+    return PickedTitle(platform.WindowText(window), platform);
 }
 
 }  // namespace
+
+Text PickedTitle(TextView text, PickerPlatform& platform) {
+    text = text.substr(0, text.find(u'\0'));
+    const std::optional<std::string> whole = platform.InCodePage(text);
+    if (!whole) return Text(text);
+    constexpr std::size_t kRoom = kTitleBufferSize - 1;
+    if (whole->size() <= kRoom) return Text(text);
+    // Too long for the buffer: as many whole characters as their bytes fit in it.
+    std::size_t bytes = 0;
+    std::size_t units = 0;
+    while (units < text.size()) {
+        const std::size_t width =
+            HighSurrogate(text[units]) && units + 1 < text.size() && LowSurrogate(text[units + 1]) ? 2 : 1;
+        const std::optional<std::string> one = platform.InCodePage(text.substr(units, width));
+        const std::size_t size = one ? one->size() : 1;
+        if (bytes + size > kRoom) break;
+        bytes += size;
+        units += width;
+    }
+    return Text(text.substr(0, units));
+}
 
 void Picture1_MouseDown(PickerPlatform& platform) {
     platform.SetPointerShape(kSizeAllPointer);
@@ -44,7 +64,7 @@ void Picture1_MouseUp(ScanWindow& target, PickerPlatform& platform) {
 
     // Stored before the box opens: a tick while it is open already sends to the new target.
     const Text& named = platform.PostsInBackground() ? *target.TopLevelTitle : *target.TargetTitle;
-    platform.ShowMessage(kPickConfirmation + named, kMessageBoxOk, kApplicationTitle);
+    platform.ShowMessage(kPickConfirmation + named, kMessageBoxOk, kProgramTitle);
 }
 
 }  // namespace ulmora

@@ -25,18 +25,19 @@ struct PickerPoint {
     std::int32_t y = 0;
 };
 
-// The window text is read into a buffer of this many bytes, so at most 259 bytes of it count.
+// A title in the ANSI code page is held to what a buffer of this many bytes holds: at most 259
+// bytes of it, whole characters only. A title with a character outside the code page ("🎮开黑群")
+// is kept exactly, as the system has it, so that the lookup by title finds that very window.
 inline constexpr std::size_t kTitleBufferSize = 260;
 
 // Message box style with an OK button and no icon.
 inline constexpr unsigned kMessageBoxOk = 0;
 
-inline constexpr char16_t kApplicationTitle[] = u"Ulmora";
 inline constexpr char16_t kPickConfirmation[] = u"获取成功,目标窗口是:";
 
 // What the picker needs from the window and the system, in the order the handlers use it. The
 // Win32 main window provides it; tests use a recording fake. The names are not the system's own
-// (GetCursorPos, WindowFromPoint, GetWindowTextA), so that they do not hide those functions inside
+// (GetCursorPos, WindowFromPoint, GetWindowTextW), so that they do not hide those functions inside
 // the class that implements them.
 class PickerPlatform {
 public:
@@ -52,20 +53,27 @@ public:
     virtual PickerPoint CursorPosition() = 0;
     // WindowFromPoint: the window the system reports there, child controls included; 0 for none.
     virtual std::uintptr_t WindowAt(PickerPoint point) = 0;
-    // GetWindowTextA into kTitleBufferSize bytes: the bytes before the first NUL, in the ANSI code
-    // page, at most kTitleBufferSize - 1. Empty for window 0 or a window without text.
-    virtual std::string WindowTextAnsi(std::uintptr_t window) = 0;
-    virtual Text DecodeAnsi(std::string_view bytes) = 0;
+    // GetWindowTextW: the window's whole text as the system reads it for a pick. Empty for window 0,
+    // a window without text and another program's child control.
+    virtual Text WindowText(std::uintptr_t window) = 0;
+    // The text in the ANSI code page, or nothing when a character of it has no place there (it
+    // would come back as another one).
+    virtual std::optional<std::string> InCodePage(TextView text) = 0;
     // Modal, OK button; returns when the user closes it. Same shape as the controller's, so one
     // window can serve both.
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
     // The top-level window that holds the window (the window itself when it is one, 0 for 0).
-    virtual std::uintptr_t TopLevelOf(std::uintptr_t window) { return window; }
+    virtual std::uintptr_t TopLevelOf(std::uintptr_t window) = 0;
     // The place of the control in that top-level window; no value when it cannot be told.
-    virtual std::optional<ControlPlace> PlaceIn(std::uintptr_t /*top*/, std::uintptr_t /*control*/) { return {}; }
+    virtual std::optional<ControlPlace> PlaceIn(std::uintptr_t top, std::uintptr_t control) = 0;
     // 后台发送 is the delivery chosen: the confirmation names the top-level window, where it posts.
-    virtual bool PostsInBackground() { return false; }
+    virtual bool PostsInBackground() = 0;
 };
+
+// The title a pick keeps of a window's text: the text before its first NUL; in the code page, at
+// most kTitleBufferSize - 1 bytes of it in whole characters; with any character outside it, all
+// of it as it is.
+Text PickedTitle(TextView text, PickerPlatform& platform);
 
 // Mouse press on Picture1, any button: the drag starts.
 void Picture1_MouseDown(PickerPlatform& platform);

@@ -109,7 +109,7 @@ void Check1_Click(const ShoutState& state, ControllerPlatform& platform) {
         if (!interval.milliseconds) {
             platform.SetTimer1Enabled(false);
             platform.SetCheck1Value(0);
-            platform.ShowMessage(interval.problem, kIconExclamation, u"Ulmora");
+            platform.ShowMessage(interval.problem, kIconExclamation, kProgramTitle);
             return;
         }
         platform.RunStarting();

@@ -23,7 +23,7 @@ public:
     // Modal to the main window, OK only.
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
     // The box was ticked and the sending starts: the run settings are read now, like the interval.
-    virtual void RunStarting() {}
+    virtual void RunStarting() = 0;
 };
 
 inline constexpr unsigned kIconExclamation = 48;

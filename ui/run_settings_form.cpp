@@ -23,8 +23,7 @@ std::vector<RunSettingsField> RunSettingsFields(const RunSettings& settings) {
         if (IsFlagSetting(setting)) {
             fields.push_back({Text(), value != 0});
         } else {
-            const std::string digits = std::to_string(value);
-            fields.push_back({Text(digits.begin(), digits.end()), false});
+            fields.push_back({NumberText(value), false});
         }
     }
     return fields;
@@ -55,8 +54,7 @@ std::optional<std::uint32_t> ReadTypedSettingNumber(TextView text, std::uint32_t
 }
 
 Text OutOfRangeMessage(std::uint32_t max) {
-    const std::string digits = std::to_string(max);
-    return u"请输入 0 到 " + Text(digits.begin(), digits.end()) + u" 之间的整数。";
+    return u"请输入 0 到 " + NumberText(max) + u" 之间的整数。";
 }
 
 }  // namespace ulmora

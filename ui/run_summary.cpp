@@ -7,11 +7,6 @@
 
 namespace ulmora {
 
-Text NumberText(std::uint32_t number) {
-    const std::string digits = std::to_string(number);
-    return Text(digits.begin(), digits.end());
-}
-
 Text RunSettingsSummary(const RunSettings& settings) {
     Text summary;
     auto add = [&summary](const Text& part) {

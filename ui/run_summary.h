@@ -38,7 +38,4 @@ Text SettingsSummary(const UserSettings& settings);
 // line waits for the keyboard. Lines are separated by CR LF, as a tooltip breaks them.
 Text Check1TipText(const Check1Tip& tip);
 
-// A number as the interface writes it: plain decimal digits.
-Text NumberText(std::uint32_t number);
-
 }  // namespace ulmora

@@ -2,21 +2,22 @@
 
 #include <iterator>
 
+#include "app/window_ids.h"
+#include "platform/win32_text.h"
+
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands are below 0xF000 and their low four bits belong to the system.
-constexpr UINT kHeadingCommand = 0x0100;
 struct Item {
     Delivery delivery;
     UINT command;
     const wchar_t* text;
 };
 constexpr Item kItems[] = {
-    {Delivery::TypeCharacters, 0x0110, L"逐字输入（推荐）"},
-    {Delivery::SimulateKeys, 0x0120, L"模拟按键"},
-    {Delivery::Paste, 0x0130, L"粘贴"},
-    {Delivery::Background, 0x0140, L"后台发送（不切换窗口）"},
+    {Delivery::TypeCharacters, ids::kTypeCharactersCommand, L"逐字输入（推荐）"},
+    {Delivery::SimulateKeys, ids::kSimulateKeysCommand, L"模拟按键"},
+    {Delivery::Paste, ids::kPasteCommand, L"粘贴"},
+    {Delivery::Background, ids::kBackgroundCommand, L"后台发送（不切换窗口）"},
 };
 
 }  // namespace
@@ -27,7 +28,7 @@ void DeliveryMenu::Attach(HWND window, WindowSetup& setup) {
     HMENU menu = GetSystemMenu(window, FALSE);
     if (!menu) return;
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, kHeadingCommand, L"发送方式");
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, ids::kDeliveryHeading, L"发送方式");
     for (const Item& item : kItems) AppendMenuW(menu, MF_STRING, item.command, item.text);
     ShowChoice();
 }
@@ -39,7 +40,7 @@ bool DeliveryMenu::OnSysCommand(WPARAM command) {
         const bool stored = setup_->ChooseDelivery(item.delivery);
         ShowChoice();
         if (!stored) {
-            MessageBoxW(window_, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", L"Ulmora",
+            MessageBoxW(window_, L"发送方式已更改，但无法保存：下次启动时仍是原来的方式。", W(kProgramTitle),
                         MB_OK | MB_ICONEXCLAMATION);
         }
         return true;

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
+#include "platform/win32_text.h"
 #include "ui/dialog_template.h"
 
 namespace ulmora::win32 {
@@ -40,23 +42,13 @@ std::vector<std::uint8_t> DialogTemplateInMessageFont(HINSTANCE instance, int id
     return {written.begin(), written.end()};
 }
 
-void CentreOnOwner(HWND dialog) {
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    RECT box{}, around{};
-    GetWindowRect(dialog, &box);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    if (!owner || !GetWindowRect(owner, &around)) around = work;
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    int left = around.left + (around.right - around.left - width) / 2;
-    int top = around.top + (around.bottom - around.top - height) / 2;
-    if (left + width > work.right) left = work.right - width;
-    if (top + height > work.bottom) top = work.bottom - height;
-    if (left < work.left) left = work.left;
-    if (top < work.top) top = work.top;
-    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+INT_PTR OpenDialog(HINSTANCE instance, int id, HWND owner, DialogHandlers& handlers, const wchar_t* name) {
+    const std::vector<std::uint8_t> dialog = DialogTemplateInMessageFont(instance, id);
+    const INT_PTR result = RunModalDialog(instance, dialog, owner, handlers);
+    if (result == -1)
+        MessageBoxW(owner, (std::wstring(L"无法打开“") + name + L"”对话框。").c_str(), W(kProgramTitle),
+                    MB_OK | MB_ICONEXCLAMATION);
+    return result;
 }
 
 }  // namespace ulmora::win32

@@ -1,10 +1,12 @@
 #pragma once
 // What the program's dialogs share: their template in the font the main window uses, and their
-// place over the main window.
+// opening over the main window.
 #include <windows.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/win32_dialog.h"
 
 namespace ulmora::win32 {
 
@@ -12,7 +14,8 @@ namespace ulmora::win32 {
 // cannot be had. Empty when the resource is missing.
 std::vector<std::uint8_t> DialogTemplateInMessageFont(HINSTANCE instance, int id);
 
-// Over the middle of the owner, inside the work area of the owner's monitor.
-void CentreOnOwner(HWND dialog);
+// The dialog of this resource in the message font, modal over the owner (RunModalDialog's result).
+// When it cannot open, the owner is told so: "无法打开“name”对话框。".
+INT_PTR OpenDialog(HINSTANCE instance, int id, HWND owner, DialogHandlers& handlers, const wchar_t* name);
 
 }  // namespace ulmora::win32

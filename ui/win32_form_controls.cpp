@@ -89,6 +89,38 @@ HWND FormControls::Control(std::string_view name) const {
     return found == controls_.end() ? nullptr : found->second;
 }
 
+bool RegisterFormClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure, int iconId, FormIcons& icons) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    icons.large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    icons.small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIcon = icons.large;
+    windowClass.hIconSm = icons.small;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+bool FormControls::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const {
+    if (message == WM_CTLCOLORSTATIC) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return true;
+    }
+    if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem != Control("Label3")) return false;
+        DrawUsageText(*item);
+        result = TRUE;
+        return true;
+    }
+    return false;
+}
+
 bool FormControls::Create(HINSTANCE instance, HWND window, const wchar_t* pictureClass, void* pictureData) {
     const WindowDescription& form = SpeakForm();
     // Creation in tab order gives the keyboard order; frames are then moved to the bottom so

@@ -18,6 +18,14 @@ UINT DpiOf(HWND window);
 // Opens the window centred on the screen that holds the pointer.
 void CentreOnPointerScreen(HWND window);
 
+// The window class of Speak_Form, with the program's icon in both sizes (kept in `icons` for the
+// window's title bar and taskbar button).
+struct FormIcons {
+    HICON large = nullptr;
+    HICON small = nullptr;
+};
+bool RegisterFormClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure, int iconId, FormIcons& icons);
+
 class FormControls {
 public:
     FormControls() = default;
@@ -33,10 +41,14 @@ public:
     HWND Control(std::string_view name) const;
     // Places and sizes the controls, their fonts and the window's client area for the DPI.
     void Layout(HWND window, UINT dpi);
+    // The window's messages that draw its controls (the labels' background, Label3's usage text):
+    // true when handled, with `result`.
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
+
+private:
     // Label3, the usage text, is drawn by its owner: wrapped and squeezed to fit its box.
     void DrawUsageText(const DRAWITEMSTRUCT& item) const;
 
-private:
     std::map<std::string_view, HWND> controls_;
     HFONT uiFont_ = nullptr;
     HFONT usageFont_ = nullptr;

@@ -2,14 +2,13 @@
 
 #include <windowsx.h>
 
+#include "app/window_ids.h"
 #include "content/win32_file_dialog.h"
 #include "platform/win32_text.h"
 
 namespace ulmora::win32 {
 namespace {
 
-constexpr UINT kDeleteSelected = 1;
-constexpr UINT kClearAll = 2;
 
 // Clears the flag however the menu ends.
 class MenuOpen {
@@ -73,8 +72,8 @@ void List1Menu::ContextMenu(LPARAM point) {
     const std::vector<int> selected = SelectedItems();
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    AppendMenuW(menu, MF_STRING | (selected.empty() ? MF_GRAYED : 0), kDeleteSelected, L"删除选中行");
-    AppendMenuW(menu, MF_STRING | (state_.LineCount == 0 ? MF_GRAYED : 0), kClearAll, L"清空全部");
+    AppendMenuW(menu, MF_STRING | (selected.empty() ? MF_GRAYED : 0), ids::kDeleteSelectedCommand, L"删除选中行");
+    AppendMenuW(menu, MF_STRING | (state_.LineCount == 0 ? MF_GRAYED : 0), ids::kClearAllCommand, L"清空全部");
     UINT command = 0;
     {
         // Ticks go on while the menu is open; they leave the selection it acts on alone.
@@ -83,8 +82,8 @@ void List1Menu::ContextMenu(LPARAM point) {
                                                      at.x, at.y, owner_, nullptr));
     }
     DestroyMenu(menu);
-    if (command == kDeleteSelected) DeleteSelectedLines(state_, *this, selected);
-    if (command == kClearAll) ClearAllLines(state_, *this);
+    if (command == ids::kDeleteSelectedCommand) DeleteSelectedLines(state_, *this, selected);
+    if (command == ids::kClearAllCommand) ClearAllLines(state_, *this);
 }
 
 LRESULT List1Menu::KeyToItem(WPARAM wParam) {
@@ -117,6 +116,6 @@ bool List1Menu::AskYesNo(const Text& question, const Text& title) {
     return MessageBoxW(owner_, W(question), W(title), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-Text List1Menu::AppTitle() { return kAppTitle; }
+Text List1Menu::AppTitle() { return kProgramTitle; }
 
 }  // namespace ulmora::win32

@@ -1,8 +1,5 @@
 #include <windows.h>
 
-#include <commctrl.h>
-#include <windowsx.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,53 +8,41 @@
 #include "app/main_window.h"
 #include "app/win32_elevation.h"
 #include "app/win32_scheme.h"
-#include "app/window_setup.h"
+#include "app/window_ids.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
-#include "delivery/win32_line_machine.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
-#include "engine/user_settings.h"
 #include "platform/win32_guarded.h"
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
-#include "targeting/target_form.h"
 #include "targeting/win32_magnifier.h"
 #include "targeting/win32_windows.h"
-#include "ui/controller.h"
+#include "ui/form_model.h"
 #include "ui/res/resource.h"
 #include "ui/win32_delivery_menu.h"
 #include "ui/win32_file_drop.h"
 #include "ui/win32_form_controls.h"
+#include "ui/win32_form_view.h"
 #include "ui/win32_hover_tip.h"
 #include "ui/win32_list_menu.h"
-#include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_put_away.h"
+#include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
+#include "ui/win32_timer1.h"
+#include "ui/win32_window_sending.h"
 #include "ui/window_description.h"
 
 namespace ulmora::win32 {
 namespace {
 
 const wchar_t* const kWindowClass = kMainWindowClass;
-const wchar_t kProgramTitle[] = L"Ulmora";
-constexpr UINT_PTR kTimer1 = 1;
-// Posted when the line machine has something due: the next key or piece of a line, a look at a
-// line that waits, the next messages of a 后台发送 line.
-constexpr UINT kLineStep = WM_APP + 13;
-// Posted after an OLE drop, whose files are loaded once the drag has ended.
-constexpr UINT kLoadDroppedFiles = WM_APP + 11;
-// Posted once the window is shown: the paths and switches of the command line.
-constexpr UINT kRunCommandLine = WM_APP + 12;
-// Posted when the sending stopped at a target that runs as administrator: the offer to start again
-// as administrator comes once the tick is over.
-constexpr UINT kElevatedTarget = WM_APP + 14;
-// Posted by the stop key's watch when the person presses F10 while the sending runs.
-constexpr UINT kStopKeyPressed = WM_APP + 10;
-class SpeakFormWindow final : public TickPlatform, public ControllerPlatform {
+static_assert(ids::kAppMessage == WM_APP);
+
+class SpeakFormWindow final : private FormEffects {
 public:
     explicit SpeakFormWindow(HINSTANCE instance) : instance_(instance) {}
 
@@ -68,6 +53,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Attach();
 
     HWND Control(std::string_view name) const { return form_.Control(name); }
     void Layout(UINT dpi) {
@@ -79,121 +65,58 @@ private:
     void Guarded(Handler&& handler) {
         win32::Guarded(window_, std::forward<Handler>(handler));
     }
-    void ApplyTimer();
 
-    // TickPlatform
-    // The delivery chosen; while a line is still on its way, the one that carries it.
-    LineDelivery& Sender() override { return lines_.Sender(); }
-    bool LineGoing() { return lines_.LineGoing(); }
-    void UntickCheck1() override {
-        SetCheck1Value(0);
-        Check1_Click(state_, *this);  // setting a Win32 check box sends no click: raise it here
+    // 自动喊话 clicked, or made so as a click would (the icon's menu, the hotkey, /start).
+    void ClickCheck1(bool ticked) {
+        stopNotice_.Check1Clicked();
+        Guarded([&] { model_.ClickCheck1(ticked); });
     }
-    void DisableTimer1() override { SetTimer1Enabled(false); }
-    void ReportAutomaticStop() override { ReportStop(kAutomaticStopNotice); }
-    void ReportRunEnd(RunEnd end, std::uint32_t number) override { ReportStop(RunEndNotice(end, number)); }
+    void LoadTxtClicked() {
+        Win32LoadPlatform platform(window_, Control("List1"));
+        LoadTxt_Click(model_.State(), platform);  // from the view's click, which is guarded
+    }
+    InstanceState HotkeyState() {
+        return {model_.RunNow() != RunState::Stopped, model_.Check1Ticked(), model_.ReadyToStart()};
+    }
+
+    // The tick and its steps: what they did is shown here.
+    TickPorts Ports() { return {sending_, random_}; }
+    void Apply(const TickOutcome& outcome);
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
         putAway_.AutomaticStop(notice);
     }
-    // As a click that leaves 自动喊话 so: from the icon's menu and the hotkey.
-    void SetCheck1AsClicked(bool ticked) {
-        SetCheck1Value(ticked ? 1 : 0);
-        stopNotice_.Check1Clicked();
-        Guarded([&] { Check1_Click(state_, *this); });
-    }
-    InstanceState HotkeyState() {
-        return {run_.Run().Running(), Check1Value() == 1,
-                state_.ContentLoaded && target_.TargetTitle && !target_.TargetTitle->empty()};
-    }
-    void ReportElevatedTarget() override { PostMessageW(window_, kElevatedTarget, 0, 0); }
-    bool OptionSelected(int option) override {
-        const char* names[] = {"Option1", "Option2", "Option3"};
-        if (option < 1 || option > 3) return false;
-        return SendMessageW(Control(names[option - 1]), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
-    void ScheduleRoundStep() override { run_.ScheduleRoundStep(); }
-    // A line still being typed has not gone out yet: it counts once its Enter is out.
-    void LineSent(int line) override {
-        if (LineGoing()) {
-            lineBeingTyped_ = line;
-            return;
-        }
-        ShowLineSent(line);
-    }
-    void ShowLineSent(int line) {
-        if (list1Menu_) list1Menu_->ShowLineSent(line);
-        run_.LineWentOut();
-    }
-    // A line that was still being typed when its tick ended has ended by itself: whole, with its
-    // Enter, or cut short (the target left the front), which does not count as sent. Then the
-    // round over the windows goes on, or an end of the run that was due comes now.
-    void TypingEnded(bool whole) {
-        const std::optional<int> line = std::exchange(lineBeingTyped_, std::nullopt);
-        if (whole && line) ShowLineSent(*line);
-        AfterLineTyped(state_, run_.Run(), *this);
-    }
-    void StopTyping() {
-        lines_.Stop();
-        lineBeingTyped_.reset();
-    }
-    void Randomize() override { random_.Randomize(); }
-    float Rnd() override { return random_.Rnd(); }
 
-    // ControllerPlatform
-    int Check1Value() override { return SendMessageW(Control("Check1"), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0; }
-    void SetCheck1Value(int value) override {
-        SendMessageW(Control("Check1"), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-    }
-    Text Text1() override { return WindowText(Control("Text1")); }
+    // FormEffects
     void SetTimer1Enabled(bool enabled) override {
-        timerEnabled_ = enabled;
         if (!enabled) {
-            StopTyping();  // stopping the sending also stops a line still being typed
-            run_.Stop();   // and the windows of a round still waiting for it
+            sending_.Stop();  // stopping the sending also stops a line still being typed
+            run_.Stop();      // and the windows of a round still waiting for it
         }
-        ApplyTimer();
+        timer1_.SetEnabled(enabled);
     }
-    void SetTimer1Interval(std::int64_t milliseconds) override {
-        timerInterval_ = milliseconds;
-        ApplyTimer();
-    }
+    void SetTimer1Interval(std::int64_t milliseconds) override { timer1_.SetInterval(milliseconds); }
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
-    // A tick of the box takes the window's own run settings (setup_).
+    // A tick of the box takes the window's own run settings.
     void RunStarting() override { run_.Start(); }
-
-    // The 目标窗口 dialog. The target of a run that goes on stays as it is: the user stops it first.
-    void EditTargetWindow() {
-        if (Check1Value() == 1) {
-            MessageBoxW(window_, W(Text(kStopBeforeTargetChange)), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
-        if (EditTarget(instance_, window_, target_, setup_)) run_.SettingsChanged();
-    }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
     FormControls form_;
     MagnifierBoxes magnifier_;
-    HICON icon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    FormIcons icons_;
 
-    ShoutState state_;
-    ScanWindow target_;
-    ClockRandom random_;
-    // The window's own settings and 方案, started from the defaults stored in the registry.
+    // The window's state; its settings and 方案 start from the defaults stored in the registry.
     RegistrySettingsStore defaults_;
-    WindowSetup setup_{defaults_};
+    FormModel model_{defaults_, FindControl("Text1")->text};
+    FormView view_;
+    ClockRandom random_;
     RunOnScreen run_;
-    bool timerEnabled_ = true;  // a new timer is enabled with the interval 0: no ticks
-    std::int64_t timerInterval_ = 0;
-    bool timerRunning_ = false;
-    // How a line reaches its window; a line typed over several turns of the message loop is the
-    // line lineBeingTyped_ (for LineSent).
-    LineMachine lines_;
-    std::optional<int> lineBeingTyped_;
+    Timer1OnScreen timer1_;
+    // How a line reaches its window.
+    WindowSending sending_;
     DeliveryMenu deliveryMenu_;
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
@@ -205,43 +128,35 @@ private:
     bool trayStart_ = false;  // /tray: the window stays hidden, with only its icon
 };
 
-void SpeakFormWindow::ApplyTimer() {
-    // A Win32 timer of 0 ms would fire every 10 ms; the interval 0 means no ticks at all.
-    if (timerEnabled_ && timerInterval_ > 0) {
-        // Setting the timer again restarts it: the next tick comes one interval from now.
-        timerRunning_ = SetTimer(window_, kTimer1, static_cast<UINT>(timerInterval_), nullptr) != 0;
-        if (!timerRunning_) {
-            timerEnabled_ = false;
-            run_.Stop();
-            SetCheck1Value(0);
-            MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        }
-    } else if (timerRunning_) {
-        KillTimer(window_, kTimer1);
-        timerRunning_ = false;
+void SpeakFormWindow::Apply(const TickOutcome& outcome) {
+    if (outcome.sent) {
+        if (list1Menu_) list1Menu_->ShowLineSent(outcome.sent->line);
+        run_.LinesChanged();
     }
-    // F10 is watched exactly while the timer runs; every way of stopping passes here.
-    if (timerRunning_)
-        stopKey_.Start();  // without the watch the sending runs all the same
-    else
-        stopKey_.Stop();
+    if (outcome.stopped) {
+        // As a click that unticks the box: the timer, the stop key and the run's timers stop.
+        model_.ClickCheck1(false);
+        SetTimer1Enabled(false);
+        switch (outcome.stopped->reason) {
+            case StopReason::TargetGone:
+                ReportStop(kAutomaticStopNotice);
+                break;
+            case StopReason::TargetElevated:
+                // The offer to start again as administrator comes once the tick is over.
+                PostMessageW(window_, ids::kElevatedTarget, 0, 0);
+                break;
+            case StopReason::Lines:
+            case StopReason::Minutes:
+                ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
+                                        outcome.stopped->number));
+                break;
+        }
+    }
+    if (outcome.stepSoon) run_.ScheduleRoundStep();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ULMORA), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ULMORA), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.hIcon = icon_;
-    windowClass.hIconSm = smallIcon_;
-    if (!RegisterClassExW(&windowClass)) return false;
-
+    if (!RegisterFormClass(instance_, kWindowClass, WindowProc, IDI_ULMORA, icons_)) return false;
     if (!magnifier_.Register(instance_, IDB_MAGNIFIER)) return false;
 
     const WindowDescription& form = SpeakForm();
@@ -249,9 +164,9 @@ bool SpeakFormWindow::Create(int showCommand) {
                               nullptr, nullptr, instance_, this);
     if (!window_) return false;
 
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    deliveryMenu_.Attach(window_, setup_);
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small));
+    deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
@@ -259,47 +174,57 @@ bool SpeakFormWindow::Create(int showCommand) {
         DestroyWindow(window_);
         return false;
     }
-    magnifier_.Attach(instance_, window_, Control("Picture1"), target_,
-                      {[this] { stopNotice_.PickStarted(); },
-                       [this] { run_.SettingsChanged(); },  // the tip names the new target
-                       [this] { return setup_.ChosenDelivery() == Delivery::Background; }});
+    Attach();
+
+    model_.Load();
+    trayStart_ = ParseStartRequest(Text(reinterpret_cast<const char16_t*>(GetCommandLineW()))).tray;
+    ShowWindow(window_, trayStart_ ? SW_HIDE : showCommand);
+    UpdateWindow(window_);
+    SetFocus(Control("List1"));
+    PostMessageW(window_, ids::kRunCommandLine, 0, 0);
+    return true;
+}
+
+// The parts of the window, each given what it shows and the commands it calls.
+void SpeakFormWindow::Attach() {
+    model_.Attach(*this);
+    view_.Attach(form_, model_, {[this](bool ticked) { ClickCheck1(ticked); }, [this] { LoadTxtClicked(); }});
+    model_.OnChange([this](FormChange what) {
+        if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
+        if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
+    });
+    magnifier_.Attach(instance_, window_, Control("Picture1"), model_.Target(),
+                      {[this] { stopNotice_.PickStarted(); }, [this] { model_.Changed(FormChange::Target); },
+                       [this] { return model_.Setup().ChosenDelivery() == Delivery::Background; }});
     stopNotice_.Create(instance_, window_, Control("Check1"));  // without it the box alone shows a stop
     Layout(DpiOf(window_));
-    stopKey_.Attach(window_, kStopKeyPressed);
-    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), &setup_, &target_);
-    lines_.Attach(window_, kLineStep,
-                  {.choice = {[this] { return setup_.ChosenDelivery(); },
-                              // The pause between keys is the one of the run, taken when the box was
-                              // ticked, and so are the wait for the keyboard and the front given back.
-                              [this] { return run_.Run().Settings().KeyDelay; },
-                              [this] { return run_.Run().Settings().WaitWhileTyping; },
-                              [this] { return run_.Run().Settings().ReturnFocus; }},
-                   .place = [this] { return target_.TargetControl; },
-                   .waits = {&stopKey_.Keyboard(),
-                             [this] {
-                                 if (run_.Run().Running()) run_.ScheduleRoundStep();
-                             },
-                             [this](bool waiting) { run_.WaitingForKeyboard(waiting); }},
-                   .lineEnded = [this](bool whole) { TypingEnded(whole); }});
-    list1Menu_.emplace(window_, Control("List1"), state_);
+    stopKey_.Attach(window_, ids::kStopKeyPressed);
+    timer1_.Attach(window_, &stopKey_, [this] {
+        run_.Stop();
+        model_.SetCheck1(false);
+        MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
+    });
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), model_);
+    sending_.Attach({window_, [this] { return model_.Setup().ChosenDelivery(); },
+                     [this] { return model_.Run().Settings(); }, [this] { return model_.Target().TargetControl; },
+                     &stopKey_.Keyboard(),
+                     [this](bool whole) { Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports())); },
+                     [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
+                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
+    list1Menu_.emplace(window_, Control("List1"), model_.State());
     SchemeParts parts;
     parts.owner = window_;
-    parts.list1 = Control("List1");
-    parts.text1 = Control("Text1");
-    parts.check1 = Control("Check1");
-    parts.options[0] = Control("Option1");
-    parts.options[1] = Control("Option2");
-    parts.options[2] = Control("Option3");
-    parts.state = &state_;
-    parts.target = &target_;
-    parts.setup = &setup_;
-    parts.setupChanged = [this] {
-        deliveryMenu_.ShowChoice();
-        run_.SettingsChanged();
+    parts.setup = &model_.Setup();
+    parts.sendingRuns = [this] { return model_.Check1Ticked(); };
+    parts.current = [this] { return model_.CurrentScheme(); };
+    parts.apply = [this](const Scheme& scheme) { model_.TakeScheme(scheme); };
+    parts.start = [this] {
+        if (!model_.Check1Ticked()) ClickCheck1(true);
     };
+    parts.setupChanged = [this] { model_.Changed(FormChange::Setup); };
     scheme_.emplace(parts, [this](const Text& path) {
         Win32LoadPlatform platform(window_, Control("List1"));
-        LoadContentFile(state_, platform, path);
+        LoadContentFile(model_.State(), platform, path);
     });
     scheme_->AddMenuItems();
     elevation_.Attach(window_, [this](const Text& path) { return scheme_->SaveTo(path); });
@@ -307,18 +232,10 @@ bool SpeakFormWindow::Create(int showCommand) {
     CentreOnPointerScreen(window_);
 
     run_.OnChange([this] { putAway_.StatusChanged(); });
-    putAway_.Attach({window_, instance_, [this] { return Check1Value() == 1; },
-                     [this](bool ticked) { SetCheck1AsClicked(ticked); }, [this] { return HotkeyState(); },
+    putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
+                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { return HotkeyState(); },
                      [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
                      &stopKey_});
-
-    Form_Load(state_);
-    trayStart_ = ParseStartRequest(Text(reinterpret_cast<const char16_t*>(GetCommandLineW()))).tray;
-    ShowWindow(window_, trayStart_ ? SW_HIDE : showCommand);
-    UpdateWindow(window_);
-    SetFocus(Control("List1"));
-    PostMessageW(window_, kRunCommandLine, 0, 0);
-    return true;
 }
 
 LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -341,29 +258,19 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { scheme_->OnCommand(wParam); });
                 return 0;
             }
-            if (HIWORD(wParam) != BN_CLICKED) break;
-            const HWND from = reinterpret_cast<HWND>(lParam);
-            if (from && from == Control("LoadTxt")) {
-                Guarded([&] {
-                    Win32LoadPlatform platform(window_, Control("List1"));
-                    LoadTxt_Click(state_, platform);
-                });
-            } else if (from && from == Control("Check1")) {
-                stopNotice_.Check1Clicked();
-                Guarded([&] { Check1_Click(state_, *this); });
-            } else if (from && from == Control("Option3")) {
-                Guarded([&] { Option3_Click(*this); });
-            }
+            bool handled = false;
+            Guarded([&] { handled = view_.OnCommand(wParam, lParam); });
+            if (!handled) break;
             return 0;
         }
-        case kStopKeyPressed:
+        case ids::kStopKeyPressed:
             // The start/stop hotkey's F10 goes to every Ulmora; plain F10 is the user unticking the box.
             if (putAway_.StopKeyPress(wParam)) return 0;
-            if (Check1Value() == 1) Guarded([&] { UntickCheck1(); });
+            if (model_.Check1Ticked()) Guarded([&] { model_.ClickCheck1(false); });
             return 0;
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(wParam)) {
-                run_.SettingsChanged();
+                model_.Changed(FormChange::Setup);
                 return 0;
             }
             if (scheme_ && SchemeCommands::IsOwnSysCommand(wParam)) {
@@ -372,12 +279,12 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (IsRunSettingsCommand(wParam)) {
                 Guarded([&] {
-                    if (EditRunSettings(instance_, window_, setup_)) run_.SettingsChanged();
+                    if (EditRunSettings(instance_, window_, model_.Setup())) model_.Changed(FormChange::Setup);
                 });
                 return 0;
             }
             if (IsTargetCommand(wParam)) {
-                Guarded([&] { EditTargetWindow(); });
+                Guarded([&] { EditTargetOf(instance_, window_, model_); });
                 return 0;
             }
             break;
@@ -394,10 +301,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Guarded([&] { result = list1Menu_->KeyToItem(wParam); });
             return result;
         }
-        case kRunCommandLine:
+        case ids::kRunCommandLine:
             // Once the window shows: a dropped file loads as if it had been chosen in the dialog, a
             // dropped 方案 opens. (OLE and the shell are loaded for it only now.)
-            fileDrop_.Register(window_, kLoadDroppedFiles, [this](const Text& path) {
+            fileDrop_.Register(window_, ids::kLoadDroppedFiles, [this](const Text& path) {
                 Guarded([&] { scheme_->OpenPath(path); });
             });
             Guarded([&] { putAway_.Begin(trayStart_); });
@@ -406,31 +313,32 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                         ElevationOnScreen::IsRestartScheme);
             });
             return 0;
-        case kElevatedTarget:
+        case ids::kElevatedTarget:
             putAway_.BringBack();  // the question comes in the window, not behind it
             Guarded([&] { OfferElevatedRestart(elevation_); });
             return 0;
         case WM_DROPFILES:
-        case kLoadDroppedFiles:
+        case ids::kLoadDroppedFiles:
             fileDrop_.OnMessage(message, wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kTimer1)
-                Guarded([&] { Timer1_Timer(state_, TickTargetFor(target_, setup_.ChosenDelivery()), run_.Run(), *this); });
-            if (run_.OwnsTimer(wParam)) Guarded([&] { run_.OnTimer(wParam, state_, *this); });
-            return 0;
-        case kLineStep:
-            Guarded([&] { lines_.OnMessage(); });
+            if (wParam == ids::kTimer1)
+                Guarded([&] {
+                    Apply(Timer1_Timer(model_.State(), TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()),
+                                       model_.Mode(), model_.Run(), Ports()));
+                });
+            if (run_.OwnsTimer(wParam))
+                Guarded([&] {
+                    if (const std::optional<TickOutcome> outcome = run_.OnTimer(wParam, model_.State(), Ports()))
+                        Apply(*outcome);
+                });
             return 0;
         case WM_CTLCOLORSTATIC:
-            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item->hwndItem == Control("Label3")) {
-                Guarded([&] { form_.DrawUsageText(*item); });
-                return TRUE;
-            }
+            LRESULT result = 0;
+            bool drawn = false;
+            Guarded([&] { drawn = form_.OnMessage(message, wParam, lParam, result); });
+            if (drawn) return result;
             break;
         }
         case WM_SETCURSOR:
@@ -451,12 +359,14 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             magnifier_.End();
             fileDrop_.Revoke();
-            StopTyping();
-            lines_.Shutdown();
-            if (timerRunning_) KillTimer(window_, kTimer1);
+            sending_.Shutdown();
+            timer1_.Shutdown();
             stopKey_.Shutdown();
             putAway_.End();
             PostQuitMessage(0);
+            return 0;
+        case ids::kLineStep:
+            Guarded([&] { sending_.OnMessage(message); });
             return 0;
         default:
             break;
@@ -469,7 +379,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 int RunSpeakForm(HINSTANCE instance, int showCommand) {
     static SpeakFormWindow form(instance);
     if (!form.Create(showCommand)) {
-        MessageBoxW(nullptr, L"无法创建主窗口。", kProgramTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, L"无法创建主窗口。", W(kProgramTitle), MB_OK | MB_ICONERROR);
         return 1;
     }
     MSG message{};

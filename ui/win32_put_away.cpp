@@ -1,16 +1,16 @@
 #include "ui/win32_put_away.h"
 
+#include "app/window_ids.h"
 #include "platform/win32_settings.h"
+#include "platform/win32_text.h"
 #include "ui/res/resource.h"
 #include "ui/win32_hotkey_dialog.h"
 
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands, beside 运行设置 (0x0200) and 目标窗口 (0x0210).
-constexpr UINT kHotkeyCommand = 0x0220;
-constexpr UINT kMinimizeToTrayCommand = 0x0230;
-const wchar_t kProgramTitle[] = L"Ulmora";
+using ids::kHotkeyCommand;
+using ids::kMinimizeToTrayCommand;
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void PutAway::ToggleMinimizeToTray() {
     } else {
         unstoredMinimizeToTray_ = on;
         MessageBoxW(parts_.window, L"“最小化时隐藏到通知区域”已更改，但无法保存：下次启动时仍是原来的设置。",
-                    kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+                    W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     }
 }
 

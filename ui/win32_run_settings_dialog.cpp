@@ -1,12 +1,10 @@
 #include "ui/win32_run_settings_dialog.h"
 
-#include <cstdint>
-#include <exception>
+#include <cstddef>
 #include <optional>
-#include <new>
-#include <string>
 #include <vector>
 
+#include "app/window_ids.h"
 #include "platform/win32_text.h"
 #include "ui/win32_dialog_box.h"
 #include "ui/res/resource.h"
@@ -15,19 +13,10 @@
 namespace ulmora::win32 {
 namespace {
 
-// System-menu commands are below 0xF000 and their low four bits belong to the system; the
-// delivery items use 0x0100 to 0x0130.
-constexpr UINT kRunSettingsCommand = 0x0200;
-const wchar_t kProgramTitle[] = L"Ulmora";
 
 int FieldId(std::size_t field) { return IDC_RUN_SETTING_FIRST + static_cast<int>(field); }
 
-struct DialogState {
-    RunSettings current;
-    std::optional<RunSettings> chosen;
-};
-
-void Fill(HWND dialog, const RunSettings& settings) {
+void FillFields(HWND dialog, const RunSettings& settings) {
     const std::vector<RunSettingsField> fields = RunSettingsFields(settings);
     const std::vector<const NumberSetting*> list = RunSettingsDialogList();
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -50,55 +39,29 @@ std::vector<RunSettingsField> Read(HWND dialog) {
     return fields;
 }
 
-// 确定: every value read, or the first bad one refused with its range and the focus on its edit,
-// its text selected for typing over.
-void Confirm(HWND dialog, DialogState& state) {
-    const RunSettingsEntry entry = ReadRunSettingsFields(Read(dialog), state.current);
-    if (!entry.settings) {
-        MessageBoxW(dialog, W(entry.problem), kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        HWND edit = GetDlgItem(dialog, FieldId(entry.badField));
-        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        return;
-    }
-    state.chosen = entry.settings;
-    EndDialog(dialog, IDOK);
-}
+struct DialogState : DialogHandlers {
+    explicit DialogState(const RunSettings& current) : current(current) {}
 
-INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    // No exception may pass through the system's dialog code: the dialog stays open and says so.
-    try {
-        switch (message) {
-            case WM_INITDIALOG:
-                SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-                Fill(dialog, reinterpret_cast<DialogState*>(lParam)->current);
-                CentreOnOwner(dialog);
-                return TRUE;  // the focus goes to the first edit
-            case WM_COMMAND: {
-                auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
-                if (!state || HIWORD(wParam) != BN_CLICKED) break;
-                if (LOWORD(wParam) == IDOK) {
-                    Confirm(dialog, *state);
-                    return TRUE;
-                }
-                if (LOWORD(wParam) == IDCANCEL) {  // also Esc and the close box
-                    EndDialog(dialog, IDCANCEL);
-                    return TRUE;
-                }
-                break;
-            }
-            default:
-                break;
+    void Fill(HWND dialog) override { FillFields(dialog, current); }  // the focus goes to the first edit
+
+    // 确定: every value read, or the first bad one refused with its range and the focus on its edit,
+    // its text selected for typing over.
+    void Confirm(HWND dialog) override {
+        const RunSettingsEntry entry = ReadRunSettingsFields(Read(dialog), current);
+        if (!entry.settings) {
+            MessageBoxW(dialog, W(entry.problem), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
+            HWND edit = GetDlgItem(dialog, FieldId(entry.badField));
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            return;
         }
-    } catch (const std::bad_alloc&) {
-        MessageBoxW(dialog, L"内存不足，操作未能完成。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        return TRUE;
-    } catch (const std::exception&) {
-        MessageBoxW(dialog, L"操作未能完成。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        return TRUE;
+        chosen = entry.settings;
+        EndDialog(dialog, IDOK);
     }
-    return FALSE;
-}
+
+    RunSettings current;
+    std::optional<RunSettings> chosen;
+};
 
 }  // namespace
 
@@ -108,25 +71,16 @@ void AddRunSettingsItem(HWND window) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     // T: no letter of the system's own items (还原 R, 移动 M, 大小 S, 最小化 N, 最大化 X, 关闭 C;
     // Wine adds A). The menu takes the first item with the letter pressed, even a disabled one.
-    AppendMenuW(menu, MF_STRING, kRunSettingsCommand, L"运行设置(&T)...");
+    AppendMenuW(menu, MF_STRING, ids::kRunSettingsCommand, L"运行设置(&T)...");
 }
 
-bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == kRunSettingsCommand; }
+bool IsRunSettingsCommand(WPARAM command) { return (command & 0xFFF0) == ids::kRunSettingsCommand; }
 
 bool EditRunSettings(HINSTANCE instance, HWND owner, WindowSetup& setup) {
-    const std::vector<std::uint8_t> dialog = DialogTemplateInMessageFont(instance, IDD_RUN_SETTINGS);
-    DialogState state{setup.Run(), std::nullopt};
-    const INT_PTR result =
-        dialog.empty() ? -1
-                       : DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), owner,
-                                                 DialogProc, reinterpret_cast<LPARAM>(&state));
-    if (result == -1) {
-        MessageBoxW(owner, L"无法打开“运行设置”对话框。", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    if (result != IDOK || !state.chosen) return false;
+    DialogState state(setup.Run());
+    if (OpenDialog(instance, IDD_RUN_SETTINGS, owner, state, L"运行设置") != IDOK || !state.chosen) return false;
     if (!setup.ChooseRunSettings(*state.chosen)) {
-        MessageBoxW(owner, L"运行设置已更改，但无法保存：下次启动时仍是原来的设置。", kProgramTitle,
+        MessageBoxW(owner, L"运行设置已更改，但无法保存：下次启动时仍是原来的设置。", W(kProgramTitle),
                     MB_OK | MB_ICONEXCLAMATION);
     }
     return true;

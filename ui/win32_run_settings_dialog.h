@@ -1,6 +1,6 @@
 #pragma once
 // "运行设置(&T)..." at the end of the window's system menu, and the modal dialog it opens: the
-// limits and the pace of a run (engine/user_settings.h), filled from the window's own settings,
+// limits and the pace of a run (RunSettings), filled from the window's own settings,
 // which 确定 changes; they are stored as the defaults for the Ulmoras started later.
 #include <windows.h>
 

@@ -3,31 +3,32 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/window_ids.h"
 #include "ui/run_summary.h"
 #include "ui/win32_hover_tip.h"
 
 namespace ulmora::win32 {
 namespace {
 
-// Timers of the main window, apart from Timer1 and the typing of a line.
-constexpr UINT_PTR kDeadlineTimer = 21;
-constexpr UINT_PTR kRoundStepTimer = 22;
+using ids::kDeadlineTimer;
+using ids::kRoundStepTimer;
 
 }  // namespace
 
-void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, const WindowSetup* setup, const ScanWindow* target) {
+void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model) {
     window_ = window;
     check1_ = check1;
     tip_ = tip;
-    setup_ = setup;
-    target_ = target;
+    setup_ = &model.Setup();
+    target_ = &model.Target();
+    run_ = &model.Run();
     RefreshTip();
 }
 
 void RunOnScreen::Start() {
     KillTimer(window_, kRoundStepTimer);
     roundStepDue_ = false;
-    run_.Start(setup_ ? setup_->Run() : RunSettings{});
+    run_->Start(setup_ ? setup_->Run() : RunSettings{});
     ArmDeadline();
     RefreshTip();
 }
@@ -38,16 +39,11 @@ void RunOnScreen::WaitingForKeyboard(bool waiting) {
 }
 
 void RunOnScreen::Stop() {
-    run_.Stop();
+    run_->Stop();
     waitingForKeyboard_ = false;
     KillTimer(window_, kDeadlineTimer);
     KillTimer(window_, kRoundStepTimer);
     roundStepDue_ = false;
-    RefreshTip();
-}
-
-void RunOnScreen::LineWentOut() {
-    run_.LineWentOut();
     RefreshTip();
 }
 
@@ -63,16 +59,18 @@ void RunOnScreen::ScheduleRoundStep() {
 
 bool RunOnScreen::OwnsTimer(WPARAM id) const { return id == kDeadlineTimer || id == kRoundStepTimer; }
 
-void RunOnScreen::OnTimer(WPARAM id, ShoutState& state, TickPlatform& platform) {
+std::optional<TickOutcome> RunOnScreen::OnTimer(WPARAM id, ShoutState& state, const TickPorts& ports) {
     KillTimer(window_, id);  // each is set for one time
     if (id == kRoundStepTimer) roundStepDue_ = false;
-    if (!run_.Running()) return;
-    if (id == kRoundStepTimer) RoundStep(state, run_, platform);
-    if (id == kDeadlineTimer && !RunDeadline_Timer(state, run_, platform)) ArmDeadline();
+    if (!run_->Running()) return std::nullopt;
+    if (id == kRoundStepTimer) return RoundStep(state, *run_, ports);
+    std::optional<TickOutcome> outcome = RunDeadline_Timer(state, *run_, ports);
+    if (!outcome) ArmDeadline();
+    return outcome;
 }
 
 void RunOnScreen::ArmDeadline() {
-    const std::optional<std::int64_t> left = run_.TimeLeft();
+    const std::optional<std::int64_t> left = run_->TimeLeft();
     if (!left) return;
     // A week, the longest, fits a timer; USER_TIMER_MINIMUM is the shortest it takes.
     const auto ms = static_cast<UINT>(std::clamp<std::int64_t>(*left, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
@@ -81,8 +79,8 @@ void RunOnScreen::ArmDeadline() {
 }
 
 TrayStatus RunOnScreen::Status() const {
-    const RunSettings& inForce = run_.Running() ? run_.Settings() : (setup_ ? setup_->Run() : RunSettings{});
-    return {run_.Running(), run_.LinesSent(),
+    const RunSettings& inForce = run_->Running() ? run_->Settings() : (setup_ ? setup_->Run() : RunSettings{});
+    return {run_->Running(), run_->LinesSent(),
             TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains)};
 }
 
@@ -93,9 +91,9 @@ void RunOnScreen::RefreshTip() {
         tip.scheme = setup_->SchemePath();
         tip.inForce = setup_->Settings();
     }
-    if (run_.Running()) {
-        tip.inForce.run = run_.Settings();  // the run's own, taken when the box was ticked
-        tip.linesSent = run_.LinesSent();
+    if (run_->Running()) {
+        tip.inForce.run = run_->Settings();  // the run's own, taken when the box was ticked
+        tip.linesSent = run_->LinesSent();
         tip.waitingForKeyboard = waitingForKeyboard_;
     }
     SetHoverTipText(tip_, window_, check1_, Check1TipText(tip));

@@ -5,26 +5,28 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 #include "app/tray_icon.h"
 #include "app/window_setup.h"
 #include "engine/shout_tick.h"
+#include "ui/form_model.h"
 
 namespace ulmora::win32 {
 
 class RunOnScreen {
 public:
-    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). `setup` holds
-    // the settings the next run takes and `target` the target, both owned by the window.
-    void Attach(HWND window, HWND check1, HWND tip, const WindowSetup* setup, const ScanWindow* target);
-    ShoutRun& Run() { return run_; }
+    // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). The model
+    // holds the run, the settings the next run takes and the target.
+    void Attach(HWND window, HWND check1, HWND tip, FormModel& model);
+    ShoutRun& Run() { return *run_; }
 
     // The box was ticked: the settings now in force hold for the run, its minutes count from now.
     void Start();
     // The sending stopped, whichever way: no timer of the run is left.
     void Stop();
-    // A line of the run went out whole (the window's handling of LineSent).
-    void LineWentOut();
+    // A line of the run went out whole and was counted: the tip shows the count.
+    void LinesChanged() { RefreshTip(); }
     // The window's settings, its 方案 or its target were replaced: the tip shows them.
     void SettingsChanged() { RefreshTip(); }
     // The next window of a round, once the input waiting for the window has been handled.
@@ -36,15 +38,15 @@ public:
     void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
     bool OwnsTimer(WPARAM id) const;
-    // WM_TIMER for one of its timers.
-    void OnTimer(WPARAM id, ShoutState& state, TickPlatform& platform);
+    // WM_TIMER for one of its timers: what the step of the round or the deadline did, if it came.
+    std::optional<TickOutcome> OnTimer(WPARAM id, ShoutState& state, const TickPorts& ports);
 
 private:
     void ArmDeadline();
     void RefreshTip();
 
-    SteadyClock clock_;
-    ShoutRun run_{&clock_};
+    ShoutRun fallback_;  // until Attach
+    ShoutRun* run_ = &fallback_;
     HWND window_ = nullptr;
     HWND check1_ = nullptr;
     HWND tip_ = nullptr;

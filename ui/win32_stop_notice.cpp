@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "app/window_ids.h"
+
 namespace ulmora::win32 {
 namespace {
 
-// Timers of the balloon's own window, far from the ids the tooltip control uses itself.
-constexpr UINT_PTR kHideTimer = 0x5701;
-constexpr UINT_PTR kActivatedTimer = 0x5702;
+using ids::kBalloonActivatedTimer;
+using ids::kBalloonHideTimer;
 // How long the balloon stays once the user can see it.
 constexpr UINT kShownMs = 10000;
 constexpr int kMaxWidthAt96 = 320;
@@ -56,7 +57,7 @@ void StopNoticeOnScreen::Activated() {
     // A restore from the taskbar activates the window before it is back in place: the notice looks
     // at it once the messages of the activation have been handled. Before the first automatic stop
     // there is nothing to look at, and no balloon yet.
-    if (balloon_) SetTimer(balloon_, kActivatedTimer, USER_TIMER_MINIMUM, TimerProc);
+    if (balloon_) SetTimer(balloon_, kBalloonActivatedTimer, USER_TIMER_MINIMUM, TimerProc);
 }
 
 void StopNoticeOnScreen::Moved() {
@@ -67,8 +68,8 @@ void CALLBACK StopNoticeOnScreen::TimerProc(HWND balloon, UINT, UINT_PTR id, DWO
     KillTimer(balloon, id);
     auto* self = reinterpret_cast<StopNoticeOnScreen*>(GetWindowLongPtrW(balloon, GWLP_USERDATA));
     if (!self) return;
-    if (id == kActivatedTimer) self->notice_.WindowActivated();
-    if (id == kHideTimer) self->notice_.HideTimeElapsed();
+    if (id == kBalloonActivatedTimer) self->notice_.WindowActivated();
+    if (id == kBalloonHideTimer) self->notice_.HideTimeElapsed();
 }
 
 void StopNoticeOnScreen::PlaceBalloon() {
@@ -124,11 +125,11 @@ void StopNoticeOnScreen::FlashTaskbarButton() { Flash(FLASHW_ALL | FLASHW_TIMERN
 void StopNoticeOnScreen::StopFlashing() { Flash(FLASHW_STOP); }
 
 void StopNoticeOnScreen::StartHideTimer() {
-    if (balloon_) SetTimer(balloon_, kHideTimer, kShownMs, TimerProc);
+    if (balloon_) SetTimer(balloon_, kBalloonHideTimer, kShownMs, TimerProc);
 }
 
 void StopNoticeOnScreen::StopHideTimer() {
-    if (balloon_) KillTimer(balloon_, kHideTimer);
+    if (balloon_) KillTimer(balloon_, kBalloonHideTimer);
 }
 
 }  // namespace ulmora::win32

@@ -6,6 +6,7 @@
 
 #include "app/window_setup.h"
 #include "engine/shout_state.h"
+#include "ui/form_model.h"
 
 namespace ulmora::win32 {
 
@@ -20,5 +21,9 @@ bool IsTargetCommand(WPARAM command);
 // On 确定 the target is replaced and the window takes the new TitleContains (stored when it changed;
 // a failed write says so, and it holds all the same): true. False on 取消.
 bool EditTarget(HINSTANCE instance, HWND owner, ScanWindow& target, WindowSetup& setup);
+
+// The item chosen: the dialog for the window's target, which the views then show. While the
+// sending runs its target stays as it is: the user is asked to stop it first.
+void EditTargetOf(HINSTANCE instance, HWND owner, FormModel& model);
 
 }  // namespace ulmora::win32

@@ -309,16 +309,18 @@ scenario_text_conversions() {
     done
 }
 
-# Code page 1252: FindWindowA cannot express a Chinese title, so the lookup fails and the first tick
-# stops; nothing is typed into the window that has that title.
-scenario_chinese_title_cp1252() {
-    scenario_begin "chinese-title-cp1252"
-    start_target 1252 target "$CHINESE_TITLE"
-    drive 1252 --lines-file "$(lines_file "$MIXED")" --title-file "$(title_file "$CHINESE_TITLE")" --mode 3 --ticks 3
-    settle target 0
-    close_target 1252 target
-    expect_log target
-    expect_report '^tick 1: find=0 untick disable$'
+# A title with characters the code page lacks (Chinese under 1252, an emoji under 936): the lookup
+# finds it all the same, by the title as the window has it, and every tick types its line there.
+scenario_outside_code_page() {
+    local cp=$1 title=$2
+    scenario_begin "outside-code-page-cp$cp"
+    start_target "$cp" target "$title"
+    drive "$cp" --lines-file "$(lines_file "$MIXED")" --title-file "$(title_file "$title")" --mode 3 --ticks 2
+    settle target 4
+    close_target "$cp" target
+    expect_log target "${MIXED_LOG[@]}" "${MIXED_LOG[@]}"
+    expect_report '^tick 1: find=1 activate=1 '
+    expect_report '^final: ticks=2 check1=1 timer=1 '
     scenario_end
 }
 
@@ -334,7 +336,8 @@ all_scenarios=(
     "no_pick"
     "child_text"
     "empty_title"
-    "chinese_title_cp1252"
+    "outside_code_page 1252 $CHINESE_TITLE"
+    "outside_code_page 936 🎮开黑群 - 微信"
     "text_conversions"
 )
 

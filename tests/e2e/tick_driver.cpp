@@ -102,33 +102,47 @@ void Print(const std::string& line) {
 }
 
 // The main window's part of a tick, kept in memory: Check1, Timer1 and the three option buttons.
-class DriverPlatform : public ulmora::TickPlatform, public ulmora::ForegroundInput {
+class DriverPlatform : public ulmora::RandomSource, public ulmora::ForegroundInput, public ulmora::WindowLookup,
+                             public ulmora::WindowForward {
 public:
-    ulmora::ForegroundDelivery sender{*this};
-    ulmora::LineDelivery& Sender() override { return sender; }
+    ulmora::ForegroundDelivery sender{*this, *this, *this};
     DriverPlatform(int mode, UINT_PTR timer) : mode_(mode), timer_(timer) {}
+
+    ulmora::ShoutMode Mode() const {
+        return mode_ == 2 ? ulmora::ShoutMode::Random : mode_ == 3 ? ulmora::ShoutMode::Single : ulmora::ShoutMode::Sequential;
+    }
+    // What the window does with a tick's outcome: a stop unticks the box, which stops the timer.
+    void Apply(const ulmora::TickOutcome& outcome) {
+        if (!outcome.stopped) return;
+        check1 = false;
+        record += " untick";
+        Check1_Click();
+        record += " disable";
+        SetTimerEnabled(false);
+    }
 
     bool check1 = true;
     bool timerEnabled = true;
     std::string record;
 
     bool FindTopLevelWindow(const Text& title) override {
-        const bool found = ulmora::win32::FindTopLevelWindowAnsi(title);
+        const bool found = ulmora::win32::FindTopLevelWindow(title);
         record += " find=" + std::to_string(found);
         return found;
     }
-    void UntickCheck1() override {
-        check1 = false;
-        record += " untick";
-        Check1_Click();  // nested, as the real check box runs its click handler
-    }
-    void DisableTimer1() override {
-        record += " disable";
-        SetTimerEnabled(false);
-    }
-    bool OptionSelected(int option) override { return option == mode_; }
     bool AppActivate(const Text& title) override {
         const bool ok = ulmora::win32::ActivateWindowByTitle(title);
+        record += " activate=" + std::to_string(ok);
+        return ok;
+    }
+    // The driver's targets are titles alone; the round and the choice read the real windows.
+    std::vector<ulmora::WindowId> VisibleWindowsTitled(const Text& title) override {
+        return ulmora::win32::VisibleWindowsTitled(title);
+    }
+    std::vector<ulmora::WindowSeen> VisibleTopLevelWindows() override { return ulmora::win32::VisibleTopLevelWindows(); }
+    bool ComingToFront() override { return false; }  // in front at once, or not at all
+    bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
+        const bool ok = ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
         record += " activate=" + std::to_string(ok);
         return ok;
     }
@@ -137,7 +151,6 @@ public:
         record += " send[" + ToUtf8(keys) + "]=" + std::to_string(ok);
         return ok ? ulmora::Typed::Whole : ulmora::Typed::Broken;
     }
-    void LineSent(int) override {}
     void Randomize() override { random_.Randomize(); }
     float Rnd() override {
         const float r = random_.Rnd();
@@ -267,7 +280,8 @@ int Run(const RunOptions& options) {
         ++ticks;
         if (options.hasFront) SwitchToFront(options);
         platform.record.clear();
-        ulmora::Timer1_Timer(state, options.target, platform);
+        ulmora::ShoutRun plain;  // every run setting at 0
+        platform.Apply(ulmora::Timer1_Timer(state, options.target, platform.Mode(), plain, {platform.sender, platform}));
         Print("tick " + std::to_string(ticks) + ":" + platform.record);
         if (ticks == options.closeAfter && options.target.TargetTitle) {
             // The keys already queued reach the target before it goes.

@@ -111,8 +111,8 @@ public:
     int messages = 0;
 
     int ShowOpenDialog(ulmora::OpenFileRecord& record) override {
-        record.lpstrFile[0] = 'f';
-        record.lpstrFile[1] = '\0';
+        record.lpstrFile[0] = u'f';
+        record.lpstrFile[1] = u'\0';
         return 1;
     }
     int ShowSaveDialog(ulmora::OpenFileRecord&) override { return 0; }
@@ -121,11 +121,6 @@ public:
     void ShowMessage(const Text&, unsigned, const Text&) override { ++messages; }
     Text AppTitle() override { return u"Ulmora"; }
     std::uintptr_t AppInstance() override { return 0; }
-    std::string ToAnsi(ulmora::TextView text) override {
-        std::string bytes;
-        for (char16_t c : text) bytes.push_back(c < 0x100 ? static_cast<char>(c) : '?');
-        return bytes;
-    }
     Text FromAnsi(std::string_view bytes) override { return Widen(bytes); }
     ulmora::FileBytes ReadWholeFile(const Text&) override { return {ulmora::ReadFailure::None, 0, std::string(file_)}; }
     void AppendToList1(const std::vector<Text>& items) override { list1.insert(list1.end(), items.begin(), items.end()); }

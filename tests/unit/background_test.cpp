@@ -13,6 +13,7 @@
 #include "delivery/background_posting.h"
 #include "targeting/control_place.h"
 #include "delivery/key_events.h"
+#include "tests/unit/window_fakes.h"
 
 namespace ulmora {
 
@@ -23,6 +24,9 @@ inline void PrintTo(const PostedMessage& m, std::ostream* os) {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::FakeTitledWindows;
+using testing::FakeTree;
+using testing::GameWindow;
 using ::testing::ElementsAreArray;
 using Clock = BackgroundPosting::Clock;
 using std::chrono::milliseconds;
@@ -354,7 +358,7 @@ TEST(BackgroundPosting, ATargetThatAnswersSlowly_ShouldNotHoldTheLineUpForLong) 
     // loaded), or every other one does (a machine loaded now and then), for a short and a long line.
     for (const std::size_t length : {std::size_t{100}, std::size_t{1000}}) {
         for (const bool everyOther : {false, true}) {
-            SCOPED_TRACE(testing::Message() << length << (everyOther ? " every other answer slow" : " all slow"));
+            SCOPED_TRACE(::testing::Message() << length << (everyOther ? " every other answer slow" : " all slow"));
             ReadingTarget target;
             target.readEvery = microseconds(10);
             target.busyAnswer = target.idleAnswer = everyOther ? microseconds(100) : milliseconds(5);
@@ -473,48 +477,6 @@ TEST(BackgroundPosting, ARefusedOrVanishedTarget_ShouldEndThePosting) {
 
 // Windows by number: each with its parent (0 for a top-level window), class and control number,
 // the children in the order they were added.
-class FakeTree : public WindowTree {
-public:
-    struct Node {
-        WindowId parent;
-        Text className;
-        std::uint32_t id;
-    };
-    std::map<WindowId, Node> nodes;
-    std::map<WindowId, std::vector<WindowId>> children;
-
-    void Add(WindowId window, WindowId parent, Text className, std::uint32_t id = 0, bool first = false) {
-        nodes[window] = {parent, std::move(className), id};
-        if (parent == 0) return;
-        auto& list = children[parent];
-        list.insert(first ? list.begin() : list.end(), window);
-    }
-    void Remove(WindowId window) {
-        auto& list = children[nodes[window].parent];
-        list.erase(std::find(list.begin(), list.end(), window));
-        nodes.erase(window);
-    }
-
-    std::vector<WindowId> Children(WindowId parent) override { return children[parent]; }
-    Text ClassOf(WindowId window) override { return nodes.count(window) ? nodes[window].className : Text(); }
-    std::uint32_t IdOf(WindowId window) override { return nodes.count(window) ? nodes[window].id : 0; }
-    std::optional<WindowId> ParentOf(WindowId window) override {
-        if (!nodes.count(window) || nodes[window].parent == 0) return std::nullopt;
-        return nodes[window].parent;
-    }
-};
-
-// A game-like window: a panel holding a log (Edit) and the chat box (Edit) beside a button.
-FakeTree GameWindow(WindowId top) {
-    FakeTree tree;
-    tree.Add(top, 0, u"GameFrame");
-    tree.Add(top + 1, top, u"Panel");
-    tree.Add(top + 2, top + 1, u"Edit", 0);
-    tree.Add(top + 3, top + 1, u"Button", 7);
-    tree.Add(top + 4, top + 1, u"Edit", 0);
-    return tree;
-}
-
 TEST(ControlPlace, AControl_ShouldBeFoundAgainByItsPlace_AndNotWhenItIsGone) {
     FakeTree tree = GameWindow(100);
     const std::optional<ControlPlace> place = PlaceOf(tree, 100, 104);
@@ -562,12 +524,11 @@ TEST(ControlPlace, TheTextForm_ShouldReadBackExactly_AndRefuseWhatIsNoPlace) {
     }
 }
 
-// The system's side of 后台发送: windows by title and the posts each control received.
+// The system's side of 后台发送: the game windows by title, and the posts each control received.
 class FakeBackground : public BackgroundInput {
 public:
     FakeTree tree;
-    std::map<WindowId, Text> titles;  // top-level windows
-    std::vector<WindowId> hidden;
+    FakeTitledWindows windows;
     std::vector<WindowId> elevated;
     std::vector<std::pair<WindowId, Text>> posts;
     LineOutcome outcome = LineOutcome::Sent;
@@ -576,22 +537,9 @@ public:
         FakeTree game = GameWindow(top);
         tree.nodes.insert(game.nodes.begin(), game.nodes.end());
         tree.children.insert(game.children.begin(), game.children.end());
-        titles[top] = std::move(title);
-        if (!visible) hidden.push_back(top);
+        windows.Add(top, std::move(title), visible);
     }
 
-    std::vector<WindowId> TopLevelWindowsTitled(const Text& title, bool hiddenToo) override {
-        std::vector<WindowId> found;
-        for (const auto& [window, t] : titles)
-            if (t == title && std::find(hidden.begin(), hidden.end(), window) == hidden.end()) found.push_back(window);
-        if (hiddenToo)
-            for (WindowId window : hidden)
-                if (titles[window] == title) found.push_back(window);
-        return found;
-    }
-    bool StillTitled(WindowId window, const Text& title) override { return titles.count(window) && titles[window] == title; }
-    bool TopLevelTitled(WindowId window, const Text& title) override { return StillTitled(window, title); }
-    WindowTree& Tree() override { return tree; }
     bool AboveProgram(WindowId window) override {
         return std::find(elevated.begin(), elevated.end(), window) != elevated.end();
     }
@@ -610,7 +558,7 @@ TEST(BackgroundDelivery, ALine_ShouldGoToThePickedControlOfTheWindowWithTheTitle
     input.AddGame(100, u"Other");
     input.AddGame(200, u"游戏", false);  // hidden (in the tray): still a target
     input.AddGame(300, u"游戏");
-    BackgroundDelivery delivery(input, [] { return kChatBox; });
+    BackgroundDelivery delivery(input, input.windows, input.tree, [] { return kChatBox; });
 
     EXPECT_TRUE(delivery.TargetExists({.title = u"游戏"}));
     EXPECT_EQ(delivery.SendLine({.title = u"游戏"}, u"hi"), LineOutcome::Sent);
@@ -629,7 +577,7 @@ TEST(BackgroundDelivery, AmongWindowsWithOneTitle_ThePickedOneShouldGetTheLineAn
     FakeBackground input;
     input.AddGame(300, u"游戏");
     input.AddGame(400, u"游戏");
-    BackgroundDelivery delivery(input, [] { return kChatBox; });
+    BackgroundDelivery delivery(input, input.windows, input.tree, [] { return kChatBox; });
     const LineTarget target{.title = u"游戏", .window = std::nullopt, .titleContains = false, .picked = WindowId{400}};
 
     EXPECT_EQ(delivery.SendLine(target, u"hi"), LineOutcome::Sent);
@@ -650,7 +598,7 @@ TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevate
     FakeBackground input;
     input.AddGame(300, u"游戏");
     ControlPlace place = kChatBox;
-    BackgroundDelivery delivery(input, [&] { return place; });
+    BackgroundDelivery delivery(input, input.windows, input.tree, [&] { return place; });
 
     input.tree.Remove(304);
     EXPECT_FALSE(delivery.TargetExists({.title = u"游戏"}));  // the tick stops with its notice
@@ -659,9 +607,9 @@ TEST(BackgroundDelivery, AGoneControlOrWindow_ShouldCountAsNoTarget_AndAnElevate
 
     place = {};  // picked on its title bar: the window itself
     EXPECT_TRUE(delivery.TargetExists({.title = u"游戏"}));
-    input.titles[300] = u"游戏 - 断线";
+    input.windows.titles[300] = u"游戏 - 断线";
     EXPECT_EQ(delivery.SendLine({.title = u"游戏", .window = WindowId{300}}, u"hi"), LineOutcome::NotInFront);
-    input.titles[300] = u"游戏";
+    input.windows.titles[300] = u"游戏";
     input.elevated = {300};
     EXPECT_EQ(delivery.SendLine({.title = u"游戏"}, u"hi"), LineOutcome::Refused);
     EXPECT_TRUE(input.posts.empty());

@@ -1,6 +1,6 @@
 #pragma once
 // A recording stand-in for the system under the content loader: file dialog, file reading, List1,
-// message boxes and the wait cursor. ANSI texts are GBK (code page 936), converted with iconv.
+// message boxes and the wait cursor. ANSI file contents are GBK (code page 936), converted with iconv.
 #include <iconv.h>
 
 #include <algorithm>
@@ -66,10 +66,10 @@ inline std::string ToGbk(TextView text) {
 struct DialogCall {
     bool save = false;
     OpenFileRecord record;
-    std::string filter;      // up to and including the NUL pair that ends the list
-    std::string nameBuffer;  // the first nMaxFile + 1 bytes
-    std::string fileTitle;   // the first nMaxFileTitle bytes
-    std::string initialDir, title, defaultExt;
+    Text filter;      // up to and including the NUL pair that ends the list
+    Text nameBuffer;  // the first nMaxFile + 1 characters
+    Text fileTitle;   // the first nMaxFileTitle characters
+    Text initialDir, title, defaultExt;
 };
 
 struct Message {
@@ -80,9 +80,9 @@ struct Message {
 
 class FakeLoadPlatform : public LoadPlatform {
 public:
-    // What the dialog does: the name it writes (ANSI bytes, NUL added) and what it returns.
+    // What the dialog does: the name it writes (NUL added) and what it returns.
     struct DialogAnswer {
-        std::string name;
+        Text name;
         int result = 1;
         // Changes it makes to the record, as a real dialog writes its outputs.
         std::function<void(OpenFileRecord&)> touch;
@@ -104,9 +104,9 @@ public:
     std::vector<std::string> events;
     int waitDepth = 0;
 
-    // The user picks this path (GBK on the way through the dialog, as on the real system).
-    void WillPick(const Text& path) { dialogAnswers.push_back({ToGbk(path), 1, {}}); }
-    void WillCancel() { dialogAnswers.push_back({"", 0, {}}); }
+    // The user picks this path.
+    void WillPick(const Text& path) { dialogAnswers.push_back({path, 1, {}}); }
+    void WillCancel() { dialogAnswers.push_back({u"", 0, {}}); }
     void AddFile(const Text& path, std::string bytes) {
         files[path] = {ReadFailure::None, 0, std::move(bytes)};
     }
@@ -126,7 +126,6 @@ public:
     }
     Text AppTitle() override { return u"Ulmora"; }
     std::uintptr_t AppInstance() override { return instance; }
-    std::string ToAnsi(TextView text) override { return ToGbk(text); }
     Text FromAnsi(std::string_view bytes) override {
         if (++decodes_ == failDecodeAt) throw std::bad_alloc();
         return FromGbk(bytes);
@@ -173,10 +172,10 @@ private:
         if (dialogAnswers.empty()) return 0;
         DialogAnswer answer = dialogAnswers.front();
         dialogAnswers.pop_front();
-        // A real dialog writes at most nMaxFile bytes, its NUL included when there is room.
+        // A real dialog writes at most nMaxFile characters, its NUL included when there is room.
         const std::size_t n = std::min<std::size_t>(answer.name.size(), record.nMaxFile);
         std::copy_n(answer.name.data(), n, record.lpstrFile);
-        if (n < record.nMaxFile) record.lpstrFile[n] = '\0';
+        if (n < record.nMaxFile) record.lpstrFile[n] = u'\0';
         if (answer.touch) answer.touch(record);
         return answer.result;
     }

@@ -24,20 +24,20 @@ TEST(FileDialog, FillsEveryFieldOfTheRecord) {
     EXPECT_FALSE(call.save);
     EXPECT_EQ(r.hwndOwner, 0u);
     EXPECT_EQ(r.hInstance, platform.instance);
-    EXPECT_EQ(call.filter, testing::ToGbk(u"文本") + "\0*.txt\0All\0*.*\0\0"s);
+    EXPECT_EQ(call.filter, u"文本\0*.txt\0All\0*.*\0\0"s);
     EXPECT_EQ(r.lpstrCustomFilter, nullptr);
     EXPECT_EQ(r.nMaxCustFilter, 0u);
     EXPECT_EQ(r.nFilterIndex, 0u);
-    EXPECT_EQ(call.nameBuffer, "a.txt" + std::string(255, '\0') + '\0');
+    EXPECT_EQ(call.nameBuffer, u"a.txt" + Text(255, u'\0') + u'\0');
     EXPECT_EQ(r.nMaxFile, 260u);
-    EXPECT_EQ(call.fileTitle, std::string(259, ' ') + '\0');
+    EXPECT_EQ(call.fileTitle, Text(259, u' ') + u'\0');
     EXPECT_EQ(r.nMaxFileTitle, 260u);
-    EXPECT_EQ(call.initialDir, testing::ToGbk(u"C:\\数据"));
-    EXPECT_EQ(call.title, testing::ToGbk(u"选择文件"));
+    EXPECT_EQ(call.initialDir, u"C:\\数据");
+    EXPECT_EQ(call.title, u"选择文件");
     EXPECT_EQ(r.Flags, 0x2006u);
     EXPECT_EQ(r.nFileOffset, 0u);
     EXPECT_EQ(r.nFileExtension, 0u);
-    EXPECT_EQ(call.defaultExt, "txt");
+    EXPECT_EQ(call.defaultExt, u"txt");
     EXPECT_EQ(r.lCustData, 0);
     EXPECT_EQ(r.lpfnHook, 0u);
     EXPECT_EQ(r.lpTemplateName, nullptr);
@@ -54,22 +54,23 @@ TEST(FileDialog, PassesEmptyTextsAsALoneNulAndTheSaveFlagToTheSaveDialog) {
     ASSERT_NE(call.record.lpstrInitialDir, nullptr);
     ASSERT_NE(call.record.lpstrTitle, nullptr);
     ASSERT_NE(call.record.lpstrDefExt, nullptr);
-    EXPECT_EQ(call.initialDir, "");
-    EXPECT_EQ(call.title, "");
-    EXPECT_EQ(call.defaultExt, "");
-    EXPECT_EQ(call.filter, "*.txt\0*.txt\0\0"s);
-    EXPECT_EQ(call.nameBuffer, std::string(261, '\0'));
+    EXPECT_EQ(call.initialDir, u"");
+    EXPECT_EQ(call.title, u"");
+    EXPECT_EQ(call.defaultExt, u"");
+    EXPECT_EQ(call.filter, u"*.txt\0*.txt\0\0"s);
+    EXPECT_EQ(call.nameBuffer, Text(261, u'\0'));
 }
 
-TEST(FileDialog, ConvertsAChineseInitialNameWholeWithItsPadding) {
+TEST(FileDialog, HandsTextsOutsideTheCodePageToTheDialogUnchanged) {
     FakeLoadPlatform platform;
     platform.WillCancel();
-    FileDialog(platform, false, u"", u"", u"中文.txt", u"", u"");
+    FileDialog(platform, false, u"", u"", u"🎮내용.txt", u"", u"D:\\🎮 开黑群");
 
     ASSERT_EQ(platform.dialogCalls.size(), 1u);
-    // Two bytes for each Chinese character, then the padding NULs; the dialog sees its 260 bytes
-    // of room and a NUL after them.
-    EXPECT_EQ(platform.dialogCalls[0].nameBuffer, "\xD6\xD0\xCE\xC4.txt" + std::string(253, '\0'));
+    // One character a unit (the emoji a surrogate pair), then the padding NULs up to the 260 of
+    // room the dialog is told it has, and a NUL after them.
+    EXPECT_EQ(platform.dialogCalls[0].nameBuffer, u"🎮내용.txt" + Text(252, u'\0') + u'\0');
+    EXPECT_EQ(platform.dialogCalls[0].initialDir, u"D:\\🎮 开黑群");
 }
 
 TEST(FileDialog, RefusesAnInitialNameLongerThanTheBuffer) {
@@ -92,7 +93,7 @@ TEST(FileDialog, RefusesAnInitialNameLongerThanTheBuffer) {
         } else {
             EXPECT_TRUE(platform.messages.empty());
             ASSERT_EQ(platform.dialogCalls.size(), 1u);
-            EXPECT_EQ(platform.dialogCalls[0].nameBuffer, std::string(260, 'n') + '\0');
+            EXPECT_EQ(platform.dialogCalls[0].nameBuffer, Text(260, u'n') + u'\0');
             EXPECT_EQ(result, u"C:\\x.txt");
         }
     }
@@ -122,11 +123,11 @@ TEST(FileDialog, AsksAgainWithAClearedNameOnlyWhenTheFirstCallTookUnder20Ms) {
         FakeLoadPlatform platform;
         platform.ticks = {c.t0, c.t1};
         platform.dialogAnswers.push_back(
-            {"C:\\first.txt", c.firstResult, [](OpenFileRecord& r) {
+            {u"C:\\first.txt", c.firstResult, [](OpenFileRecord& r) {
                  r.nFileOffset = 3;
                  r.nFilterIndex = 1;
              }});
-        platform.dialogAnswers.push_back({"C:\\second.txt", 1, {}});
+        platform.dialogAnswers.push_back({u"C:\\second.txt", 1, {}});
 
         const Text result = FileDialog(platform, false, u"T", u"*.txt|*.txt", u"init.txt", u"", u"");
 
@@ -135,13 +136,13 @@ TEST(FileDialog, AsksAgainWithAClearedNameOnlyWhenTheFirstCallTookUnder20Ms) {
         if (c.secondCall) {
             const testing::DialogCall& second = platform.dialogCalls[1];
             EXPECT_FALSE(second.save);
-            EXPECT_EQ(second.nameBuffer, std::string(261, '\0'));
+            EXPECT_EQ(second.nameBuffer, Text(261, u'\0'));
             EXPECT_EQ(second.record.nMaxFile, 260u);
             // Everything else as the first call left it.
             EXPECT_EQ(second.record.nFileOffset, 3u);
             EXPECT_EQ(second.record.nFilterIndex, 1u);
             EXPECT_EQ(second.record.lpstrFile, platform.dialogCalls[0].record.lpstrFile);
-            EXPECT_EQ(second.title, "T");
+            EXPECT_EQ(second.title, u"T");
         }
     }
 }
@@ -149,18 +150,19 @@ TEST(FileDialog, AsksAgainWithAClearedNameOnlyWhenTheFirstCallTookUnder20Ms) {
 TEST(FileDialog, ReturnsTheNameOnlyWhenTheDialogReturnedOne) {
     struct Case {
         const char* name;
-        std::string written;
+        Text written;
         int result;
         Text expected;
     };
-    const std::string fullBuffer(260, 'z');
+    const Text fullBuffer(260, u'z');
     const Case cases[] = {
-        {"confirmed", "C:\\a\\b.txt", 1, u"C:\\a\\b.txt"},
-        {"confirmed, decoded from GBK", "C:\\\xD6\xD0\xCE\xC4.txt", 1, u"C:\\中文.txt"},
+        {"confirmed", u"C:\\a\\b.txt", 1, u"C:\\a\\b.txt"},
+        {"confirmed, Chinese", u"C:\\中文.txt", 1, u"C:\\中文.txt"},
+        {"confirmed, outside the code page", u"C:\\한국어\\🎮开黑.txt", 1, u"C:\\한국어\\🎮开黑.txt"},
         {"a name that fills the buffer without a NUL", fullBuffer, 1, Text(260, u'z')},
-        {"cancelled with text in the buffer", "C:\\a.txt", 0, u""},
-        {"an error code", "C:\\a.txt", 2, u""},
-        {"a negative result", "C:\\a.txt", -1, u""},
+        {"cancelled with text in the buffer", u"C:\\a.txt", 0, u""},
+        {"an error code", u"C:\\a.txt", 2, u""},
+        {"a negative result", u"C:\\a.txt", -1, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +177,7 @@ TEST(FileDialog, ReturnsTheNameOnlyWhenTheDialogReturnedOne) {
 TEST(FileDialog, SaysSoWhenTheDialogCouldNotBeShownButNotWhenCancelled) {
     FakeLoadPlatform failing;
     failing.dialogError = 0x3;  // CDERR_INITIALIZATION
-    failing.dialogAnswers.push_back({"", 0, {}});
+    failing.dialogAnswers.push_back({u"", 0, {}});
     EXPECT_EQ(FileDialog(failing, false, u"", u"*.txt|*.txt", u"", u"", u""), u"");
     ASSERT_EQ(failing.messages.size(), 1u);
     EXPECT_EQ(failing.messages[0].text, u"无法打开文件对话框（错误代码 0x0003）。");

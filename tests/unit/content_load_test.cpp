@@ -81,12 +81,25 @@ TEST(LoadTxt, AsksForATextFileWithTheOpenDialog) {
     ASSERT_EQ(platform.dialogCalls.size(), 1u);
     const testing::DialogCall& call = platform.dialogCalls[0];
     EXPECT_FALSE(call.save);
-    EXPECT_EQ(call.title, testing::ToGbk(u"文本文件"));
-    EXPECT_EQ(call.filter, "*.txt\0*.txt\0\0"s);
-    EXPECT_EQ(call.nameBuffer, std::string(261, '\0'));
-    EXPECT_EQ(call.initialDir, "");
-    EXPECT_EQ(call.defaultExt, "");
+    EXPECT_EQ(call.title, u"文本文件");
+    EXPECT_EQ(call.filter, u"*.txt\0*.txt\0\0"s);
+    EXPECT_EQ(call.nameBuffer, Text(261, u'\0'));
+    EXPECT_EQ(call.initialDir, u"");
+    EXPECT_EQ(call.defaultExt, u"");
     EXPECT_EQ(platform.reads, Lines{u"C:\\内容.txt"});
+}
+
+TEST(LoadTxt, ReadsAChosenPathOutsideTheCodePageExactly) {
+    FakeLoadPlatform platform;
+    ShoutState state;
+    const Text path = u"D:\\🎮 开黑群\\한국어.txt";
+    platform.WillPick(path);
+    platform.AddFile(path, "hello\r\nworld");
+    LoadTxt_Click(state, platform);
+
+    EXPECT_EQ(platform.reads, Lines{path});
+    EXPECT_EQ(StateLines(state), (Lines{u"hello", u"world"}));
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST(LoadTxt, AppendsAFurtherFileAfterTheLinesAlreadyHeld) {
@@ -186,7 +199,7 @@ TEST(LoadTxt, AFileThatCannotBeReadChangesNothingAndNamesTheFileAndReason) {
 TEST(LoadTxt, RunningOutOfMemoryPartWayChangesNothing) {
     FakeLoadPlatform platform;
     ShoutState state;
-    platform.failDecodeAt = 3;
+    platform.failDecodeAt = 2;  // the second line
     LoadBytes("a\r\nb\r\nc\r\nd", platform, state);
 
     EXPECT_EQ(state.LineCount, 0);

@@ -97,6 +97,7 @@ public:
     Text Text1() override { return text1; }
     void SetTimer1Enabled(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
     void SetTimer1Interval(std::int64_t ms) override { calls.push_back("interval " + std::to_string(ms)); }
+    void RunStarting() override {}
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         boxes.push_back({text, style, title});
         calls.push_back("box");

@@ -96,7 +96,7 @@ TEST(ShouldGiveBack, OnlyAnotherProgramsWindowThatIsStillThereAndShownComesBack)
 }
 
 // The foreground deliveries' side of the sharing: records what the sending asked of the system.
-class SharingInput : public ForegroundInput {
+class SharingInput : public ForegroundInput, public WindowLookup, public WindowForward {
 public:
     std::int64_t keyboardWaitMs = 0;
     bool turnFree = true;
@@ -123,6 +123,9 @@ public:
         return activationWorks;
     }
     bool ComingToFront() override { return coming; }
+    // The lines go to the title alone or to the window a test names; nothing is chosen among windows.
+    std::vector<WindowId> VisibleWindowsTitled(const Text&) override { return {}; }
+    std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
     bool AppActivateWindow(WindowId window, const LineTarget&) override {
         calls.push_back("activate #" + std::to_string(window));
         front = window;
@@ -164,7 +167,7 @@ const LineTarget kChat{u"Chat", std::nullopt};
 
 TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnything) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     input.keyboardWaitMs = 1'500;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     EXPECT_EQ(delivery.Waiting(), LineWait::Keyboard);
@@ -185,7 +188,7 @@ TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnyt
 
 TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "back to #5 after #7", "give up turn"}));
 
@@ -207,7 +210,7 @@ TEST(ForegroundSharing, ATargetSlowToComeForward_ShouldHaveItsLineWait_WithTheTu
     for (const bool comes : {true, false}) {
         SCOPED_TRACE(comes ? "it comes" : "it never comes");
         SharingInput input;
-        ForegroundDelivery delivery(input);
+        ForegroundDelivery delivery(input, input, input);
         input.slowSteps = 2;
         input.activationWorks = comes;
         for (int ask = 0; ask < 2; ++ask) {
@@ -226,7 +229,7 @@ TEST(ForegroundSharing, ATargetSlowToComeForward_ShouldHaveItsLineWait_WithTheTu
 
 TEST(ForegroundSharing, AClipboardHeldByAnotherProgram_ShouldHaveTheLineWait_WithTheTurnKept) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     input.clipboardHeldFor = 2;
     for (int ask = 0; ask < 2; ++ask) {
         EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
@@ -243,7 +246,7 @@ TEST(ForegroundSharing, AClipboardHeldByAnotherProgram_ShouldHaveTheLineWait_Wit
 
 TEST(ForegroundSharing, AStopWhileTheTargetComesForward_ShouldEndTheTurn) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     input.slowSteps = 1;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     delivery.Stop();
@@ -253,7 +256,7 @@ TEST(ForegroundSharing, AStopWhileTheTargetComesForward_ShouldEndTheTurn) {
 
 TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPacedLineHasEnded) {
     SharingInput input;
-    ForegroundDelivery delivery(input);
+    ForegroundDelivery delivery(input, input, input);
     delivery.SendLine({.title = u"Chat", .window = 11, .moreWindowsFollow = true}, u"hi");
     delivery.SendLine({.title = u"Chat", .window = 12}, u"hi");
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate #11", "type", "enter", "activate #12", "type", "enter",

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/list_edit.h"
-#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -35,35 +35,17 @@ ShoutState Numbered(int n, int sendPosition) {
     return state;
 }
 
-// A tick against a target that is always there; records what was typed, Enter left out.
-class TypingPlatform : public TickPlatform, public ForegroundInput {
-public:
-    ForegroundDelivery sender{*this};
-    LineDelivery& Sender() override { return sender; }
-    int mode = 1;
-    std::vector<Text> typed;
-    bool FindTopLevelWindow(const Text&) override { return true; }
-    void UntickCheck1() override {}
-    void DisableTimer1() override {}
-    bool OptionSelected(int option) override { return option == mode; }
-    bool AppActivate(const Text&) override { return true; }
-    Typed SendKeys(const Text& keys) override {
-        if (keys != u"{Enter}") typed.push_back(keys);
-        return Typed::Whole;
-    }
-    void LineSent(int) override {}
-    void Randomize() override {}
-    float Rnd() override { return 0.5f; }
-};
-
 // What the next tick in this mode types: one line, or nothing.
 Lines NextTick(ShoutState& state, int mode) {
     ScanWindow target;
     target.TargetTitle = u"Chat";
-    TypingPlatform platform;
-    platform.mode = mode;
-    Timer1_Timer(state, target, platform);
-    return platform.typed;
+    FakeForeground platform;
+    platform.randomValues = {0.5f};
+    ShoutRun plain;
+    Timer1_Timer(state, target, ModeOfOption(mode), plain, platform.Ports());
+    Lines typed;
+    for (const std::string& line : platform.Lines()) typed.push_back(Text(line.begin(), line.end()));
+    return typed;
 }
 
 class FakeListPlatform : public ListEditPlatform {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "targeting/window_picker.h"
+#include "tests/unit/content_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -29,13 +30,12 @@ public:
 
     PickerPoint cursor{640, 480};
     std::map<std::pair<int, int>, std::uintptr_t> windowsAt;  // no entry: no window there
-    std::map<std::uintptr_t, std::string> windowTexts;         // no entry: no text
+    std::map<std::uintptr_t, Text> windowTexts;                // no entry: no text
 
     std::vector<std::string> calls;
     std::vector<MessageBoxCall> boxes;
     std::optional<ScanWindow> targetWhenTextRead;
     std::optional<ScanWindow> targetWhenBoxShown;
-    std::string decodedBytes;
 
     void SetPointerShape(int shape) override { calls.push_back("SetPointerShape " + std::to_string(shape)); }
     void SetPicture1Image(PictureHandle image) override {
@@ -56,37 +56,27 @@ public:
         const auto found = windowsAt.find({point.x, point.y});
         return found == windowsAt.end() ? 0 : found->second;
     }
-    std::string WindowTextAnsi(std::uintptr_t window) override {
-        calls.push_back("WindowTextAnsi " + std::to_string(window));
+    Text WindowText(std::uintptr_t window) override {
+        calls.push_back("WindowText " + std::to_string(window));
         targetWhenTextRead = target_;
         const auto found = windowTexts.find(window);
-        return found == windowTexts.end() ? std::string() : found->second;
+        return found == windowTexts.end() ? Text() : found->second;
     }
-    // Stands in for code page 936 with the two characters the tests use; every other byte is
-    // taken as Latin-1.
-    Text DecodeAnsi(std::string_view bytes) override {
-        calls.push_back("DecodeAnsi");
-        decodedBytes = std::string(bytes);
-        Text out;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const std::string_view pair = bytes.substr(i, 2);
-            if (pair == "\xC4\xE3") {
-                out += u'你';
-                ++i;
-            } else if (pair == "\xBA\xC3") {
-                out += u'好';
-                ++i;
-            } else {
-                out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
-            }
-        }
-        return out;
+    // Code page 936: a text is in it when it comes back the same from GBK.
+    std::optional<std::string> InCodePage(TextView text) override {
+        std::string bytes = testing::ToGbk(text);
+        if (testing::FromGbk(bytes) != text) return std::nullopt;
+        return bytes;
     }
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         calls.push_back("ShowMessage");
         boxes.push_back({text, style, title});
         targetWhenBoxShown = target_;
     }
+    // Every window a top-level one, no place told, a foreground delivery chosen.
+    std::uintptr_t TopLevelOf(std::uintptr_t window) override { return window; }
+    std::optional<ControlPlace> PlaceIn(std::uintptr_t, std::uintptr_t) override { return std::nullopt; }
+    bool PostsInBackground() override { return false; }
 
 private:
     const ScanWindow& target_;
@@ -107,7 +97,7 @@ TEST(WindowPicker, MouseUp_ShouldRestoreThenReadTheWindowUnderThePointerThenConf
     // A child control off the primary monitor: its own handle and text, nothing climbed to.
     platform.cursor = {-1200, 35};
     platform.windowsAt[{-1200, 35}] = 0x5012e;
-    platform.windowTexts[0x5012e] = "\xC4\xE3\xBA\xC3 QQ";
+    platform.windowTexts[0x5012e] = u"你好 QQ";
 
     Picture1_MouseUp(target, platform);
 
@@ -115,7 +105,7 @@ TEST(WindowPicker, MouseUp_ShouldRestoreThenReadTheWindowUnderThePointerThenConf
                 ElementsAre("SetPointerShape 0", "Picture2Image",
                             "SetPicture1Image " + std::to_string(kMagnifier), "EndMouseCapture",
                             "CursorPosition", "WindowAt -1200,35",
-                            "WindowTextAnsi " + std::to_string(0x5012e), "DecodeAnsi", "ShowMessage"));
+                            "WindowText " + std::to_string(0x5012e), "ShowMessage"));
     EXPECT_EQ(target.TargetWindow, 0x5012eu);
     EXPECT_EQ(target.TargetTitle, Text(u"你好 QQ"));
     ASSERT_EQ(platform.boxes.size(), 1u);
@@ -131,7 +121,7 @@ TEST(WindowPicker, MouseUp_ShouldStoreTheWindowThenTheTitle_BeforeTheBoxOpens) {
     target.PickedWindow = 0x77;
     RecordingPicker platform(target);
     platform.windowsAt[{640, 480}] = 0x1234;
-    platform.windowTexts[0x1234] = "Target";
+    platform.windowTexts[0x1234] = u"Target";
 
     Picture1_MouseUp(target, platform);
 
@@ -144,20 +134,29 @@ TEST(WindowPicker, MouseUp_ShouldStoreTheWindowThenTheTitle_BeforeTheBoxOpens) {
     EXPECT_EQ(platform.targetWhenBoxShown->PickedWindow, 0x1234u) << "among look-alikes the lines go to it";
 }
 
-TEST(WindowPicker, MouseUp_ShouldTakeTheTextBeforeTheFirstNulAndAtMost259Bytes) {
+TEST(WindowPicker, MouseUp_ShouldTakeTheTextBeforeTheFirstNul_AtMost259BytesInTheCodePage_ElseAllOfIt) {
     struct Case {
         const char* name;
-        std::string text;
-        std::string title;
+        Text text;
+        Text title;
     };
-    const std::string long259(259, 'x');
+    const Text long259(259, u'x');
+    const Text emoji = u"🎮开黑群 - 微信";
     const Case cases[] = {
-        {"plain", "Notepad", "Notepad"},
-        {"cut at NUL", std::string("abc\0def", 7), "abc"},
-        {"NUL first", std::string("\0abc", 4), ""},
-        {"no text", "", ""},
+        {"plain", u"Notepad", u"Notepad"},
+        {"Chinese", u"你好 QQ", u"你好 QQ"},
+        {"cut at NUL", Text(u"abc\0def", 7), u"abc"},
+        {"NUL first", Text(u"\0abc", 4), u""},
+        {"no text", u"", u""},
         {"exactly 259", long259, long259},
-        {"past the buffer", std::string(300, 'x'), long259},
+        {"past the buffer", Text(300, u'x'), long259},
+        // 129 two-byte characters fill 258 bytes; the 130th does not fit in the last one.
+        {"past the buffer inside a character", Text(200, u'长'), Text(129, u'长')},
+        {"259 bytes of Chinese and ASCII", u"长标题" + Text(300, u'x'), u"长标题" + Text(253, u'x')},
+        {"an emoji: all of it", emoji, emoji},
+        {"Korean: all of it", u"카카오톡 채팅", u"카카오톡 채팅"},
+        {"outside the code page and long: all of it", u"🎮" + Text(300, u'长'), u"🎮" + Text(300, u'长')},
+        {"outside the code page, cut at NUL", Text(u"🎮群\0x", 5), u"🎮群"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,10 +167,9 @@ TEST(WindowPicker, MouseUp_ShouldTakeTheTextBeforeTheFirstNulAndAtMost259Bytes) 
 
         Picture1_MouseUp(target, platform);
 
-        EXPECT_EQ(platform.decodedBytes, c.title);
         ASSERT_TRUE(target.TargetTitle.has_value());
-        EXPECT_EQ(target.TargetTitle->size(), c.title.size());
-        EXPECT_EQ(target.TargetTitle, Text(c.title.begin(), c.title.end()));
+        EXPECT_EQ(*target.TargetTitle, c.title);
+        EXPECT_EQ(target.TopLevelTitle, c.title);
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_EQ(platform.boxes[0].text, u"获取成功,目标窗口是:" + *target.TargetTitle);
     }
@@ -198,7 +196,7 @@ TEST(WindowPicker, EachRelease_ShouldReplaceThePreviousTarget_AlsoWithAnEmptyTit
     ScanWindow target;
     RecordingPicker platform(target);
     platform.windowsAt[{10, 10}] = 0x10;
-    platform.windowTexts[0x10] = "First";
+    platform.windowTexts[0x10] = u"First";
     platform.windowsAt[{20, 20}] = 0x20;  // a window without text
 
     platform.cursor = {10, 10};
@@ -241,7 +239,7 @@ TEST(WindowPicker, AReleaseOverAControl_ShouldKeepItsWindowsTitleAndItsPlace_InE
         platform.background = background;
         platform.windowsAt[{640, 480}] = 0x51;  // the chat box, without text of its own
         platform.tops[0x51] = 0x50;
-        platform.windowTexts[0x50] = "Game";
+        platform.windowTexts[0x50] = u"Game";
         platform.place = chatBox;
 
         Picture1_MouseUp(target, platform);

@@ -51,7 +51,12 @@ TEST(SchemeFile, WhatIsWritten_ShouldReadBackExactly) {
     Scheme background;  // a pick on a top-level window: its title is the target, no place
     background.settings.delivery = Delivery::Background;
     background.target = u"游戏";
-    for (const Scheme& scheme : {Tricky(), Scheme{}, noTarget, emptyTarget, lastLineNext, single, background}) {
+    Scheme outsideCodePage;  // titles no ANSI code page holds, kept exactly
+    outsideCodePage.target = u"🎮开黑群 - 微信";
+    outsideCodePage.targetTopLevel = u"카카오톡 🎮";
+    outsideCodePage.targetControl = {{u"Edit", 0, 0}};
+    for (const Scheme& scheme :
+         {Tricky(), Scheme{}, noTarget, emptyTarget, lastLineNext, single, background, outsideCodePage}) {
         const SchemeBytes written = WriteScheme(scheme);
         ASSERT_TRUE(written.problem.empty()) << std::string(written.problem.begin(), written.problem.end());
         const SchemeRead read = Read(written.bytes);

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::string Ascii(const Text& text) { return std::string(text.begin(), text.end()); }
 
 class FakeClock : public RunClock {
 public:
@@ -23,96 +21,16 @@ public:
     std::int64_t NowMs() const override { return now; }
 };
 
-// Records every platform call in order, as the main window would make them, and counts the lines
-// in LineSent the way the window does. Windows are numbers; each can be told to stay behind.
-class RunPlatform : public TickPlatform, public ForegroundInput {
+// The foreground sending's desktop, and what each tick or step said it did ("schedule" is the one
+// timer of the window: asking again before it came gives one step).
+class RunPlatform : public FakeForeground {
 public:
-    ForegroundDelivery sender{*this};
-    LineDelivery& Sender() override { return sender; }
-    explicit RunPlatform(ShoutRun& run) : run_(run) {}
-
-    std::set<Text> existingTitles{u"Chat"};
-    std::vector<WindowId> windows;           // visible windows with the title, in z-order
-    std::set<WindowId> staysBehind;          // these never come to the front
-    std::set<WindowId> elevated;             // these run as administrator
-    bool activationWorks = true;
-    Typed typed = Typed::Whole;
-    bool typing = false;                     // a line is being typed in pieces
-    bool typeInPieces = false;               // every line starts typing in pieces
-    std::deque<float> randomValues;
-    int option = 1;
-    Calls calls;
     int scheduled = 0;
-
-    bool FindTopLevelWindow(const Text& title) override {
-        calls.push_back("find " + Ascii(title));
-        return existingTitles.count(title) > 0;
+    TickOutcome Record(const TickOutcome& outcome) {
+        for (const std::string& word : ulmora::Words(outcome)) calls.push_back(word);
+        if (outcome.stepSoon) scheduled = 1;
+        return outcome;
     }
-    void UntickCheck1() override {
-        calls.push_back("untick");
-        run_.Stop();  // Check1_Click runs nested and stops the run
-    }
-    void DisableTimer1() override { calls.push_back("disable"); }
-    void ReportAutomaticStop() override { calls.push_back("report stop"); }
-    bool OptionSelected(int o) override { return o == option; }
-    bool AppActivate(const Text& title) override {
-        calls.push_back("activate " + Ascii(title));
-        return activationWorks;
-    }
-    Typed SendKeys(const Text& keys) override {
-        calls.push_back("send " + Ascii(keys));
-        if (typeInPieces && keys != u"{Enter}") typing = true;
-        return typed;
-    }
-    void LineSent(int line) override {
-        calls.push_back("sent " + std::to_string(line));
-        run_.LineWentOut();
-    }
-    void Randomize() override { calls.push_back("randomize"); }
-    float Rnd() override {
-        calls.push_back("rnd");
-        const float r = randomValues.empty() ? 0.0f : randomValues.front();
-        if (!randomValues.empty()) randomValues.pop_front();
-        return r;
-    }
-    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override {
-        calls.push_back("list " + Ascii(title));
-        return windows;
-    }
-    bool AppActivateWindow(WindowId window, const LineTarget& target) override {
-        calls.push_back("activate #" + std::to_string(window) + " " + Ascii(target.title));
-        return staysBehind.count(window) == 0 &&
-               std::find(windows.begin(), windows.end(), window) != windows.end();
-    }
-    bool TargetAboveProgram(std::optional<WindowId> window, const Text&) override {
-        return window && elevated.count(*window) > 0;
-    }
-    void ReportElevatedTarget() override { calls.push_back("report elevated"); }
-    bool LineStillTyping() override { return typing; }
-    std::int64_t keyboardWaitMs = 0;  // the person is typing: lines wait this long
-    std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
-    void ScheduleRoundStep() override {
-        calls.push_back("schedule");
-        scheduled = 1;  // one timer: asking again before it came gives one step
-    }
-    void ReportRunEnd(RunEnd end, std::uint32_t number) override {
-        calls.push_back(std::string(end == RunEnd::Lines ? "report lines " : "report minutes ") +
-                        std::to_string(number));
-    }
-
-    // Only the keys typed, as "#window:keys" in a round and "keys" otherwise.
-    Calls Typed_() const {
-        Calls out;
-        std::string window;
-        for (const std::string& call : calls) {
-            if (call.rfind("activate #", 0) == 0) window = call.substr(9, call.find(' ', 9) - 9) + ":";
-            if (call.rfind("send ", 0) == 0 && call != "send {Enter}") out.push_back(window + call.substr(5));
-        }
-        return out;
-    }
-
-private:
-    ShoutRun& run_;
 };
 
 class ShoutRunTest : public ::testing::Test {
@@ -123,7 +41,16 @@ protected:
         state.ContentLoaded = true;
     }
     void Start(RunSettings settings) { run.Start(settings); }
-    void Tick() { Timer1_Timer(state, target, run, platform); }
+    void Tick() {
+        platform.Record(Timer1_Timer(state, target, ModeOfOption(option), run, platform.Ports()));
+    }
+    void Step() { platform.Record(RoundStep(state, run, platform.Ports())); }
+    void LineTyped() { platform.Record(AfterLineTyped(state, run, true, platform.Ports())); }
+    bool Deadline() {
+        const std::optional<TickOutcome> outcome = RunDeadline_Timer(state, run, platform.Ports());
+        if (outcome) platform.Record(*outcome);
+        return outcome.has_value();
+    }
     // A tick and every window step it asked for, as the window's timer would run them.
     void TickRound() {
         Tick();
@@ -132,18 +59,17 @@ protected:
     void RunScheduledSteps() {
         while (platform.scheduled > 0 && !platform.typing) {
             --platform.scheduled;
-            RoundStep(state, run, platform);
+            Step();
         }
     }
-    bool Stopped() const {
-        return std::find(platform.calls.begin(), platform.calls.end(), "untick") != platform.calls.end();
-    }
+    bool Stopped() const { return AnyStop(platform.calls); }
 
     FakeClock clock;
     ShoutRun run{&clock};
     ShoutState state;
     ScanWindow target;
-    RunPlatform platform{run};
+    RunPlatform platform;
+    int option = 1;  // the option button selected
 };
 
 // ---- every value 0 --------------------------------------------------------------------------
@@ -173,18 +99,14 @@ TEST_F(ShoutRunTest, WithEverySettingAtZeroARunMakesExactlyThePlainTicksCalls) {
             FakeClock c;
             ShoutRun r{&c};
             r.Start(RunSettings{});
-            RunPlatform p{r};
-            p.option = s.option;
+            ShoutRun never;  // a run never started: the plain tick
+            RunPlatform p;
             p.activationWorks = s.activationWorks;
             p.typed = s.typed;
             if (!s.targetThere) p.existingTitles.clear();
             p.randomValues = {0.0f, 0.0f, 0.5f, 0.9f, 0.1f, 0.0f, 0.7f, 0.3f};
             for (int i = 0; i < 8; ++i) {
-                if (withRun) {
-                    Timer1_Timer(fresh, target, r, p);
-                } else {
-                    Timer1_Timer(fresh, target, p);
-                }
+                p.Record(Timer1_Timer(fresh, target, ModeOfOption(s.option), withRun ? r : never, p.Ports()));
             }
             return std::make_pair(p.calls, fresh.SendPosition);
         };
@@ -204,8 +126,7 @@ TEST_F(ShoutRunTest, EveryLineThatWentOutCountsTheEmptyOneTooButNotTheSequential
     EXPECT_FALSE(Stopped());
     platform.calls.clear();
     Tick();
-    EXPECT_EQ(platform.calls, (Calls{"find Chat", "activate Chat", "send a", "send {Enter}", "sent 1", "untick",
-                                     "disable", "report lines 4"}));
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "activate Chat", "send a", "send {Enter}", "sent 1", "stop: lines 4"}));
     EXPECT_EQ(run.LinesSent(), 4u);
     EXPECT_FALSE(run.Running());
 }
@@ -225,7 +146,7 @@ TEST_F(ShoutRunTest, ALineThatDidNotGoOutIsNotCounted) {
             state = fresh;
             Load({u"a", u"b"});
             Start(RunSettings{.StopAfterLines = 1});
-            platform.option = option;
+            option = option;
             platform.activationWorks = c.activationWorks;
             platform.typed = c.typed;
             platform.calls.clear();
@@ -238,7 +159,7 @@ TEST_F(ShoutRunTest, ALineThatDidNotGoOutIsNotCounted) {
 
 TEST_F(ShoutRunTest, TheCountStartsAgainWhenTheBoxIsTickedAgain) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     Start(RunSettings{.StopAfterLines = 2});
     Tick();
     run.Stop();  // the user unticked the box
@@ -252,56 +173,72 @@ TEST_F(ShoutRunTest, TheCountStartsAgainWhenTheBoxIsTickedAgain) {
 
 TEST_F(ShoutRunTest, ALineTypedInPiecesIsCountedWhenItWentOutAndTheStopWaitsForItsEnd) {
     Load({u"long line"});
-    platform.option = 3;
+    option = 3;
     platform.typeInPieces = true;
     Start(RunSettings{.StopAfterLines = 1});
     Tick();
     EXPECT_FALSE(Stopped()) << "the stop would cut the line still being typed";
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
-    EXPECT_EQ(platform.calls.back(), "report lines 1");
+    LineTyped();
+    EXPECT_EQ(platform.calls.back(), "stop: lines 1");
+}
+
+TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTickSendsTheNextLine) {
+    Load({u"long line", u"next"});
+    platform.typeInPieces = true;
+    Start(RunSettings{.StopAfterLines = 1});
+    Tick();
+    platform.typing = false;
+    platform.Record(AfterLineTyped(state, run, false, platform.Ports()));  // the target left the front
+    EXPECT_EQ(run.LinesSent(), 0u);
+    EXPECT_FALSE(Stopped());
+    platform.typeInPieces = false;
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"long line", "next"}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+    EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
 // ---- the minutes deadline ---------------------------------------------------------------------
 
 TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     Start(RunSettings{.StopAfterMinutes = 2});
     EXPECT_EQ(run.TimeLeft(), 120'000);
     clock.now += 119'999;
-    EXPECT_FALSE(RunDeadline_Timer(state, run, platform)) << "a timer that came early is set again";
+    EXPECT_FALSE(Deadline()) << "a timer that came early is set again";
     EXPECT_EQ(run.TimeLeft(), 1);
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a"}));
     clock.now += 1;
     platform.calls.clear();
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 2"}));
+    EXPECT_TRUE(Deadline());
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 2"}));
 
     // A tick that comes first, before the window's timer, stops without typing.
     Start(RunSettings{.StopAfterMinutes = 1});
     clock.now += 60'000;
     platform.calls.clear();
     Tick();
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
-    EXPECT_FALSE(RunDeadline_Timer(state, run, platform)) << "no deadline once stopped";
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 1"}));
+    EXPECT_FALSE(Deadline()) << "no deadline once stopped";
 }
 
 TEST_F(ShoutRunTest, ALineBeingTypedAtTheDeadlineFinishesFirst) {
     Load({u"long line"});
-    platform.option = 3;
+    option = 3;
     platform.typeInPieces = true;
     Start(RunSettings{.StopAfterMinutes = 1});
     Tick();
     clock.now += 60'000;
     platform.calls.clear();
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    EXPECT_TRUE(Deadline());
     Tick();  // a tick while the line is still typed neither types nor stops
     EXPECT_TRUE(platform.calls.empty()) << platform.calls.front();
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+    LineTyped();  // it counts once its Enter is out, and then the run ends
+    EXPECT_EQ(platform.calls, (Calls{"sent 1", "stop: minutes 1"}));
 }
 
 TEST_F(ShoutRunTest, WithoutMinutesThereIsNoDeadline) {
@@ -359,26 +296,26 @@ TEST(RandomPickAvoiding, WithNothingSentYetItIsThePlainPick) {
 
 TEST_F(ShoutRunTest, NoRepeatInTheRandomModeSkipsTheTextSentLastAndOnlyThen) {
     Load({u"a", u"b", u"a"});
-    platform.option = 2;
+    option = 2;
     // 0.0 picks line 1 ("a") plainly; 0.99 picks line 3 ("a") plainly.
     platform.randomValues = {0.0f, 0.0f, 0.99f};
     Start(RunSettings{.NoRepeat = true});
     TickRound();
     TickRound();
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a", "b", "a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a", "b", "a"}));
     // Without the setting the same draws repeat "a".
     platform.calls.clear();
     platform.randomValues = {0.0f, 0.0f};
     Start(RunSettings{});
     Tick();
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a", "a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a", "a"}));
 }
 
 TEST_F(ShoutRunTest, NoRepeatRemembersTheTextThatWentOutNotOneThatFailed) {
     Load({u"a", u"b"});
-    platform.option = 2;
+    option = 2;
     Start(RunSettings{.NoRepeat = true});
     platform.randomValues = {0.0f};
     Tick();  // "a" goes out
@@ -389,7 +326,7 @@ TEST_F(ShoutRunTest, NoRepeatRemembersTheTextThatWentOutNotOneThatFailed) {
     platform.calls.clear();
     platform.randomValues = {0.0f};
     Tick();
-    EXPECT_EQ(platform.Typed_(), (Calls{"b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"b"}));
 }
 
 // ---- every window with the title ----------------------------------------------------------------
@@ -416,7 +353,7 @@ TEST_F(ShoutRunTest, EachTickTypesItsLineIntoEveryWindowOneStepAtATime) {
     RunScheduledSteps();
     platform.windows = {13, 14, 11, 12};  // z-order changes as each comes to the front; 14 is new
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#13:a", "#11:b", "#12:b", "#13:b", "#14:b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#12:a", "#13:a", "#11:b", "#12:b", "#13:b", "#14:b"}));
     EXPECT_EQ(run.LinesSent(), 2u) << "a line counts once, however many windows got it";
     EXPECT_EQ(state.SendPosition, 2) << "the line advances once per tick";
 }
@@ -429,7 +366,7 @@ TEST_F(ShoutRunTest, AWindowThatWillNotComeToTheFrontIsSkippedOnThatTick) {
     TickRound();
     platform.staysBehind = {};
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#13:a", "#11:b", "#12:b", "#13:b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#13:a", "#11:b", "#12:b", "#13:b"}));
 }
 
 TEST_F(ShoutRunTest, AWindowRunningAsAdministratorStopsTheRoundBeforeItIsActivated) {
@@ -438,8 +375,8 @@ TEST_F(ShoutRunTest, AWindowRunningAsAdministratorStopsTheRoundBeforeItIsActivat
     platform.elevated = {12};
     Start(RunSettings{.AllWindows = true});
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
-    const Calls stop = {"untick", "disable", "report elevated"};
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
+    const Calls stop = {"stop: elevated"};
     EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) != platform.calls.end());
     EXPECT_EQ(std::find(platform.calls.begin(), platform.calls.end(), "activate #12 Chat"), platform.calls.end());
     EXPECT_FALSE(run.Running());
@@ -456,14 +393,14 @@ TEST_F(ShoutRunTest, ASequentialLineThatReachedNoWindowIsTriedAgain) {
     EXPECT_EQ(run.LinesSent(), 0u);
     platform.staysBehind = {11};
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#12:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#12:a"}));
     EXPECT_EQ(state.SendPosition, 1);
     EXPECT_EQ(run.LinesSent(), 1u);
 }
 
 TEST_F(ShoutRunTest, TheAutomaticStopComesOnlyWhenNoWindowWithTheTitleIsLeft) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     TickRound();
@@ -474,19 +411,19 @@ TEST_F(ShoutRunTest, TheAutomaticStopComesOnlyWhenNoWindowWithTheTitleIsLeft) {
     platform.existingTitles.clear();
     platform.calls.clear();
     TickRound();
-    EXPECT_EQ(platform.calls, (Calls{"find Chat", "untick", "disable", "report stop"}));
-    EXPECT_EQ(platform.Typed_(), Calls{});
+    EXPECT_EQ(platform.calls, (Calls{"find Chat", "stop: target gone"}));
+    EXPECT_EQ(platform.Lines(), Calls{});
 }
 
 TEST_F(ShoutRunTest, AStopBetweenTwoWindowsTypesIntoNoFurtherWindow) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     Tick();
     run.Stop();  // F10 or a click, handled before the scheduled step
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
 }
 
 TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRoundGoing) {
@@ -498,7 +435,7 @@ TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRound
     Tick();
     EXPECT_EQ(platform.calls, (Calls{"schedule"}));
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#12:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#12:a"}));
     EXPECT_EQ(state.SendPosition, 1);
 
     // While the line is still typed the tick does not even do that.
@@ -511,19 +448,19 @@ TEST_F(ShoutRunTest, ATickWhileTheRoundStillGoesTypesNothingAndOnlyKeepsTheRound
 
 TEST_F(ShoutRunTest, TheNextWindowWaitsUntilALineTypedInPiecesHasEnded) {
     Load({u"long"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     platform.typeInPieces = true;
     Start(RunSettings{.AllWindows = true});
     Tick();
     EXPECT_EQ(platform.scheduled, 0);
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:long"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:long"}));
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
+    LineTyped();
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:long", "#12:long"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:long", "#12:long"}));
     platform.typing = false;
-    AfterLineTyped(state, run, platform);
+    LineTyped();
     RunScheduledSteps();
     EXPECT_EQ(run.Round(), nullptr);
 }
@@ -534,21 +471,21 @@ TEST_F(ShoutRunTest, TheLastCountedLineReachesEveryWindowBeforeTheStop) {
     Start(RunSettings{.StopAfterLines = 2, .AllWindows = true});
     TickRound();
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a", "#11:b", "#12:b"}));
-    EXPECT_EQ(platform.calls.back(), "report lines 2");
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#12:a", "#11:b", "#12:b"}));
+    EXPECT_EQ(platform.calls.back(), "stop: lines 2");
 }
 
 TEST_F(ShoutRunTest, AtTheDeadlineTheWindowsStillWaitingGetNothing) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12, 13};
     Start(RunSettings{.StopAfterMinutes = 1, .AllWindows = true});
     Tick();
     clock.now += 60'000;
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform));
+    EXPECT_TRUE(Deadline());
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
-    EXPECT_EQ(platform.calls.back(), "report minutes 1");
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.calls.back(), "stop: minutes 1");
 }
 
 // ---- a line that waits for the keyboard ------------------------------------------------------
@@ -558,23 +495,25 @@ TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
     Start(RunSettings{});
     platform.keyboardWaitMs = 2'000;
     TickRound();
-    EXPECT_TRUE(platform.Typed_().empty());
+    EXPECT_TRUE(platform.Lines().empty());
     EXPECT_EQ(state.SendPosition, 1) << "the sequential mode keeps the place of the waiting line";
     ASSERT_NE(run.Round(), nullptr);
+    EXPECT_TRUE(run.HoldingLine());
 
     TickRound();  // a tick while the line waits adds nothing
     TickRound();
-    EXPECT_TRUE(platform.Typed_().empty());
+    EXPECT_TRUE(platform.Lines().empty());
     EXPECT_EQ(state.SendPosition, 1);
 
     platform.keyboardWaitMs = 0;  // the sending says the line may go
-    RoundStep(state, run, platform);
+    Step();
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a"}));
+    EXPECT_FALSE(run.HoldingLine());
     EXPECT_EQ(run.LinesSent(), 1u);
     EXPECT_EQ(run.Round(), nullptr);
     TickRound();
-    EXPECT_EQ(platform.Typed_(), (Calls{"a", "b"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"a", "b"}));
 }
 
 TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedAsSent) {
@@ -584,26 +523,27 @@ TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedA
     TickRound();
     clock.now += 60'000;
     platform.calls.clear();
-    EXPECT_TRUE(RunDeadline_Timer(state, run, platform)) << "on time, not after the wait";
-    EXPECT_EQ(platform.calls, (Calls{"untick", "disable", "report minutes 1"}));
+    EXPECT_TRUE(Deadline()) << "on time, not after the wait";
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 1"}));
     EXPECT_EQ(state.SendPosition, 0) << "the line that never went is the next one again";
     EXPECT_EQ(run.LinesSent(), 0u);
 }
 
 TEST_F(ShoutRunTest, AWindowOfARoundWaitsAndTheRoundGoesOnFromIt) {
     Load({u"a"});
-    platform.option = 3;
+    option = 3;
     platform.windows = {11, 12};
     Start(RunSettings{.AllWindows = true});
     Tick();  // the first window gets the line at once
     platform.keyboardWaitMs = 1'000;
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a"}));
     ASSERT_NE(run.Round(), nullptr);
+    EXPECT_TRUE(run.HoldingLine()) << "a window of a round waits too";
     platform.keyboardWaitMs = 0;
-    RoundStep(state, run, platform);
+    Step();
     RunScheduledSteps();
-    EXPECT_EQ(platform.Typed_(), (Calls{"#11:a", "#12:a"}));
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:a", "#12:a"}));
     EXPECT_EQ(run.Round(), nullptr);
     EXPECT_EQ(run.LinesSent(), 1u);
 }

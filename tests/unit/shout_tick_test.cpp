@@ -6,75 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
 
 namespace ulmora {
 namespace {
-
-std::string Utf8(const Text& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += "<" + std::to_string(static_cast<int>(c)) + ">";
-        }
-    }
-    return out;
-}
-
-// Records every platform call of a tick, in order; each operation can be told to fail.
-class RecordingPlatform : public TickPlatform, public ForegroundInput {
-public:
-    ForegroundDelivery sender{*this};
-    LineDelivery& Sender() override { return sender; }
-    std::set<Text> existingTitles;
-    std::set<Text> elevatedTitles;  // run as administrator
-    int selectedOption = 1;
-    bool activationWorks = true;
-    Typed typed = Typed::Whole;  // what every SendKeys call reports
-    std::deque<float> randomValues;
-    std::vector<std::string> calls;
-    std::vector<int> linesSent;
-
-    bool FindTopLevelWindow(const Text& title) override {
-        calls.push_back("find " + Utf8(title));
-        return existingTitles.count(title) > 0;
-    }
-    void UntickCheck1() override { calls.push_back("untick"); }
-    void DisableTimer1() override { calls.push_back("disable"); }
-    void ReportAutomaticStop() override { calls.push_back("report stop"); }
-    bool OptionSelected(int option) override { return option == selectedOption; }
-    bool AppActivate(const Text& title) override {
-        calls.push_back("activate " + Utf8(title));
-        return activationWorks;
-    }
-    Typed SendKeys(const Text& keys) override {
-        calls.push_back("send " + Utf8(keys));
-        return typed;
-    }
-    void LineSent(int line) override { linesSent.push_back(line); }
-    bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
-        return !window && elevatedTitles.count(title) > 0;
-    }
-    void ReportElevatedTarget() override { calls.push_back("report elevated"); }
-    void Randomize() override { calls.push_back("randomize"); }
-    float Rnd() override {
-        calls.push_back("rnd");
-        float r = randomValues.front();
-        randomValues.pop_front();
-        return r;
-    }
-
-    // Only the lines typed, with the Enter that followed each.
-    std::vector<std::string> Sends() const {
-        std::vector<std::string> out;
-        for (const auto& call : calls)
-            if (call.rfind("send ", 0) == 0) out.push_back(call.substr(5));
-        return out;
-    }
-};
 
 class ShoutTick : public ::testing::Test {
 protected:
@@ -86,11 +22,21 @@ protected:
         for (const char16_t* line : lines) state.AppendLine(line);
         state.ContentLoaded = true;
     }
-    void Tick() { Timer1_Timer(state, target, platform); }
+    // A tick of a run never started: the plain tick.
+    void Tick() {
+        ShoutRun plain;
+        const TickOutcome outcome =
+            Timer1_Timer(state, target, ModeOfOption(option), plain, platform.Ports());
+        if (outcome.sent) linesSent.push_back(outcome.sent->line);
+        for (const std::string& word : Words(outcome))
+            if (word.rfind("sent ", 0) != 0) platform.calls.push_back(word);
+    }
 
     ShoutState state;
     ScanWindow target;
-    RecordingPlatform platform;
+    FakeForeground platform;
+    int option = 1;  // the option button selected
+    std::vector<int> linesSent;  // what each tick said went out
 };
 
 TEST_F(ShoutTick, SequentialActivatesThenSendsTheLineAndEnterSeparately) {
@@ -106,11 +52,11 @@ TEST_F(ShoutTick, ATargetRunningAsAdministrator_ShouldGetNothingAndStopTheSendin
     Tick();
     platform.elevatedTitles = {u"Chat"};
     for (int option : {1, 2, 3}) {
-        platform.selectedOption = option;
+        option = option;
         platform.calls.clear();
         platform.randomValues = {0.5f};
         Tick();
-        const std::vector<std::string> stop = {"untick", "disable", "report elevated"};
+        const std::vector<std::string> stop = {"stop: elevated"};
         EXPECT_TRUE(std::search(platform.calls.begin(), platform.calls.end(), stop.begin(), stop.end()) !=
                     platform.calls.end())
             << option;
@@ -145,13 +91,13 @@ TEST_F(ShoutTick, SequentialContinuesAfterTicksInOtherModes) {
     Load({u"1", u"2", u"3"});
     Tick();
     Tick();
-    platform.selectedOption = 2;
+    option = 2;
     platform.randomValues = {0.0f, 0.5f};
     Tick();
     Tick();
-    platform.selectedOption = 3;
+    option = 3;
     Tick();
-    platform.selectedOption = 1;
+    option = 1;
     platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"3", "{Enter}"}));
@@ -173,7 +119,7 @@ TEST_F(ShoutTick, SequentialAtTheLargestCountGoesRoundWithoutOverflow) {
 
 TEST_F(ShoutTick, RandomReseedsOnEveryTickBeforeItDraws) {
     Load({u"a", u"b", u"c", u"d"});
-    platform.selectedOption = 2;
+    option = 2;
     platform.randomValues = {0.5f};
     Tick();
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "randomize", "rnd", "activate Chat",
@@ -205,52 +151,57 @@ TEST(RandomPick, UsesTheExactProductOfTheSinglePrecisionFactors) {
 
 TEST_F(ShoutTick, SingleLineAlwaysSendsTheFirstLine) {
     Load({u"first", u"second"});
-    platform.selectedOption = 3;
+    option = 3;
     Tick();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"first", "{Enter}", "first", "{Enter}"}));
     EXPECT_EQ(state.SendPosition, 0);
 }
 
-TEST_F(ShoutTick, MissingTargetStopsWithTheNestedUntickFirst) {
-    Load({u"a"});
-    state.SendPosition = 1;
-    platform.existingTitles.clear();
-    Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"find Chat", "untick", "disable", "report stop"}));
-    EXPECT_EQ(state.SendPosition, 1);
-}
-
-TEST_F(ShoutTick, NoTargetPickedYetStopsWithoutLookingUpAnyWindow) {
-    Load({u"a"});
-    target.TargetTitle.reset();
-    Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable", "report stop"}));
-}
-
-TEST_F(ShoutTick, EmptyPickedTitleStopsEvenWhenSomeWindowHasNoTitle) {
-    Load({u"a"});
-    target.TargetTitle = u"";
-    platform.existingTitles.insert(u"");
-    Tick();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"untick", "disable", "report stop"}));
+TEST_F(ShoutTick, AMissingTargetStopsTheSendingAndTypesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<Text> title;
+        std::set<Text> existing;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        // Looked up once, then the stop; the sequential mode keeps its place.
+        {"the window is gone", Text(u"Chat"), {}, {"find Chat", "stop: target gone"}},
+        // No lookup at all: a lookup without a name would match any window.
+        {"no target picked yet", std::nullopt, {u"Chat"}, {"stop: target gone"}},
+        // An empty title names no window, even when some window has none.
+        {"the picked title is empty", Text(u""), {u""}, {"stop: target gone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ShoutState{};
+        Load({u"a"});
+        state.SendPosition = 1;
+        target.TargetTitle = c.title;
+        platform.existingTitles = c.existing;
+        platform.calls.clear();
+        Tick();
+        EXPECT_EQ(platform.calls, c.calls);
+        EXPECT_EQ(state.SendPosition, 1);
+    }
 }
 
 TEST_F(ShoutTick, FailedActivationTypesNothingKeepsSendingAndRetriesTheLine) {
     Load({u"a", u"b"});
     Tick();
     for (int mode : {1, 2, 3}) {
-        platform.selectedOption = mode;
+        option = mode;
         platform.activationWorks = false;
         platform.randomValues = {0.0f};
         platform.calls.clear();
         Tick();
         EXPECT_TRUE(platform.Sends().empty()) << "mode " << mode;
-        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
+        EXPECT_FALSE(AnyStop(platform.calls)) << "mode " << mode;
     }
     EXPECT_EQ(state.SendPosition, 1);
     platform.activationWorks = true;
-    platform.selectedOption = 1;
+    option = 1;
     platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"b", "{Enter}"}));
@@ -271,16 +222,16 @@ TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
     Load({u"a", u"b"});
     platform.typed = Typed::Nothing;  // the clipboard was held by another program
     for (int mode : {1, 2, 3}) {
-        platform.selectedOption = mode;
+        option = mode;
         platform.randomValues = {0.0f};
         platform.calls.clear();
         Tick();
         EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a"})) << "mode " << mode;  // no Enter
-        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "untick"), 0) << "mode " << mode;
+        EXPECT_FALSE(AnyStop(platform.calls)) << "mode " << mode;
     }
     EXPECT_EQ(state.SendPosition, 0);  // sequential mode tries the same line again
     platform.typed = Typed::Whole;
-    platform.selectedOption = 1;
+    option = 1;
     platform.calls.clear();
     Tick();
     EXPECT_EQ(platform.Sends(), (std::vector<std::string>{"a", "{Enter}"}));
@@ -289,7 +240,7 @@ TEST_F(ShoutTick, LineThatCouldNotStartCountsAsAFailedActivation) {
 TEST_F(ShoutTick, RandomAndSingleLineWithNothingLoadedTouchNoWindow) {
     Load({});
     for (int mode : {2, 3}) {
-        platform.selectedOption = mode;
+        option = mode;
         platform.randomValues = {0.5f};
         platform.calls.clear();
         Tick();
@@ -321,13 +272,13 @@ TEST_F(ShoutTick, ReportsTheLineThatWentOutInEveryModeAndNoneWhenNothingDid) {
         ShoutState fresh;
         state = fresh;
         Load({u"a", u"b", u"c"});
-        platform.linesSent.clear();
-        platform.selectedOption = c.mode;
+        linesSent.clear();
+        option = c.mode;
         platform.activationWorks = c.activationWorks;
         platform.typed = c.typed;
         platform.randomValues = {0.0f, 0.4f, 0.7f, 0.99f};
         for (int i = 0; i < 4; ++i) Tick();
-        EXPECT_EQ(platform.linesSent, c.linesSent);
+        EXPECT_EQ(linesSent, c.linesSent);
     }
 }
 

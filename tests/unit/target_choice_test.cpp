@@ -7,6 +7,8 @@
 #include "delivery/foreground_delivery.h"
 #include "targeting/target_choice.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/tick_fakes.h"
+#include "tests/unit/window_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -78,58 +80,18 @@ TEST(ChooseWindow, ThePickedWindowWhileItQualifiesElseTheTopmostThatDoes) {
 }
 
 // The tick and the foreground delivery over a desktop the test changes between ticks.
-class DesktopPlatform : public TickPlatform, public ForegroundInput {
+class DesktopPlatform : public ForegroundInput {
 public:
-    ForegroundDelivery sender{*this};
-    std::vector<WindowSeen> desktop;  // topmost first
+    testing::FakeDesktop windows;
+    ForegroundDelivery sender{*this, windows, windows};
     std::vector<std::string> typed;   // "window:keys"
     bool stopped = false;
-    WindowId front = 0;
 
-    LineDelivery& Sender() override { return sender; }
-    void UntickCheck1() override { stopped = true; }
-    void DisableTimer1() override {}
-    bool OptionSelected(int option) override { return option == 1; }
-    void LineSent(int) override {}
-    void Randomize() override {}
-    float Rnd() override { return 0; }
-
-    bool FindTopLevelWindow(const Text& title) override {
-        return std::any_of(desktop.begin(), desktop.end(), [&](const WindowSeen& w) { return w.title == title; });
-    }
-    std::vector<WindowId> VisibleWindowsTitled(const Text& title) override {
-        std::vector<WindowId> found;
-        for (const WindowSeen& w : desktop)
-            if (w.visible && w.title == title) found.push_back(w.id);
-        return found;
-    }
-    std::vector<WindowSeen> VisibleTopLevelWindows() override {
-        std::vector<WindowSeen> visible;
-        for (const WindowSeen& w : desktop)
-            if (w.visible) visible.push_back(w);
-        return visible;
-    }
-    bool AppActivate(const Text& title) override {
-        const std::vector<WindowId> found = VisibleWindowsTitled(title);
-        front = found.empty() ? 0 : found.front();
-        return front != 0;
-    }
-    bool AppActivateWindow(WindowId window, const LineTarget& target) override {
-        const auto w = std::find_if(desktop.begin(), desktop.end(), [&](const WindowSeen& s) { return s.id == window; });
-        front = w != desktop.end() && WindowQualifies(*w, target) ? window : 0;
-        return front != 0;
-    }
+    FakeRandom random;
+    TickPorts Ports() { return {sender, random}; }
     Typed SendKeys(const Text& keys) override {
-        if (keys != u"{Enter}") typed.push_back(std::to_string(front) + ":" + std::string(keys.begin(), keys.end()));
+        if (keys != u"{Enter}") typed.push_back(std::to_string(windows.front) + ":" + std::string(keys.begin(), keys.end()));
         return Typed::Whole;
-    }
-
-    void Retitle(WindowId id, const Text& title) {
-        for (WindowSeen& w : desktop)
-            if (w.id == id) w.title = title;
-    }
-    void Close(WindowId id) {
-        std::erase_if(desktop, [id](const WindowSeen& w) { return w.id == id; });
     }
 };
 
@@ -138,14 +100,17 @@ protected:
     TargetChoiceTick() {
         for (const char16_t* line : {u"a", u"b", u"c", u"d"}) state.AppendLine(line);
         state.ContentLoaded = true;
-        platform.desktop = {Seen(1, u"Game"), Seen(2, u"Game"), Seen(7, u"Notes")};
+        platform.windows.desktop = {Seen(1, u"Game"), Seen(2, u"Game"), Seen(7, u"Notes")};
         target.TargetTitle = u"Game";
         target.PickedWindow = 2;  // the lower of the two
     }
-    void Tick() { Timer1_Timer(state, target, run, platform); }
+    void Tick() { Note(Timer1_Timer(state, target, ShoutMode::Sequential, run, platform.Ports())); }
+    void Note(const TickOutcome& outcome) {
+        if (outcome.stopped) platform.stopped = true;
+    }
     void TickRound() {
         Tick();
-        while (run.Round()) RoundStep(state, run, platform);
+        while (run.Round()) Note(RoundStep(state, run, platform.Ports()));
     }
 
     ShoutState state;
@@ -158,44 +123,44 @@ TEST_F(TargetChoiceTick, TheLinesGoToThePickedLookAlikeUntilItCloses) {
     run.Start({});
     Tick();
     Tick();
-    platform.Close(2);
+    platform.windows.Close(2);
     Tick();
     EXPECT_EQ(platform.typed, (std::vector<std::string>{"2:a", "2:b", "1:c"}));
     EXPECT_FALSE(platform.stopped);
 }
 
 TEST_F(TargetChoiceTick, ATitleThatChanges_GoesOnOnlyWhileItContainsTheText) {
-    platform.desktop = {Seen(3, u"群聊 - Chat"), Seen(4, u"Ulmora - 群聊", true, true)};
+    platform.windows.desktop = {Seen(3, u"群聊 - Chat"), Seen(4, u"Ulmora - 群聊", true, true)};
     target.TargetTitle = u"群聊";
     target.PickedWindow = 3;
 
     run.Start({.TitleContains = true});
     Tick();
-    platform.Retitle(3, u"(1) 群聊 - CHAT");
+    platform.windows.Retitle(3, u"(1) 群聊 - CHAT");
     Tick();
     EXPECT_EQ(platform.typed, (std::vector<std::string>{"3:a", "3:b"}));
     EXPECT_FALSE(platform.stopped);
 
-    platform.Retitle(3, u"Chat");  // no longer contains the text; Ulmora's own window never stands in
+    platform.windows.Retitle(3, u"Chat");  // no longer contains the text; Ulmora's own window never stands in
     Tick();
     EXPECT_TRUE(platform.stopped);
     EXPECT_EQ(platform.typed.size(), 2u);
 }
 
 TEST_F(TargetChoiceTick, WithoutTitleContains_AChangedTitleStopsTheRun) {
-    platform.desktop = {Seen(3, u"群聊 - Chat")};
+    platform.windows.desktop = {Seen(3, u"群聊 - Chat")};
     target.TargetTitle = u"群聊 - Chat";
     target.PickedWindow = 3;
     run.Start({});
     Tick();
-    platform.Retitle(3, u"(1) 群聊 - Chat");
+    platform.windows.Retitle(3, u"(1) 群聊 - Chat");
     Tick();
     EXPECT_EQ(platform.typed, std::vector<std::string>{"3:a"});
     EXPECT_TRUE(platform.stopped);
 }
 
 TEST_F(TargetChoiceTick, AllWindows_EachRoundStartsAtThePickedWindow) {
-    platform.desktop = {Seen(1, u"Game"), Seen(2, u"Game"), Seen(3, u"Game")};
+    platform.windows.desktop = {Seen(1, u"Game"), Seen(2, u"Game"), Seen(3, u"Game")};
     run.Start({.AllWindows = true});
     TickRound();
     target.PickedWindow = 3;  // picked anew while the run goes on

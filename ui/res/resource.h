@@ -14,18 +14,11 @@
 // The 48 x 48 magnifier the user drags onto the target window.
 #define IDB_MAGNIFIER 101
 
-// The 运行设置 dialog. Its fields are numbered in the order of the run settings in
-// engine/user_settings.cpp (four edits, three check boxes): the code finds field i at
-// IDC_RUN_SETTING_FIRST + i.
+// The 运行设置 dialog. Its fields are numbered in the order of RunSettingsDialogList (four
+// edits, three check boxes): the code finds field i at IDC_RUN_SETTING_FIRST + i.
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
-// The 目标窗口 dialog: the title, the list of windows, the contains box.
-#define IDD_TARGET 300
-#define IDC_TARGET_TITLE 301
-#define IDC_TARGET_LIST 302
-#define IDC_TARGET_CONTAINS 303
-
 #endif
 #define IDC_RUN_SETTING_FIRST 201
 #define IDC_STOP_AFTER_LINES 201

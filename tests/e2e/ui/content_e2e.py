@@ -10,7 +10,7 @@ import time
 
 from ulmora_driver import (run_cases, BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            load_through_dialog, message_box, pick, press_first_button, probe, start,
-                           stop_sending, wait_for, wait_gone, wine, winpath, write_bytes, write_gbk, xdo)
+                           stop_sending, wait_dialog, wait_for, wait_gone, wine, winpath, write_bytes, write_gbk, xdo)
 
 DROP_SOURCE = os.path.join(BUILD, "tests", "e2e", "e2e_drop_source.exe")
 APP_TITLE = "Ulmora"
@@ -134,6 +134,31 @@ def test_utf8_through_dialog():
     try:
         path = write_bytes("notepad-utf8.txt", "\r\n".join(CHINESE).encode("utf-8") + b"\r\n")
         load_through_dialog(app, path)
+        got = wait_for("the lines in List1", lambda: app.items() or None)
+        check(got == CHINESE, f"List1 holds {got}")
+        check(not [d for d in dialogs() if d["title"] == APP_TITLE], "a message came up")
+    finally:
+        app.close()
+
+
+@case("a file in a folder named in Korean and with an emoji loads through the dialog, its path pasted into the name box")
+def test_path_outside_code_page():
+    folder = os.path.join(WORK, "한국어 🎮 开黑")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "내용 🎮.txt")
+    with open(path, "wb") as f:
+        f.write("\r\n".join(CHINESE).encode("utf-8") + b"\r\n")
+    app = Ulmora()
+    try:
+        app.click("Button", "加载内容")
+        dialog = wait_dialog(lambda d: d["title"] == "文本文件" and d["front"] and (d["focus"] or {}).get("class", "").lower() == "edit",
+                             "the open-file dialog, in front with the focus in its name box")
+        wine(PROBE, "setclip", winpath(path))
+        xdo("key", "ctrl+a", "ctrl+v")
+        wait_for("the path in the name box", lambda: any(
+            d["hwnd"] == dialog["hwnd"] and (d["focus"] or {}).get("text") == winpath(path) for d in dialogs()))
+        xdo("key", "Return")
+        wait_gone(dialog, "the open-file dialog to close")
         got = wait_for("the lines in List1", lambda: app.items() or None)
         check(got == CHINESE, f"List1 holds {got}")
         check(not [d for d in dialogs() if d["title"] == APP_TITLE], "a message came up")
@@ -305,7 +330,7 @@ def test_menu_during_ticks():
 
 
 def main():
-    cases = [test_utf8_through_dialog, test_drop, test_context_menu, test_selection_follows, test_menu_during_ticks]
+    cases = [test_utf8_through_dialog, test_path_outside_code_page, test_drop, test_context_menu, test_selection_follows, test_menu_during_ticks]
     return run_cases(cases)
 
 

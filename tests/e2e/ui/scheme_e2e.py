@@ -242,6 +242,45 @@ def test_save_and_reopen():
         forget_settings()
 
 
+@case("a title outside the code page (an emoji) is saved exactly in the 方案, and a new Ulmora that opens it finds that window")
+def test_title_outside_code_page():
+    forget_settings()
+    target = Target("🎮开黑群 - 微信")
+    lines = ["甲 行", "乙 行"]
+    path = os.path.join(WORK, "emoji scheme.ulmora")
+    if os.path.exists(path):
+        os.remove(path)
+    app = Ulmora()
+    try:
+        load_through_dialog(app, write_gbk("emoji content.txt", lines))
+        press_first_button(pick(app, target))
+        app.set_interval("0.5")
+        front(app)
+        xdo("key", "ctrl+shift+s")
+        dialog = save_dialog()
+        type_path(dialog, winpath(path))
+        wait_gone(dialog, "the save dialog to close")
+        wait_for("the saved file", lambda: os.path.exists(path))
+        saved = read_bytes(path).decode("utf-8-sig")
+        check("\r\nTarget=🎮开黑群 - 微信\r\n" in saved, f"the file holds {saved!r}")
+    finally:
+        app.close()
+
+    app = Ulmora(winpath(path))
+    try:
+        wait_for("the saved lines", lambda: app.items() == lines or None)
+        app.interval = 0.5
+        start_sending(app)
+        wait_for("two lines at the target", lambda: len(target.lines()) >= 2 or None, timeout=15)
+        check(app.checked("自动喊话") == 1, "the sending stopped: the title was not found")
+        got = stop_sending(app, target)
+        check(got and got[0] == lines[0], f"the target received {got}")
+    finally:
+        app.close()
+        target.close()
+        forget_settings()
+
+
 @case("a bad file and an open while sending (Ctrl+O or a drop) change nothing")
 def test_refusals():
     forget_settings()
@@ -366,7 +405,7 @@ def test_restart_scheme_removed():
 
 def main():
     forget_settings()
-    cases = [test_command_line_scheme, test_start_switch, test_save_and_reopen, test_refusals,
+    cases = [test_command_line_scheme, test_start_switch, test_save_and_reopen, test_title_outside_code_page, test_refusals,
              test_content_on_command_line, test_drop_scheme, test_restart_scheme_removed]
     try:
         return run_cases(cases)

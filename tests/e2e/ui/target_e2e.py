@@ -1,14 +1,17 @@
 """The target under Wine, through the real window: among two windows with one title the picked one
-gets the lines, a title that changes while sending, and the 目标窗口 dialog opened and filled with
-real keys. Run by run_target_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+gets the lines, a title outside the code page (an emoji) is picked and found, also by 后台发送, a
+title that changes while sending, and the 目标窗口 dialog opened and filled with real keys.
+Run by run_target_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys
 
+from background_e2e import edit_centre
+from delivery_e2e import BACKGROUND, choose, forget_choice, stored_choice
 from run_e2e import RunSettings, TIP, armed, lines_of, tip_text
 from settings_dialog_e2e import set_dpi
 from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, Target, Ulmora, balloons, case,
-                           check, dialogs, load_through_dialog, message_box, pick, press_first_button, probe,
+                           check, dialogs, drag_magnifier_to, load_through_dialog, message_box, pick, press_first_button, probe,
                            stop_sending, wait_dialog, wait_for, wait_gone, wait_quiet, wine, write_gbk, xdo)
 from ulmora_driver import PROBE
 
@@ -63,6 +66,51 @@ def test_picked_look_alike():
         app.close()
         upper.close()
         picked.close()
+
+
+@case("a title outside the code page (an emoji) is picked exactly, shown so in the confirmation, and found by every tick")
+def test_title_outside_code_page():
+    RunSettings.forget()
+    game = Target("🎮开黑群 - 微信", x=660, y=80)
+    app = Ulmora()
+    try:
+        load_through_dialog(app, write_gbk("emoji.txt", LINES))
+        box = pick(app, game)  # the confirmation names it exactly
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "target-emoji-confirmation.png")])
+        press_first_button(box)
+        app.set_interval("0.5")
+        app.click("Button", "自动喊话")
+        wait_for("two lines", lambda: len(game.lines()) >= 2, timeout=20, step=0.05)
+        check(app.checked("自动喊话") == 1, "the sending stopped: the title was not found")
+        got = stop_sending(app, game)
+        check(got[:2] == LINES[:2], f"the target received {got}")
+    finally:
+        app.close()
+        game.close()
+
+
+@case("后台发送 with a title outside the code page: the confirmation names the window exactly and its box gets the lines")
+def test_background_outside_code_page():
+    RunSettings.forget()
+    game = Target("🎮开黑群 - 微信", x=660, y=80)
+    app = Ulmora()
+    try:
+        choose(app, BACKGROUND)
+        wait_for("the choice stored", lambda: stored_choice() == "Background", timeout=5)
+        load_through_dialog(app, write_gbk("emoji-background.txt", LINES))
+        drag_magnifier_to(app, *edit_centre(game))
+        # The confirmation names the window that holds the box, where the lines are posted.
+        press_first_button(message_box("获取成功,目标窗口是:" + game.title, "Ulmora"))
+        app.set_interval("0.5")
+        app.click("Button", "自动喊话")
+        wait_for("two lines", lambda: len(game.lines()) >= 2, timeout=20, step=0.05)
+        check(app.checked("自动喊话") == 1, "the sending stopped: the window was not found")
+        got = stop_sending(app, game)
+        check(got[:2] == LINES[:2], f"the box received {got}")
+    finally:
+        app.close()
+        game.close()
+        forget_choice()
 
 
 @case("TitleContains=1: the lines go on while the title changes and contains the text; a title without it stops the run")
@@ -238,7 +286,8 @@ def test_dpi():
 
 
 def main():
-    cases = [test_picked_look_alike, test_title_that_changes, test_title_change_stops, test_title_contains_stored_late,
+    cases = [test_picked_look_alike, test_title_outside_code_page, test_background_outside_code_page,
+             test_title_that_changes, test_title_change_stops, test_title_contains_stored_late,
              test_dialog_with_keys, test_dpi]
     return run_cases(cases)
 

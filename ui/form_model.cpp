@@ -1,0 +1,52 @@
+#include "ui/form_model.h"
+
+#include "app/scheme_actions.h"
+
+namespace ulmora {
+
+void FormModel::Tell(FormChange what) {
+    for (const auto& view : views_) view(what);
+}
+
+RunState FormModel::RunNow() const {
+    if (!run_.Running()) return RunState::Stopped;
+    return run_.HoldingLine() ? RunState::HoldingLine : RunState::Sending;
+}
+
+void FormModel::SetCheck1Value(int value) {
+    check1_ = value != 0;
+    Tell(FormChange::Check1);
+}
+
+void FormModel::ClickCheck1(bool ticked) {
+    SetCheck1Value(ticked ? 1 : 0);
+    Check1_Click(state_, *this);
+}
+
+void FormModel::ClickOption(ShoutMode mode) {
+    mode_ = mode;
+    Tell(FormChange::Mode);
+    if (mode == ShoutMode::Single) Option3_Click(*this);
+}
+
+Scheme FormModel::CurrentScheme() const {
+    Scheme scheme = SchemeOfState(state_, target_);
+    scheme.interval = interval_;
+    scheme.mode = mode_;
+    scheme.settings = setup_.Settings();
+    return scheme;
+}
+
+void FormModel::TakeScheme(const Scheme& scheme) {
+    TakeSchemeState(scheme, state_, target_);
+    interval_ = scheme.interval;
+    mode_ = scheme.mode;
+    setup_.TakeScheme(scheme.settings);
+    Tell(FormChange::Lines);
+    Tell(FormChange::Interval);
+    Tell(FormChange::Mode);
+    Tell(FormChange::Target);
+    Tell(FormChange::Setup);
+}
+
+}  // namespace ulmora

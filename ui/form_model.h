@@ -1,0 +1,129 @@
+#pragma once
+// One Ulmora window's whole state, in one object: the lines, the target, Text1's interval, the
+// mode of the option buttons, the window's setup (delivery, run settings, TitleContains, the 方案
+// it came from), whether 自动喊话 is ticked and the run of the sending. The controls show it: they
+// hear of every change made in another way than through themselves. Every way of acting on the
+// window calls one of its commands; nothing reads a control to learn the state. The sequential
+// position is the state's and the lines sent are the run's.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app/window_setup.h"
+#include "content/scheme_file.h"
+#include "engine/shout_run.h"
+#include "engine/shout_state.h"
+#include "ui/controller.h"
+
+namespace ulmora {
+
+// Where the sending stands.
+enum class RunState : std::uint8_t {
+    Stopped,
+    Sending,
+    HoldingLine,  // a line waits for the person at the keyboard to stop typing, or for its turn
+};
+
+// What changed, for the views.
+enum class FormChange : std::uint8_t {
+    Lines,     // the list as a whole was replaced
+    Target,
+    Interval,  // not when it was typed into Text1
+    Mode,
+    Check1,
+    Setup,     // the delivery, the run settings or the 方案 file
+};
+
+// What the window does for the commands: its timer and its message boxes.
+class FormEffects {
+public:
+    virtual ~FormEffects() = default;
+    virtual void SetTimer1Enabled(bool enabled) = 0;
+    virtual void SetTimer1Interval(std::int64_t milliseconds) = 0;
+    // Modal to the window, OK only.
+    virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
+    // The box was ticked and the sending starts: the run takes the window's settings now.
+    virtual void RunStarting() = 0;
+};
+
+class FormModel final : private ControllerPlatform {
+public:
+    // The window's settings start from the stored defaults; Text1 from `interval`.
+    FormModel(SettingsStore& defaults, Text interval) : setup_(defaults), interval_(std::move(interval)) {}
+    FormModel(const FormModel&) = delete;
+    FormModel& operator=(const FormModel&) = delete;
+
+    void Attach(FormEffects& effects) { effects_ = &effects; }
+    // Each view hears of every change, in the order they were added.
+    void OnChange(std::function<void(FormChange)> view) { views_.push_back(std::move(view)); }
+
+    // The lines and the sequential position: LoadTxt_Click and the list's menu change them in place.
+    ShoutState& State() { return state_; }
+    const ShoutState& State() const { return state_; }
+    // The pick changes the target in place and then says so (Changed).
+    ScanWindow& Target() { return target_; }
+    const ScanWindow& Target() const { return target_; }
+    WindowSetup& Setup() { return setup_; }
+    const WindowSetup& Setup() const { return setup_; }
+    // The run from the tick of the box to its stop: its settings, the lines sent, its round.
+    ShoutRun& Run() { return run_; }
+    const ShoutRun& Run() const { return run_; }
+    RunState RunNow() const;
+    const Text& Interval() const { return interval_; }
+    ShoutMode Mode() const { return mode_; }
+    bool Check1Ticked() const { return check1_; }
+    // There is content and a target to start with.
+    bool ReadyToStart() const { return state_.ContentLoaded && target_.TargetTitle && !target_.TargetTitle->empty(); }
+
+    // Form_Load.
+    void Load() { Form_Load(state_); }
+    // 自动喊话 clicked, or made so as a click would (the icon's menu, the hotkey, F10, /start, a stop
+    // of the sending): the box shows it and Check1_Click starts or stops the timer.
+    void ClickCheck1(bool ticked);
+    // The box shows this without a click: a start the system gave no timer for.
+    void SetCheck1(bool ticked) { SetCheck1Value(ticked ? 1 : 0); }
+    // An option button chosen; 单句模式 tells what it does.
+    void ClickOption(ShoutMode mode);
+    // Text1 edited by the user.
+    void TypeInterval(const Text& text) { interval_ = text; }
+    // Something changed in place (the target after a pick, the setup after a dialog).
+    void Changed(FormChange what) { Tell(what); }
+
+    // The window's half of a 方案, and a 方案 opened in its place (the run settings are the window's
+    // own; nothing is stored).
+    Scheme CurrentScheme() const;
+    void TakeScheme(const Scheme& scheme);
+
+private:
+    void Tell(FormChange what);
+
+    // ControllerPlatform: Check1_Click and Option3_Click act on the model.
+    int Check1Value() override { return check1_ ? 1 : 0; }
+    void SetCheck1Value(int value) override;
+    Text Text1() override { return interval_; }
+    void SetTimer1Enabled(bool enabled) override {
+        if (effects_) effects_->SetTimer1Enabled(enabled);
+    }
+    void SetTimer1Interval(std::int64_t milliseconds) override {
+        if (effects_) effects_->SetTimer1Interval(milliseconds);
+    }
+    void ShowMessage(const Text& text, unsigned style, const Text& title) override {
+        if (effects_) effects_->ShowMessage(text, style, title);
+    }
+    void RunStarting() override {
+        if (effects_) effects_->RunStarting();
+    }
+
+    ShoutState state_;
+    ScanWindow target_;
+    WindowSetup setup_;
+    Text interval_;
+    SteadyClock clock_;
+    ShoutRun run_{&clock_};
+    ShoutMode mode_ = ShoutMode::Sequential;
+    bool check1_ = false;
+    FormEffects* effects_ = nullptr;
+    std::vector<std::function<void(FormChange)>> views_;
+};
+
+}  // namespace ulmora
