@@ -53,6 +53,7 @@ private:
     const WindowSetup* setup_ = nullptr;
     const ScanWindow* target_ = nullptr;
     bool waitingForKeyboard_ = false;
+    bool roundStepDue_ = false;  // ScheduleRoundStep's timer runs
     std::function<void()> changed_;
 };
 
