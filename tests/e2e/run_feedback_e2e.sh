@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the user sees besides the window's own controls, under Wine: the preview while the magnifier
-# is dragged, the notice when the sending stops by itself, and the README's picture of the window.
+# is dragged, the notice when the sending stops by itself, and the guide's picture of the window.
 # Usage: run_feedback_e2e.sh BUILD_DIR. Prints PASS/FAIL per case.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)

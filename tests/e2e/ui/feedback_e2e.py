@@ -1,6 +1,6 @@
 """What the user sees besides the window's controls, under Wine: the pick preview (a frame around the
 window under the pointer and a tip naming it), the notice when the sending stops by itself, and the
-README's picture of the window. Run by run_feedback_e2e.sh; prints "PASS name" or "FAIL name: why"."""
+guide's picture of the window. Run by run_feedback_e2e.sh; prints "PASS name" or "FAIL name: why"."""
 import os
 import subprocess
 import sys
@@ -209,7 +209,7 @@ REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 sys.path.insert(0, os.path.join(REPO, "tools"))
 
 
-@case("the README's picture of the window is made by tools/screenshot.py and matches the window as it is now")
+@case("the guide's picture of the window is made by tools/screenshot.py and matches the window as it is now")
 def test_readme_picture():
     import screenshot
     fresh = os.path.join(ARTIFACTS, "readme-window.png")

@@ -152,13 +152,13 @@ def test_same_archive():
 
 
 def guide_headings():
-    """The headings of the README's Chinese guide (above its first "---" line), without markup."""
-    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
-        guide = f.read().split("\n---\n")[0]
+    """The headings of the Chinese guide (docs/guide.md), without markup."""
+    with open(os.path.join(ROOT, "docs", "guide.md"), encoding="utf-8") as f:
+        guide = f.read()
     return [re.sub(r"[`*]", "", line.lstrip("#").strip()) for line in guide.splitlines() if line.startswith("#")]
 
 
-@case("使用说明.txt is the README's guide for Notepad: UTF-8 with its mark, CR LF, every heading in order, no Markdown left")
+@case("使用说明.txt is docs/guide.md for Notepad: UTF-8 with its mark, CR LF, every heading in order, no Markdown left")
 def test_guide_text():
     data = read(unpacked("使用说明.txt"))
     check(data.startswith(b"\xef\xbb\xbf"), f"it starts with {data[:3]!r}, not the UTF-8 mark")
@@ -166,13 +166,13 @@ def test_guide_text():
     check("\n" not in text.replace("\r\n", "") and "\r" not in text.replace("\r\n", ""), "a line ends without CR LF")
     lines = text.split("\r\n")
     headings = guide_headings()
-    check(len(headings) >= 5, f"the README's guide has the headings {headings}")
+    check(len(headings) >= 5, f"the guide has the headings {headings}")
     at = 0
     for heading in headings:
         check(heading in lines[at:], f"heading {heading!r} missing (or out of order)")
         at = lines.index(heading, at)
         check(re.fullmatch(r"=+|-+", lines[at + 1]), f"heading {heading!r} is not underlined: {lines[at + 1]!r}")
-    for markup in ("Ulmora (for developers)", "**", "](", "|---", "```"):
+    for markup in ("design notes (for developers)", "**", "](", "|---", "```"):
         check(markup not in text, f"{markup!r} is left in the text")
 
 

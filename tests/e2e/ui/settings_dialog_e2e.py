@@ -251,7 +251,7 @@ def test_dpi():
           f"edits {edit96}/{edit144} px tall, the interval box {interval96}/{interval144} px")
 
 
-@case("the README's picture of the dialog is made by tools/screenshot.py and matches the dialog as it is now")
+@case("the guide's picture of the dialog is made by tools/screenshot.py and matches the dialog as it is now")
 def test_readme_picture():
     import screenshot
     fresh = os.path.join(ARTIFACTS, "readme-run-settings.png")
