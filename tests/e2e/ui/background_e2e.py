@@ -1,5 +1,5 @@
 """End-to-end tests of 后台发送 under Wine: lines posted as window messages to the box picked by
-dragging the magnifier onto it, with the target covered or minimised. Run by run_background_e2e.sh;
+dragging the magnifier onto it, with the target covered or minimised. Run by `run_suite.sh background`;
 prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re

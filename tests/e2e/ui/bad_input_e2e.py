@@ -2,7 +2,7 @@
 files and targets, with the expected result in every row. For every row the program must also stay
 up and answer, keep the lines it had loaded, type into no window but the picked one (an unpicked
 logging "bystander" window stays open while anything can be typed) and give the user the message it
-gives for that case, or none. Run by run_bad_input_e2e.sh; prints "PASS name" or "FAIL name: why"
+gives for that case, or none. Run by `run_suite.sh bad_input`; prints "PASS name" or "FAIL name: why"
 per row. E2E_ONLY=interval|content|target runs one table.
 """
 import os

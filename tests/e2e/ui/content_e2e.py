@@ -1,7 +1,7 @@
 """Content as people write it and a list they can change, through the real Ulmora.exe under Wine:
 a UTF-8 file without a mark through the dialog, two files (and a folder) dropped on the window by a
 real OLE drag, lines removed and cleared through List1's context menu with the next sequential tick
-checked, and List1 following the line just sent in every mode. Run by run_content_e2e.sh; prints
+checked, and List1 following the line just sent in every mode. Run by `run_suite.sh content`; prints
 "PASS name" or "FAIL name: why" per case.
 """
 import os

@@ -1,5 +1,5 @@
 """End-to-end tests of the deliveries of a line, chosen in the system menu, under Wine. Run by
-run_delivery_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+`run_suite.sh delivery`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys

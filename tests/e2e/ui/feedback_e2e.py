@@ -1,6 +1,6 @@
 """What the user sees besides the window's controls, under Wine: the pick preview (a frame around the
 window under the pointer and a tip naming it), the notice when the sending stops by itself, and the
-guide's picture of the window. Run by run_feedback_e2e.sh; prints "PASS name" or "FAIL name: why"."""
+guide's picture of the window. Run by `run_suite.sh feedback`; prints "PASS name" or "FAIL name: why"."""
 import os
 import subprocess
 import sys

@@ -2,7 +2,7 @@
 other's run and its next run as they were and is what an Ulmora started afterwards begins with; a
 方案 opened in one changes no other; Ctrl+S writes back to the 方案 the window came from without a
 dialog; 最近的方案 in the system menu, chosen with real keys, shared by the Ulmoras, with a file
-that is gone taken off. Run by run_own_setup_e2e.sh; prints "PASS name" or "FAIL name: why" per
+that is gone taken off. Run by `run_suite.sh own_setup`; prints "PASS name" or "FAIL name: why" per
 case."""
 import os
 import subprocess

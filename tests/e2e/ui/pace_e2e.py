@@ -1,7 +1,7 @@
 """A pause between keys (the run setting KeyDelay) under Wine: the gaps between the characters a target
 receives in every delivery, a target that drops characters coming too close together, a slow line
 stopped part way by F10 or a click, and ticks that come while a slow line is still being typed.
-Run by run_pace_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+Run by `run_suite.sh pace`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import statistics
 import sys

@@ -2,7 +2,7 @@
 users meet it: unpacked by Info-ZIP's unzip, its headers read byte by byte, its hashes and texts
 checked, its program compared with the one the other suites ran, packed again for the same bytes,
 its sample content loaded into the real Ulmora.exe under Wine, and the release refused on a tree
-with uncommitted changes. Run by run_release_e2e.sh; prints "PASS name" or "FAIL name: why" per case.
+with uncommitted changes. Run by `run_suite.sh release`; prints "PASS name" or "FAIL name: why" per case.
 """
 import hashlib
 import os

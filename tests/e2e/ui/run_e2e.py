@@ -2,7 +2,7 @@
 lines, one that types each line into every window with the picked title, and one that stops after a
 minute on its own timer. The settings are stored in the registry before the program starts, as the
 settings dialog stores them; stored while an Ulmora runs they leave that one as it was and hold in
-the Ulmoras started after. Run by run_run_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+the Ulmoras started after. Run by `run_suite.sh run`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
 import subprocess

@@ -2,7 +2,7 @@
 line restores the window exactly, /start sends without a click (and nothing without a picked title),
 saving through the system menu with real keys writes the format, Ctrl+S writes back to it and a new
 Ulmora opens it to the same state, a bad file and an open while sending change nothing, a content
-file named on the command line loads, and a dropped 方案 opens. Run by run_scheme_e2e.sh; prints "PASS name" or
+file named on the command line loads, and a dropped 方案 opens. Run by `run_suite.sh scheme`; prints "PASS name" or
 "FAIL name: why" per case.
 """
 import os

@@ -1,6 +1,6 @@
 """End-to-end tests of the 运行设置 dialog under Wine, driven with real keys through the system menu.
 What it stored is read back from the registry with `wine reg query`. Run by
-run_settings_dialog_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+`run_suite.sh settings_dialog`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys

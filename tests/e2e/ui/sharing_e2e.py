@@ -1,7 +1,7 @@
 """Ulmora.exe sharing the computer under Wine, with every sharing setting at its default (nothing
 stored): the window the person uses comes back in front after each line, real keys typed into it
 (xdotool, not injected) hold the next line back until the keyboard has been still for 3 seconds,
-and two Ulmoras with a 方案 each type one line at a time. Run by run_sharing_e2e.sh; prints
+and two Ulmoras with a 方案 each type one line at a time. Run by `run_suite.sh sharing`; prints
 "PASS name" or "FAIL name: why" per case."""
 import os
 import re

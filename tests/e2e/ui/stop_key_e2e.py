@@ -1,6 +1,6 @@
 """Stopping the sending under Wine: the stop key F10 pressed at the (virtual) keyboard, which xdotool
 sends as real X key events, and a person's click on 自动喊话 at the shortest interval. Run by
-run_stop_key_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+`run_suite.sh stop_key`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
 import subprocess

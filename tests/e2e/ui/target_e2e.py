@@ -1,6 +1,6 @@
 """The target under Wine, through the real window: among two windows with one title the picked one
 gets the lines, a title that changes while sending, and the 目标窗口 dialog opened and filled with
-real keys. Run by run_target_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+real keys. Run by `run_suite.sh target`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys

@@ -3,7 +3,7 @@
 window reaches its owner as the icon's callback, as a click on it would. The icon's picture is read
 from the screen (the sending mark is green). The hotkey is pressed with real keys (xdotool); Wine's
 server turns a held combination into WM_HOTKEY for its holder whatever window has the keyboard.
-Run by run_tray_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+Run by `run_suite.sh tray`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys

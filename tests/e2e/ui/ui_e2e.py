@@ -1,4 +1,4 @@
-"""End-to-end tests of the real Ulmora.exe under Wine. Run by run_ui_e2e.sh; prints "PASS name" or
+"""End-to-end tests of the real Ulmora.exe under Wine. Run by `run_suite.sh ui`; prints "PASS name" or
 "FAIL name: why" per case."""
 import os
 import subprocess
