@@ -16,6 +16,7 @@ import time
 from scheme_e2e import forget_settings, stored_settings
 from ulmora_driver import (run_cases, PROBE, ULMORA, WORK, Ulmora, case, check, dialogs, tip_lines, wait_dialog,
                            wait_for, wait_gone, wine, winpath)
+from ulmora_driver import afterwards
 
 ROOT = os.environ["E2E_ROOT"]
 ZIP = os.environ["E2E_RELEASE_ZIP"]
@@ -186,8 +187,7 @@ def test_sample_content_loads():
         expected = f.read().splitlines()
     check(text.split("\r\n")[:-1] == expected, "the GBK lines are not those of tools/release/示例内容.txt")
     check(any("{" in line for line in expected), "no key string among the sample lines")
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         # The unpacked file under its Chinese name, put into the dialog's name box whole (a user types it
         # with an input method, which xdotool cannot drive).
         app.click("Button", "加载内容")
@@ -200,8 +200,6 @@ def test_sample_content_loads():
         got = wait_for("the sample lines in List1", lambda: app.items() or None)
         check(got == expected, f"List1 holds {got}")
         check(not [d for d in dialogs() if d["title"] == "Ulmora"], "a message came up")
-    finally:
-        app.close()
 
 
 @case("示例方案.ulmora, named on the command line, opens as the guide says: the sample lines, 间隔 5, 顺序模式, 30 minutes in the window")
@@ -209,8 +207,8 @@ def test_sample_scheme_opens():
     with open(SAMPLE_SOURCE, encoding="utf-8") as f:
         expected = f.read().splitlines()
     forget_settings()
-    app = Ulmora(winpath(unpacked("示例方案.ulmora")))
-    try:
+    with (afterwards(forget_settings),  # the other suites start without stored settings
+          Ulmora(winpath(unpacked("示例方案.ulmora"))) as app):
         got = wait_for("the 方案's lines in List1", lambda: app.items() or None)
         check(got == expected, f"List1 holds {got}")
         check(app.text1() == "5" and app.checked("顺序模式") == 1, f"间隔 {app.text1()!r}, 顺序模式 {app.checked('顺序模式')}")
@@ -218,9 +216,6 @@ def test_sample_scheme_opens():
         tip = tip_lines(app)
         check(tip[2:] == ["方案：示例方案.ulmora", "运行 30 分钟后停止。"], f"tip {tip}")
         check(stored_settings() == {}, f"stored: {stored_settings()}")  # the window's own, not the defaults
-    finally:
-        app.close()
-        forget_settings()  # the other suites start without stored settings
 
 
 @case("release.sh refuses a tree with uncommitted changes and names them: a changed file, a staged new one, an untracked one")
