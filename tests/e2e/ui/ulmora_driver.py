@@ -546,11 +546,20 @@ def forget_settings():
 def open_run_settings(app):
     """Opens 运行设置 as a user does, with real keys: Alt+Space opens the system menu on Ulmora's
     window, T takes the item. Returns the dialog once it is in front with the focus in an edit."""
-    app.click("Static", "秒")  # brings the window to the front
-    wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
-    xdo("mousemove", 5, 5)  # the pointer out of the way of the menu and the dialog
-    xdo("key", "alt+space")
-    wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+    # Real keys go where X has its focus, which a click on the window does not always move there
+    # (after the wineserver was started again, or from another Ulmora's window): when Alt+Space
+    # opened no menu, the window is clicked again and it is pressed once more.
+    for attempt in range(2):
+        app.click("Static", "秒")  # brings the window to the front
+        wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+        xdo("mousemove", 5, 5)  # the pointer out of the way of the menu and the dialog
+        xdo("key", "alt+space")
+        try:
+            wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+            break
+        except AssertionError:
+            if attempt == 1:
+                raise
     xdo("key", "t")
     return wait_dialog(lambda d: d["title"] == "运行设置" and d["front"] and (d["focus"] or {}).get("class") == "Edit",
                        "运行设置 in front with the focus in an edit")
