@@ -13,7 +13,7 @@
 #
 # Under Wine some system figures are not implemented; the table names the real count that stands
 # in for each (see tests/e2e/ui/soak.py). A shortened run is part of the test command:
-# tests/e2e/run_soak_e2e.sh. Exits 0 when every check passed.
+# tests/e2e/run_suite.sh soak. Exits 0 when every check passed.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/win}

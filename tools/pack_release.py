@@ -6,8 +6,8 @@ Called by tools/release.sh; the test command reads the result back.
 
 PATH is relative to DIR. KIND says how the file is made from it:
     exe    copied as it is (the program)
-    guide  the Chinese guide at the top of a README (up to its first "---" line), as plain text
-           that Notepad shows: UTF-8 with a byte order mark, CR LF
+    guide  the Chinese guide (a Markdown file, docs/guide.md), as plain text that Notepad shows:
+           UTF-8 with a byte order mark, CR LF
     gbk    a UTF-8 text file written as GBK with CR LF, as Notepad on a Chinese Windows saves it
     copy   copied as it is
 """
@@ -95,23 +95,9 @@ def table_text(rows):
     return lines
 
 
-def guide_markdown(readme):
-    """The README's Chinese guide: everything above its first "---" line."""
-    lines = readme.splitlines()
-    end = next((i for i, line in enumerate(lines) if line.strip() == "---"), None)
-    if end is None:
-        raise ValueError("the README has no \"---\" line after its guide")
-    return lines[:end]
-
-
-def guide_headings(readme):
-    """The guide's headings as plain text, in order (the test command looks for each of them)."""
-    return [inline(m.group(2)) for m in (re.match(r"(#+)\s+(.*)", line) for line in guide_markdown(readme)) if m]
-
-
-def guide_text(readme):
-    """The guide as plain text, lines joined with LF."""
-    md = guide_markdown(readme)
+def guide_text(guide):
+    """The guide's Markdown as plain text, lines joined with LF."""
+    md = guide.splitlines()
     out = []
     i = 0
     while i < len(md):

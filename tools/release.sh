@@ -16,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # NAME=KIND:PATH, PATH in the copied source; KIND says how the file is made (tools/pack_release.py).
 contents=(
     "Ulmora.exe=exe:"                       # the program just built (or --exe)
-    "使用说明.txt=guide:README.md"
+    "使用说明.txt=guide:docs/guide.md"
     "示例内容.txt=gbk:tools/release/示例内容.txt"
     "示例方案.ulmora=copy:tools/release/示例方案.ulmora"
 )

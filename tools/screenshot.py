@@ -1,4 +1,4 @@
-"""Makes the README's pictures from the running program under Wine on the virtual display:
+"""Makes the guide's pictures from the running program under Wine on the virtual display:
 
     docs/ulmora-window.png   the window with a few lines loaded, as a user sees it after loading
     docs/pick-preview.png    the magnifier held over a chat window's title bar: the frame around
@@ -107,7 +107,7 @@ def differences(fresh, committed):
     w1, h1, now = pixels(fresh)
     w2, h2, then = pixels(committed)
     if (w1, h1) != (w2, h2):
-        return f"it is {w1}x{h1} now, the README shows {w2}x{h2}: run tools/screenshot.sh"
+        return f"it is {w1}x{h1} now, the guide shows {w2}x{h2}: run tools/screenshot.sh"
     # A grid of points about 9 px apart across the picture: a control moved by a few pixels changes
     # about 200 of them, a recoloured button or the list without its lines 15 to 25; two pictures of
     # the same window differ at none. Smoothing of letters (or a caret) may differ at a point or two.
@@ -119,7 +119,7 @@ def differences(fresh, committed):
             if sum(abs(now[i + c] - then[i + c]) for c in range(3)) > 60:
                 differ.append((x, y))
     if len(differ) > 8:
-        return f"{len(differ)} of 1521 points differ from the README's picture, e.g. {differ[:6]}: run tools/screenshot.sh"
+        return f"{len(differ)} of 1521 points differ from the guide's picture, e.g. {differ[:6]}: run tools/screenshot.sh"
     return None
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's pictures (docs/ulmora-window.png, docs/pick-preview.png, docs/run-settings.png)
+# Makes the guide's pictures (docs/ulmora-window.png, docs/pick-preview.png, docs/run-settings.png)
 # from the running program under Wine on a virtual display. Builds the program first when build/win
 # has none.
 # Usage: bash tools/screenshot.sh [OUT-DIR]   (default: docs)

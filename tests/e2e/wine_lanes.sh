@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The test command's Wine suites (every tests/e2e/run_*_e2e.sh), two at a time in lanes that cannot
-# disturb each other: each lane has its own Wine prefix (so its own wineserver, registry, windows,
+# The test command's Wine suites (every suite of tests/e2e/run_suite.sh), two at a time in lanes that
+# cannot disturb each other: each lane has its own Wine prefix (so its own wineserver, registry, windows,
 # clipboard and hotkeys) and every suite starts its own virtual display. The lanes take the suites
 # from one queue, the longest first (suite_seconds.txt), so that they end close together; a suite
-# missing from that table counts as a long one and goes early. A suite whose script holds the line
-# "# wine lanes: alone" runs while the other lane waits: its cases race the start of a program
+# missing from that table counts as a long one and goes early. A suite marked "alone" in
+# run_suite.sh's table runs while the other lane waits: its cases race the start of a program
 # against a timer, which the other lane's load can tip.
 #
 #   wine_lanes.sh prepare BUILD_DIR          the lanes' prefixes and locales, made while the program
@@ -42,13 +42,16 @@ prepare() {
 # The suites in the order they are taken: by the seconds in the table, the longest first, a suite
 # missing from it as one of unknown_seconds; ties by name.
 queue_order() {
-    local script name seconds
-    for script in "$here"/run_*_e2e.sh; do
-        [ -f "$script" ] || continue
-        name=$(basename "$script")
+    local name lane_rule rest seconds
+    bash "$here/run_suite.sh" --list | while read -r name lane_rule rest; do
         seconds=$(awk -v n="$name" '$1 == n { print $2; exit }' "$here/suite_seconds.txt" 2>/dev/null)
         printf '%s %s\n' "${seconds:-$unknown_seconds}" "$name"
     done | sort -k1,1nr -k2,2 | cut -d' ' -f2
+}
+
+# runs_alone NAME: true for a suite that run_suite.sh's table marks "alone".
+runs_alone() {
+    bash "$here/run_suite.sh" --list | awk -v n="$1" '$1 == n && $2 == "alone" { found = 1 } END { exit !found }'
 }
 
 # take: the next suite of the queue, or false when none is left.
@@ -82,11 +85,11 @@ lane() {
         # Every suite holds the lanes' lock shared, a suite that runs alone holds it exclusively.
         # -o: the programs the suite starts do not hold it.
         share=-s
-        grep -q '^# wine lanes: alone' "$here/$name" && share=-x
+        runs_alone "$name" && share=-x
         asked=$(date +%s.%N)
         rm -f "$state/$name.started"
-        flock -o "$share" "$state/alone.lock" bash -c 'date +%s.%N >"$1" && exec bash "$2" "$3"' - \
-            "$state/$name.started" "$here/$name" "$build" >"$log" 2>&1 </dev/null
+        flock -o "$share" "$state/alone.lock" bash -c 'date +%s.%N >"$1" && exec bash "$2" "$3" "$4"' - \
+            "$state/$name.started" "$here/run_suite.sh" "$name" "$build" >"$log" 2>&1 </dev/null
         status=$?
         started=$(cat "$state/$name.started" 2>/dev/null || echo "$asked")
         seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
@@ -99,7 +102,7 @@ lane() {
         fi
         echo "$p $f $seconds $k" >"$state/$name.counts"
         {
-            echo "== tests/e2e/$name"
+            echo "== the $name suite (tests/e2e/run_suite.sh $name)"
             cat "$log"
             if [ "$waited" -gt 0 ]; then
                 echo "($seconds s, lane $k, after $waited s waiting for the other lane)"
@@ -117,6 +120,11 @@ run() {
     rm -rf "$state"
     mkdir -p "$state"
     queue_order >"$state/queue"
+    # A suite script of the old kind, left by a merge, is no suite of the queue.
+    local leftover
+    for leftover in "$here"/run_*_e2e.sh; do
+        [ -f "$leftover" ] && echo "note: $(basename "$leftover") is not run: the suites are those of tests/e2e/run_suite.sh"
+    done
     started=$(date +%s)
     local pids=()
     for ((k = 1; k <= lanes; k++)); do
@@ -144,8 +152,8 @@ run() {
         echo "the slowest cases (seconds):"
         local times suite
         for times in "$state"/*.times; do
-            suite=$(basename "$times" _e2e.sh.times)
-            awk -v s="${suite#run_}" '{ t = $1; sub(/^[^ ]+ /, ""); printf "  %6s  %s: %s\n", t, s, $0 }' "$times"
+            suite=$(basename "$times" .times)
+            awk -v s="$suite" '{ t = $1; sub(/^[^ ]+ /, ""); printf "  %6s  %s: %s\n", t, s, $0 }' "$times"
         done | sort -k1,1nr | head -n 10 | cut -c1-150
     fi
     echo "$passed $failed" >"$counts"

@@ -1,5 +1,5 @@
 """End-to-end tests of 后台发送 under Wine: lines posted as window messages to the box picked by
-dragging the magnifier onto it, with the target covered or minimised. Run by run_background_e2e.sh;
+dragging the magnifier onto it, with the target covered or minimised. Run by `run_suite.sh background`;
 prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
@@ -11,6 +11,7 @@ import time
 from delivery_e2e import BACKGROUND, choose, forget_choice, stored_choice
 from ulmora_driver import (run_cases, WORK, Target, Ulmora, case, check, drag_magnifier_to, load_through_dialog,
                            message_box, press_first_button, wait_for, wine, winpath, write_bytes, xdo, PROBE)
+from ulmora_driver import keyboard_to as driver_keyboard_to
 
 LINES = ["出售屠龙刀 100W 带价私聊", "WTS sword x1 {(}8888{)}", "全角，标点！ 😀 emoji", "abc{BS}d{HOME}Go ~"]
 # As the box logs them: {(} and {)} are the parentheses; named keys edit the line; the ~ at the end
@@ -42,16 +43,8 @@ def decoy_text(target):
 
 
 def keyboard_to(window):
-    """Clicks the window's title bar, waits until it is in front and gives it the X keyboard focus
-    (without a window manager the X focus stays where the last click put it)."""
-    xdo("mousemove", *window.title_bar())
-    time.sleep(0.05)
-    xdo("click", 1)
-    wait_for("the window in front", lambda: (window.read() or {}).get("foreground"), timeout=5)
-    xid = wait_for("its X window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", "^" + re.escape(window.title) + "$"], capture_output=True,
-        text=True).stdout.split(), timeout=5)[0]
-    xdo("windowfocus", "--sync", xid)
+    """Clicks the window's title bar, waits until it is in front and gives it the X keyboard focus."""
+    driver_keyboard_to(window, click_title_bar=True)
 
 
 def arm(app, target, name):

@@ -2,7 +2,7 @@
 files and targets, with the expected result in every row. For every row the program must also stay
 up and answer, keep the lines it had loaded, type into no window but the picked one (an unpicked
 logging "bystander" window stays open while anything can be typed) and give the user the message it
-gives for that case, or none. Run by run_bad_input_e2e.sh; prints "PASS name" or "FAIL name: why"
+gives for that case, or none. Run by `run_suite.sh bad_input`; prints "PASS name" or "FAIL name: why"
 per row. E2E_ONLY=interval|content|target runs one table.
 """
 import os
@@ -13,6 +13,7 @@ import time
 from ulmora_driver import (Target, Ulmora, WORK, case, check, dialogs, drag_magnifier_to, load_through_dialog,
                            message_box, pick, press_first_button, results, stop_sending, type_into_file_dialog,
                            wait_dialog, wait_for, wait_gone, wait_quiet, winpath, write_bytes, write_gbk, wine, PROBE, xdo)
+from ulmora_driver import afterwards
 
 CONFIRM = "获取成功,目标窗口是:"
 APP_TITLE = "Ulmora"
@@ -140,9 +141,7 @@ def interval_row(app, target, bystander, text, message, ticks):
 
 def interval_table():
     bystander = Bystander()
-    target = Target("间隔目标窗口", x=840, y=80)
-    app = Ulmora()
-    try:
+    with afterwards(bystander.close), Target("间隔目标窗口", x=840, y=80) as target, Ulmora() as app:
         load_through_dialog(app, write_gbk("interval.txt", INTERVAL_LINES))
         press_first_button(pick(app, target))
         # Single-line mode types on every tick, so the first line comes one interval after ticking
@@ -153,10 +152,6 @@ def interval_table():
             expected = f"message {message!r}" if message else "no message"
             timing = f"the first line {ticks[0]}-{ticks[1]} s after ticking" if isinstance(ticks, tuple) else ticks
             row(f"interval {text!r}: {expected}; {timing}", interval_row, app, target, bystander, text, message, ticks)
-    finally:
-        app.close()
-        target.close()
-        bystander.close()
     row("interval table: nothing reached the bystander, not even a pending key", lambda: check(
         not bystander.lines(), f"the bystander logged {bystander.lines()[:3]}"))
 
@@ -311,20 +306,16 @@ def auto_stop(app, target, bystander):
 
 
 def empty_title_row(app, bystander):
-    target = Target("", x=840, y=80)
-    try:
+    with Target("", x=840, y=80) as target:
         drag_magnifier_to(app, *target.title_bar())
         box = message_box(CONFIRM, APP_TITLE)
         check(box["texts"] == [CONFIRM] and not box["icon"], f"confirmation {box['texts']}")
         press_first_button(box)
         auto_stop(app, target, bystander)
-    finally:
-        target.close()
 
 
 def child_row(app, bystander):
-    target = Target("带子控件的窗口", x=840, y=250, options=["--child-text", "子控件的文字"])
-    try:
+    with Target("带子控件的窗口", x=840, y=250, options=["--child-text", "子控件的文字"]) as target:
         info = target.info
         static = next(c for c in info["controls"] if c["class"].lower() == "static")
         x, y = info["client"][0] + static["rect"][0] + 20, info["client"][1] + static["rect"][1] + 8
@@ -333,13 +324,10 @@ def child_row(app, bystander):
         # the title of the window around it.
         press_first_button(message_box(CONFIRM + "子控件的文字", APP_TITLE))
         auto_stop(app, target, bystander)
-    finally:
-        target.close()
 
 
 def long_title_row(app, bystander, title, shown):
-    target = Target(title, x=840, y=420)
-    try:
+    with Target(title, x=840, y=420) as target:
         drag_magnifier_to(app, *target.title_bar())
         box = wait_dialog(lambda d: d["title"] == APP_TITLE and any(t.startswith(CONFIRM) for t in d["texts"]),
                           "the confirmation")
@@ -347,8 +335,6 @@ def long_title_row(app, bystander, title, shown):
         check(shown(picked), f"picked {picked[:12]!r}…{picked[-6:]!r}, {len(picked)} characters")
         press_first_button(box)
         auto_stop(app, target, bystander)
-    finally:
-        target.close()
 
 
 def typed_rounds(got):
@@ -358,8 +344,7 @@ def typed_rounds(got):
 
 
 def minimised_row(app, bystander):
-    target = Target("最小化的目标窗口", x=840, y=590)
-    try:
+    with Target("最小化的目标窗口", x=840, y=590) as target:
         press_first_button(pick(app, target))
         check(wine(PROBE, "minimize", str(target.hwnd))[0] == 0, "could not minimise the target")
         wait_for("the target minimised", lambda: (target.read() or {}).get("iconic"), timeout=5)
@@ -370,13 +355,10 @@ def minimised_row(app, bystander):
         check(not target.read()["iconic"], "the target is still minimised")
         typed_rounds(typed)
         sound(app, TARGET_LINES, bystander, text1=TARGET_INTERVAL)
-    finally:
-        target.close()
 
 
 def hung_row(app, bystander):
-    target = Target("会卡住的目标窗口", x=840, y=760, options=["--hang-after-first", "6"])
-    try:
+    with Target("会卡住的目标窗口", x=840, y=760, options=["--hang-after-first", "6"]) as target:
         press_first_button(pick(app, target))
         app.set_interval(TARGET_INTERVAL)
         app.click("Button", "自动喊话")
@@ -392,8 +374,6 @@ def hung_row(app, bystander):
         wait_for("lines after the hang", lambda: len(target.lines()) >= 3, timeout=8, step=0.1)
         typed_rounds(stop_sending(app, target))
         sound(app, TARGET_LINES, bystander, text1=TARGET_INTERVAL)
-    finally:
-        target.close()
 
 
 def closing_row(app, bystander):
@@ -404,24 +384,20 @@ def closing_row(app, bystander):
     app.set_interval("0.02")
     received = []
     for i, delay in enumerate([0, 0, 0, 2, 4, 6, 8, 10, 15, 20, 30, 50]):
-        target = Target(title, x=840, y=80, options=["--close-after-first", str(delay)])
-        try:
+        with Target(title, x=840, y=80, options=["--close-after-first", str(delay)]) as target:
             if i == 0:
                 press_first_button(pick(app, target))
             app.click("Button", "自动喊话")
             wait_for(f"target {i} to close itself", lambda: not target.alive(), timeout=5, step=0.02)
             wait_for(f"the automatic stop after target {i}", lambda: app.checked("自动喊话") == 0, timeout=3)
             received += target.lines()
-        finally:
-            target.close()
     check(received and all(line in TARGET_LINES for line in received), f"the closing targets received {received}")
     sound(app, TARGET_LINES, bystander, text1="0.02")
 
 
 def target_table():
     bystander = Bystander()
-    app = Ulmora()
-    try:
+    with afterwards(bystander.close), Ulmora() as app:
         load_through_dialog(app, write_gbk("targets.txt", TARGET_LINES))
         wait_for("the lines", lambda: app.items() == TARGET_LINES)
         rows = [
@@ -443,9 +419,6 @@ def target_table():
         ]
         for name, fn in rows:
             row(f"target {name}", fn, app, bystander)
-    finally:
-        app.close()
-        bystander.close()
     row("target table: nothing reached the bystander, not even a pending key", lambda: check(
         not bystander.lines(), f"the bystander logged {bystander.lines()[:3]}"))
 

@@ -1,7 +1,7 @@
 """Content as people write it and a list they can change, through the real Ulmora.exe under Wine:
 a UTF-8 file without a mark through the dialog, two files (and a folder) dropped on the window by a
 real OLE drag, lines removed and cleared through List1's context menu with the next sequential tick
-checked, and List1 following the line just sent in every mode. Run by run_content_e2e.sh; prints
+checked, and List1 following the line just sent in every mode. Run by `run_suite.sh content`; prints
 "PASS name" or "FAIL name: why" per case.
 """
 import os
@@ -11,6 +11,7 @@ import time
 from ulmora_driver import (run_cases, BUILD, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            load_through_dialog, message_box, pick, press_first_button, probe, start,
                            stop_sending, wait_dialog, wait_for, wait_gone, wine, winpath, write_bytes, write_gbk, xdo)
+from ulmora_driver import arm
 
 DROP_SOURCE = os.path.join(BUILD, "tests", "e2e", "e2e_drop_source.exe")
 APP_TITLE = "Ulmora"
@@ -69,12 +70,6 @@ def context_menu_choose(app, index, position):
     wait_for("the context menu to close", lambda: not menus())
 
 
-def arm(app, target, name, lines):
-    load_through_dialog(app, write_gbk(name, lines))
-    press_first_button(pick(app, target))
-    app.set_interval(str(INTERVAL))
-
-
 def start_sending(app):
     app.click("Button", "自动喊话")
     wait_for("the box to be ticked", lambda: app.checked("自动喊话") == 1)
@@ -130,15 +125,12 @@ CHINESE = ["你好，世界！", "全角标点：（）【】“”", "plain ASC
 
 @case("a UTF-8 file without a mark loads through the dialog with its Chinese lines exact")
 def test_utf8_through_dialog():
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         path = write_bytes("notepad-utf8.txt", "\r\n".join(CHINESE).encode("utf-8") + b"\r\n")
         load_through_dialog(app, path)
         got = wait_for("the lines in List1", lambda: app.items() or None)
         check(got == CHINESE, f"List1 holds {got}")
         check(not [d for d in dialogs() if d["title"] == APP_TITLE], "a message came up")
-    finally:
-        app.close()
 
 
 @case("a file in a folder named in Korean and with an emoji loads through the dialog, its path pasted into the name box")
@@ -199,9 +191,7 @@ def test_drop():
 
 @case("delete and clear through the context menu, then the next sequential tick types the expected line")
 def test_context_menu():
-    app = Ulmora()
-    target = Target("菜单 目标窗口", x=700, y=80)
-    try:
+    with Ulmora() as app, Target("菜单 目标窗口", x=700, y=80) as target:
         lines = [f"第{i}行" for i in range(1, 11)]
         arm(app, target, "ten.txt", lines)
         start_sending(app)
@@ -261,16 +251,11 @@ def test_context_menu():
         wait_lines(target, before + 1)
         got = stop_sending(app, target)
         check(got[before] == "清空后的第一行", f"after clearing, the next tick typed {got[before]!r}")
-    finally:
-        target.close()
-        app.close()
 
 
 @case("List1 selects the line just sent and keeps it in view, in every mode")
 def test_selection_follows():
-    app = Ulmora()
-    target = Target("选中 目标窗口", x=700, y=80)
-    try:
+    with Ulmora() as app, Target("选中 目标窗口", x=700, y=80) as target:
         lines = [f"行{i:02d}" for i in range(1, 31)]  # more than List1 shows at once
         arm(app, target, "thirty.txt", lines)
         # Each round sends a few lines and stops between two ticks; then the line sent last must be
@@ -292,16 +277,11 @@ def test_selection_follows():
                       f"{mode}: item {index} not in view (top {info['top']}, {info['fit']} fit)")
             if mode == "顺序模式":
                 check(index >= info["fit"], f"sequential stopped at item {index}, inside the first view")
-    finally:
-        target.close()
-        app.close()
 
 
 @case("ticks while the context menu is open leave the selection it acts on alone")
 def test_menu_during_ticks():
-    app = Ulmora()
-    target = Target("菜单期间 目标窗口", x=700, y=80)
-    try:
+    with Ulmora() as app, Target("菜单期间 目标窗口", x=700, y=80) as target:
         lines = [f"项{i}" for i in range(1, 9)]
         arm(app, target, "eight.txt", lines)
         app.click("Button", "单句模式")
@@ -324,9 +304,6 @@ def test_menu_during_ticks():
         # Sending went on, and the ticks select line 1 again.
         wait_for("line 1 selected again", lambda: list1(app)["selected"] == [0])
         stop_sending(app, target)
-    finally:
-        target.close()
-        app.close()
 
 
 def main():

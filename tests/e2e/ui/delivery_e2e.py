@@ -1,5 +1,5 @@
 """End-to-end tests of the deliveries of a line, chosen in the system menu, under Wine. Run by
-run_delivery_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+`run_suite.sh delivery`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys
@@ -8,6 +8,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog,
                            pick, press_first_button, probe, start, stop_sending, wait_for, wine, winpath,
                            write_gbk, xdo, ARTIFACTS)
+from ulmora_driver import afterwards, arm
 
 SETTINGS = r"HKCU\Software\Ulmora"
 # The system menu opens with its first item, 还原, highlighted; Down passes over the separators but
@@ -57,9 +58,7 @@ def choose(app, downs, shot="system-menu.png"):
 def send_lines(app, target, name, lines, expected_count, interval=INTERVAL):
     """Loads the lines, picks the target, ticks until the target logged expected_count lines, stops
     the sending and returns what it logged once nothing is on its way."""
-    load_through_dialog(app, write_gbk(name, lines))
-    press_first_button(pick(app, target))
-    app.set_interval(str(interval))
+    arm(app, target, name, lines, interval)
     return send_until(app, target, expected_count)
 
 
@@ -73,17 +72,12 @@ def send_until(app, target, expected_count):
 @case("default delivery: lines reach a window with a Chinese input method exactly, one submit each")
 def test_input_method_default():
     forget_choice()
-    target = Target("输入法窗口", options=["--ime"])
-    app = Ulmora()
-    try:
+    with Target("输入法窗口", options=["--ime"]) as target, Ulmora() as app:
         send_lines(app, target, "ime.txt", [line for line, _ in TABLE], len(TABLE))
         target.close()
         got = target.lines()
         check(got[:len(TABLE)] == [want for _, want in TABLE], f"received {got}")
         check(not any(line.startswith("PENDING:") for line in got), f"keys left without their Enter: {got}")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("模拟按键 garbles the line in the input method, is kept across a restart, and 逐字输入 mends it")
@@ -118,9 +112,7 @@ def test_simulate_keys_and_restart():
 @case("粘贴: lines arrive exactly with named keys between the pastes, and the clipboard is put back")
 def test_paste():
     forget_choice()
-    target = Target("粘贴窗口", options=["--ime"])
-    app = Ulmora()
-    try:
+    with afterwards(forget_choice), Target("粘贴窗口", options=["--ime"]) as target, Ulmora() as app:
         choose(app, PASTE)
         wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
         code, _ = wine(PROBE, "setclip", "用户自己复制的文字 copied", "<b>格式</b>")
@@ -132,10 +124,6 @@ def test_paste():
         clip = probe("getclip") or {}
         check(clip.get("text") == "用户自己复制的文字 copied" and clip.get("extra") == "<b>格式</b>",
               f"the clipboard holds {clip}")
-    finally:
-        app.close()
-        target.close()
-        forget_choice()
 
 
 @case("粘贴: while another program holds the clipboard no line starts; then all arrive in order, none skipped")
@@ -150,9 +138,7 @@ def test_paste_clipboard_held():
         wine(PROBE, "setclip", "before")
         hold_file = os.path.join(WORK, "held.times")
         lines = ["一 one", "二 two", "三 three", "四 four", "五 five"]
-        load_through_dialog(app, write_gbk("held.txt", lines))
-        press_first_button(pick(app, target))
-        app.set_interval(str(INTERVAL))
+        arm(app, target, "held.txt", lines)
         # The clipboard is held before the sending starts, so the first ticks meet it.
         holder = start(PROBE, "holdclip", "5000", winpath(hold_file))
         wait_for("the clipboard held", lambda: os.path.exists(hold_file) and "held" in open(hold_file).read(),

@@ -1,6 +1,6 @@
 """What the user sees besides the window's controls, under Wine: the pick preview (a frame around the
 window under the pointer and a tip naming it), the notice when the sending stops by itself, and the
-README's picture of the window. Run by run_feedback_e2e.sh; prints "PASS name" or "FAIL name: why"."""
+guide's picture of the window. Run by `run_suite.sh feedback`; prints "PASS name" or "FAIL name: why"."""
 import os
 import subprocess
 import sys
@@ -34,9 +34,7 @@ def centre(rect):
 
 @case("while the magnifier is dragged, the window a release would pick is framed and named; nothing stays after the release")
 def test_pick_preview():
-    target = Target("预览目标", x=640, y=120)
-    app = Ulmora()
-    try:
+    with Target("预览目标", x=640, y=120) as target, Ulmora() as app:
         info = target.read()
         edit = next(c for c in info["controls"] if c["class"].lower() == "edit")
         code, _ = wine(PROBE, "settext", str(target.hwnd), str(edit["id"]), "输入框 text")
@@ -76,16 +74,11 @@ def test_pick_preview():
         check(not any(p["class"] in (FRAME_CLASS, TIP_CLASS) for p in popups()), "the preview stayed on the screen")
         press_first_button(box)
         check(preview() == (None, None), "the preview came back after the confirmation")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("a drag that loses the mouse capture takes its preview away and picks nothing")
 def test_preview_lost_capture():
-    target = Target("失去捕获", x=640, y=120)
-    app = Ulmora()
-    try:
+    with Target("失去捕获", x=640, y=120) as target, Ulmora() as app:
         picture = app.picture1()
         tx, ty = target.title_bar()
         at = press_magnifier(app)
@@ -102,9 +95,6 @@ def test_preview_lost_capture():
             xdo("mouseup", 1)
         wait_for("the window answering", lambda: app.answers())
         check(not dialogs(), f"a box after a drag without its release: {dialogs()}")
-    finally:
-        app.close()
-        target.close()
 
 
 NOTICE = AUTOMATIC_STOP_NOTICE
@@ -209,7 +199,7 @@ REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 sys.path.insert(0, os.path.join(REPO, "tools"))
 
 
-@case("the README's picture of the window is made by tools/screenshot.py and matches the window as it is now")
+@case("the guide's picture of the window is made by tools/screenshot.py and matches the window as it is now")
 def test_readme_picture():
     import screenshot
     fresh = os.path.join(ARTIFACTS, "readme-window.png")

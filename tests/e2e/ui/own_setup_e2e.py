@@ -2,7 +2,7 @@
 other's run and its next run as they were and is what an Ulmora started afterwards begins with; a
 方案 opened in one changes no other; Ctrl+S writes back to the 方案 the window came from without a
 dialog; 最近的方案 in the system menu, chosen with real keys, shared by the Ulmoras, with a file
-that is gone taken off. Run by run_own_setup_e2e.sh; prints "PASS name" or "FAIL name: why" per
+that is gone taken off. Run by `run_suite.sh own_setup`; prints "PASS name" or "FAIL name: why" per
 case."""
 import os
 import subprocess
@@ -12,6 +12,7 @@ from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, ca
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
                            stored_settings, tip_lines, wait_dialog, wait_for, wait_gone, wait_quiet, wine, winpath,
                            write_gbk, xdo)
+from ulmora_driver import arm as driver_arm
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "WaitWhileTyping", "AllWindows", "NoRepeat",
@@ -90,9 +91,7 @@ def shown_run_settings(app):
 
 
 def arm(app, target, name, interval):
-    load_through_dialog(app, write_gbk(name, LINES))
-    press_first_button(pick(app, target))
-    app.set_interval(interval)
+    driver_arm(app, target, name, LINES, interval)
 
 
 def tick(app):

@@ -1,7 +1,7 @@
 """A pause between keys (the run setting KeyDelay) under Wine: the gaps between the characters a target
 receives in every delivery, a target that drops characters coming too close together, a slow line
 stopped part way by F10 or a click, and ticks that come while a slow line is still being typed.
-Run by run_pace_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+Run by `run_suite.sh pace`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import statistics
 import sys
@@ -12,6 +12,7 @@ from stop_key_e2e import keyboard_to, person_click, press_f10
 from ulmora_driver import (run_cases, CAPTION, PROBE, SETTINGS_KEY, WORK, Target, Ulmora, case, check,
                            forget_settings, load_through_dialog, pick, press_first_button, probe, stop_sending,
                            store_settings, wait_for, wait_quiet, wine, winpath, write_gbk)
+from ulmora_driver import afterwards, arm
 
 ENTER = 0x0D
 CTRL_V = 0x16  # the character Ctrl+V makes: one per pasted run
@@ -43,12 +44,6 @@ class CharTarget(Target):
         with open(self.chars_file, encoding="ascii") as f:
             rows = [line.split() for line in f if line.endswith("\n")]
         return [(int(key), float(arrival), state == "kept", int(code, 16)) for key, arrival, state, code in rows]
-
-
-def arm(app, target, name, lines, interval):
-    load_through_dialog(app, write_gbk(name, lines))
-    press_first_button(pick(app, target))
-    app.set_interval(interval)
 
 
 def gaps(rows):
@@ -83,8 +78,7 @@ def test_gaps_in_every_delivery():
     for delivery, line, arrives, reads in DELIVERIES:
         settings(40, delivery)
         target = CharTarget("按键间隔 " + delivery, min_gap=25)
-        app = Ulmora()
-        try:
+        with afterwards(target.close), Ulmora() as app:
             arm(app, target, f"gap-{delivery}.txt", [line], "1")
             if delivery == "Paste":
                 check(wine(PROBE, "setclip", "用户复制的 copied")[0] == 0, "the test could not set the clipboard")
@@ -106,9 +100,6 @@ def test_gaps_in_every_delivery():
                 # user's text again.
                 clip = probe("getclip") or {}
                 check(clip.get("text") == "用户复制的 copied", f"the clipboard holds {clip}")
-        finally:
-            app.close()
-            target.close()
 
 
 @case("with KeyDelay 0 the line comes all at once and a target that drops characters less than 25 ms apart loses it")
@@ -116,8 +107,7 @@ def test_dropping_target_at_full_speed():
     line = "一帧一个字 frame by frame"
     settings(0)
     target = CharTarget("丢字窗口", min_gap=25)
-    app = Ulmora()
-    try:
+    with afterwards(target.close), Ulmora() as app:
         arm(app, target, "drop.txt", [line], "1")
         app.click("Button", "自动喊话")
         rows = wait_for("the line's Enter", lambda: first_line_chars(target), timeout=20, step=0.05)
@@ -127,9 +117,6 @@ def test_dropping_target_at_full_speed():
         got = target.lines()
         check(len(dropped) >= len(rows) // 2, f"{len(dropped)} of {len(rows)} characters dropped at full speed")
         check(line not in got, f"the whole line arrived at full speed: {got}")
-    finally:
-        app.close()
-        target.close()
 
 
 def stop_part_way(app, target, stop):
@@ -165,8 +152,7 @@ def test_slow_line_stopped_part_way():
     settings(150)
     lines = ["abcdefghijklmnopqrstuvwxyz0123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ4567"]
     target = CharTarget("慢速行")
-    app = Ulmora()
-    try:
+    with afterwards(target.close), Ulmora() as app:
         arm(app, target, "slow.txt", lines, "6")
         person_click(app, "自动喊话")
 
@@ -182,9 +168,6 @@ def test_slow_line_stopped_part_way():
         got = target.lines()
         check(got == ["PENDING:" + lines[0][:first] + lines[1][:second]],
               f"the target logged {got} after {first} and {second} characters")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("ticks that come while a slow line is typed start nothing: the lines arrive whole, in order, none skipped")
@@ -192,8 +175,7 @@ def test_ticks_during_a_slow_line():
     settings(40)
     lines = ["第一行 aaaaaaaaaaaaaaa", "第二行 bbbbbbbbbbbbbbb", "第三行 ccccccccccccccc"]
     target = CharTarget("慢速多行")
-    app = Ulmora()
-    try:
+    with afterwards(target.close), Ulmora() as app:
         # A line takes about 0.8 s, the interval is 0.3 s.
         arm(app, target, "ticks.txt", lines, "0.3")
         app.click("Button", "自动喊话")
@@ -207,9 +189,6 @@ def test_ticks_during_a_slow_line():
         close = [(i, key_gaps[i], hex(rows[i][3]), hex(rows[i + 1][3])) for i in range(len(key_gaps))
                  if key_gaps[i] < AT_LEAST]
         check(not close, f"keys came less than 40 ms apart (index, ms, codes): {close}")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("AllWindows with KeyDelay 40 and StopAfterLines 2: each line goes whole into one window after the other, paced in both, and the run stops once the second line is out in both")

@@ -2,7 +2,7 @@
 users meet it: unpacked by Info-ZIP's unzip, its headers read byte by byte, its hashes and texts
 checked, its program compared with the one the other suites ran, packed again for the same bytes,
 its sample content loaded into the real Ulmora.exe under Wine, and the release refused on a tree
-with uncommitted changes. Run by run_release_e2e.sh; prints "PASS name" or "FAIL name: why" per case.
+with uncommitted changes. Run by `run_suite.sh release`; prints "PASS name" or "FAIL name: why" per case.
 """
 import hashlib
 import os
@@ -16,6 +16,7 @@ import time
 from scheme_e2e import forget_settings, stored_settings
 from ulmora_driver import (run_cases, PROBE, ULMORA, WORK, Ulmora, case, check, dialogs, tip_lines, wait_dialog,
                            wait_for, wait_gone, wine, winpath)
+from ulmora_driver import afterwards
 
 ROOT = os.environ["E2E_ROOT"]
 ZIP = os.environ["E2E_RELEASE_ZIP"]
@@ -152,13 +153,13 @@ def test_same_archive():
 
 
 def guide_headings():
-    """The headings of the README's Chinese guide (above its first "---" line), without markup."""
-    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
-        guide = f.read().split("\n---\n")[0]
+    """The headings of the Chinese guide (docs/guide.md), without markup."""
+    with open(os.path.join(ROOT, "docs", "guide.md"), encoding="utf-8") as f:
+        guide = f.read()
     return [re.sub(r"[`*]", "", line.lstrip("#").strip()) for line in guide.splitlines() if line.startswith("#")]
 
 
-@case("使用说明.txt is the README's guide for Notepad: UTF-8 with its mark, CR LF, every heading in order, no Markdown left")
+@case("使用说明.txt is docs/guide.md for Notepad: UTF-8 with its mark, CR LF, every heading in order, no Markdown left")
 def test_guide_text():
     data = read(unpacked("使用说明.txt"))
     check(data.startswith(b"\xef\xbb\xbf"), f"it starts with {data[:3]!r}, not the UTF-8 mark")
@@ -166,13 +167,13 @@ def test_guide_text():
     check("\n" not in text.replace("\r\n", "") and "\r" not in text.replace("\r\n", ""), "a line ends without CR LF")
     lines = text.split("\r\n")
     headings = guide_headings()
-    check(len(headings) >= 5, f"the README's guide has the headings {headings}")
+    check(len(headings) >= 5, f"the guide has the headings {headings}")
     at = 0
     for heading in headings:
         check(heading in lines[at:], f"heading {heading!r} missing (or out of order)")
         at = lines.index(heading, at)
         check(re.fullmatch(r"=+|-+", lines[at + 1]), f"heading {heading!r} is not underlined: {lines[at + 1]!r}")
-    for markup in ("Ulmora (for developers)", "**", "](", "|---", "```"):
+    for markup in ("design notes (for developers)", "**", "](", "|---", "```"):
         check(markup not in text, f"{markup!r} is left in the text")
 
 
@@ -186,8 +187,7 @@ def test_sample_content_loads():
         expected = f.read().splitlines()
     check(text.split("\r\n")[:-1] == expected, "the GBK lines are not those of tools/release/示例内容.txt")
     check(any("{" in line for line in expected), "no key string among the sample lines")
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         # The unpacked file under its Chinese name, put into the dialog's name box whole (a user types it
         # with an input method, which xdotool cannot drive).
         app.click("Button", "加载内容")
@@ -200,8 +200,6 @@ def test_sample_content_loads():
         got = wait_for("the sample lines in List1", lambda: app.items() or None)
         check(got == expected, f"List1 holds {got}")
         check(not [d for d in dialogs() if d["title"] == "Ulmora"], "a message came up")
-    finally:
-        app.close()
 
 
 @case("示例方案.ulmora, named on the command line, opens as the guide says: the sample lines, 间隔 5, 顺序模式, 30 minutes in the window")
@@ -209,8 +207,8 @@ def test_sample_scheme_opens():
     with open(SAMPLE_SOURCE, encoding="utf-8") as f:
         expected = f.read().splitlines()
     forget_settings()
-    app = Ulmora(winpath(unpacked("示例方案.ulmora")))
-    try:
+    with (afterwards(forget_settings),  # the other suites start without stored settings
+          Ulmora(winpath(unpacked("示例方案.ulmora"))) as app):
         got = wait_for("the 方案's lines in List1", lambda: app.items() or None)
         check(got == expected, f"List1 holds {got}")
         check(app.text1() == "5" and app.checked("顺序模式") == 1, f"间隔 {app.text1()!r}, 顺序模式 {app.checked('顺序模式')}")
@@ -218,9 +216,6 @@ def test_sample_scheme_opens():
         tip = tip_lines(app)
         check(tip[2:] == ["方案：示例方案.ulmora", "运行 30 分钟后停止。"], f"tip {tip}")
         check(stored_settings() == {}, f"stored: {stored_settings()}")  # the window's own, not the defaults
-    finally:
-        app.close()
-        forget_settings()  # the other suites start without stored settings
 
 
 @case("release.sh refuses a tree with uncommitted changes and names them: a changed file, a staged new one, an untracked one")

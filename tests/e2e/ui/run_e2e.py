@@ -2,7 +2,7 @@
 lines, one that types each line into every window with the picked title, and one that stops after a
 minute on its own timer. The settings are stored in the registry before the program starts, as the
 settings dialog stores them; stored while an Ulmora runs they leave that one as it was and hold in
-the Ulmoras started after. Run by run_run_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+the Ulmoras started after. Run by `run_suite.sh run`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
 import subprocess
@@ -13,6 +13,7 @@ from feedback_e2e import AttentionWatch, x_window
 from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, SETTINGS_KEY, Target, Ulmora, balloons,
                            case, check, load_through_dialog, pick, press_first_button, probe, stop_sending,
                            store_settings, wait_for, wait_quiet, wine, write_gbk, xdo)
+from ulmora_driver import afterwards, arm
 
 RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat", "TitleContains")
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
@@ -67,15 +68,11 @@ LINES = ["第一行", "", "第三行 three", "第四行", "第五行"]
 def test_stop_after_lines():
     with RunSettings(StopAfterLines=3):
         watch = AttentionWatch()
-        target = Target("三行后停止", x=660, y=80)
-        app = Ulmora()
-        try:
+        with afterwards(watch.close), Target("三行后停止", x=660, y=80) as target, Ulmora() as app:
             xid = wait_for("Ulmora's X window", lambda: x_window(CAPTION))
             tip = tip_text(app, "run-tip.png")
             check(lines_of(tip) == [TIP, "还没有选择目标窗口", "发送 3 行后停止。"], f"tip {tip!r}")
-            load_through_dialog(app, write_gbk("three.txt", LINES))
-            press_first_button(pick(app, target))
-            app.set_interval("0.4")
+            arm(app, target, "three.txt", LINES, "0.4")
             app.click("Button", "自动喊话")
             wait_for("the box unticked by itself", lambda: app.checked("自动喊话") == 0, timeout=20)
             got = wait_quiet(app, target)
@@ -92,10 +89,6 @@ def test_stop_after_lines():
             wait_for("the box unticked by itself again", lambda: app.checked("自动喊话") == 0, timeout=20)
             got = wait_quiet(app, target)
             check(got == LINES[:3] + LINES[3:] + LINES[:1], f"after the second run the target has {got}")
-        finally:
-            app.close()
-            target.close()
-            watch.close()
 
 
 def round_done(targets, interval):
@@ -127,9 +120,7 @@ def test_all_windows():
             tip = tip_text(app)
             check(lines_of(tip) == [TIP, "还没有选择目标窗口", "发送到所有标题相同的窗口。"], f"tip {tip!r}")
             lines = ["甲 one", "乙 two", "丙 three"]
-            load_through_dialog(app, write_gbk("windows.txt", lines))
-            press_first_button(pick(app, first))
-            app.set_interval(str(interval))
+            arm(app, first, "windows.txt", lines, interval)
             app.click("Button", "自动喊话")
             # Three lines and the sequential mode's pause, then the first line again: each tick's
             # line reaches both windows, and the line advances once per tick, not per window.
@@ -266,22 +257,16 @@ def run_started_after(values, lines, targets, interval="0.4", mode=None, timeout
 
 @case("stored while another Ulmora runs, StopAfterLines=2 holds in an Ulmora started after it: two lines and the stop")
 def test_lines_stored_late():
-    target = Target("后来设置 行数", x=660, y=80)
-    try:
+    with Target("后来设置 行数", x=660, y=80) as target:
         got, = run_started_after({"StopAfterLines": 2}, ["一", "二", "三"], [target])
         check(got == ["一", "二"], f"the target received {got}")
-    finally:
-        target.close()
 
 
 @case("stored while another Ulmora runs, NoRepeat=1 holds in an Ulmora started after it: two texts at random alternate")
 def test_no_repeat_stored_late():
-    target = Target("后来设置 不重复", x=660, y=80)
-    try:
+    with Target("后来设置 不重复", x=660, y=80) as target:
         got, = run_started_after({"NoRepeat": 1, "StopAfterLines": 8}, ["甲", "乙"], [target], mode="随机模式")
         check(len(got) == 8 and all(a != b for a, b in zip(got, got[1:])), f"the target received {got}")
-    finally:
-        target.close()
 
 
 @case("stored while another Ulmora runs, AllWindows=1 holds in an Ulmora started after it: both windows with the title get each line")

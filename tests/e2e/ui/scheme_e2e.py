@@ -2,7 +2,7 @@
 line restores the window exactly, /start sends without a click (and nothing without a picked title),
 saving through the system menu with real keys writes the format, Ctrl+S writes back to it and a new
 Ulmora opens it to the same state, a bad file and an open while sending change nothing, a content
-file named on the command line loads, and a dropped 方案 opens. Run by run_scheme_e2e.sh; prints "PASS name" or
+file named on the command line loads, and a dropped 方案 opens. Run by `run_suite.sh scheme`; prints "PASS name" or
 "FAIL name: why" per case.
 """
 import os
@@ -14,6 +14,7 @@ from content_e2e import DropSource
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            forget_settings, load_through_dialog, message_box, pick, press_first_button, probe,
                            stop_sending, tip_lines, wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
+from ulmora_driver import arm
 from ulmora_driver import stored_settings as driver_stored_settings
 
 APP_TITLE = "Ulmora"
@@ -117,13 +118,10 @@ def test_start_switch():
     lines = ["一号", "二号", "三号"]
     path = write_scheme("开始.ulmora", [("Target", target.title), ("Interval", "0.4"), ("Next", "2")], lines,
                         mark=False, end="\n")
-    app = Ulmora(winpath(path), "/start")
-    try:
+    with Ulmora(winpath(path), "/start") as app:
         wait_for("two lines at the target", lambda: len(target.lines()) >= 2 or None, timeout=20)
         got = stop_sending(app, target)
         check(got[:2] == ["二号", "三号"], f"the target received {got}")
-    finally:
-        app.close()
 
     # The same 方案 without its Target: the box is ticked, the first tick stops, nothing is typed.
     before = len(target.lines())
@@ -172,9 +170,7 @@ def test_save_and_reopen():
     os.makedirs(folder, exist_ok=True)
     os.makedirs(os.path.dirname(chinese), exist_ok=True)
     try:
-        load_through_dialog(app, write_gbk("save content.txt", lines))
-        press_first_button(pick(app, target))
-        app.set_interval("0.4")
+        arm(app, target, "save content.txt", lines, "0.4")
         app.click("Button", "随机模式")
         wait_for("随机模式 selected", lambda: app.checked("随机模式") == 1)
         front(app)
@@ -332,14 +328,11 @@ def test_content_on_command_line():
     os.makedirs(folder, exist_ok=True)
     lines = ["命令行 第一行", "第二行", ""]
     write_gbk(os.path.join("命令行 目录", "内容.txt"), lines)
-    app = Ulmora("内容.txt", "/unknown", "缺少.txt", cwd=folder)
-    try:
+    with Ulmora("内容.txt", "/unknown", "缺少.txt", cwd=folder) as app:
         box = message_box(f"无法读取文件“{winpath(os.path.join(folder, '缺少.txt'))}”：文件不存在", APP_TITLE)
         check(app.items() == lines, f"List1 holds {app.items()}")
         press_first_button(box)
         check(state_of(app) == (lines, "5", "顺序模式"), f"the window holds {state_of(app)}")
-    finally:
-        app.close()
 
 
 @case("a dropped 方案 opens; a content file dropped with it is appended")
@@ -384,14 +377,11 @@ def test_restart_scheme_removed():
     values = [("Target", target.title), ("Interval", "0.4")]
     lines = ["重新启动后的行"]
     temporary = write_scheme(os.path.join(linux_temp, name), values, lines)  # an absolute path stays as it is
-    app = Ulmora("/start", windows_temp + "\\" + name)
-    try:
+    with Ulmora("/start", windows_temp + "\\" + name) as app:
         wait_for("a line at the target", lambda: target.lines() or None, timeout=20)
         got = stop_sending(app, target)
         check(got[0] == lines[0], f"the target received {got}")
         wait_for("the restart 方案 to be deleted", lambda: not os.path.exists(temporary))
-    finally:
-        app.close()
     kept = write_scheme(os.path.join("别处", name), values, lines)
     app = Ulmora(winpath(kept))
     try:

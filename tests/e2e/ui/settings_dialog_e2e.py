@@ -1,6 +1,6 @@
 """End-to-end tests of the 运行设置 dialog under Wine, driven with real keys through the system menu.
 What it stored is read back from the registry with `wine reg query`. Run by
-run_settings_dialog_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+`run_suite.sh settings_dialog`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys
@@ -8,6 +8,7 @@ import sys
 from ulmora_driver import (run_cases, ARTIFACTS, Target, Ulmora, case, check, dialogs, forget_settings,
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
                            store_settings, stored_settings, wait_for, wait_gone, wait_quiet, wine, write_gbk, xdo)
+from ulmora_driver import afterwards, arm
 
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tools"))
@@ -115,8 +116,7 @@ def test_refuses_and_stores():
     forget_settings()
     before = {"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 0, "AllWindows": 1, "NoRepeat": 0}
     store_settings(before)
-    app = Ulmora()
-    try:
+    with afterwards(forget_settings), Ulmora() as app:
         dialog = open_run_settings(app)
         # Typing replaces the selected text; Tab moves on and selects the next edit's text.
         xdo("type", "abc")
@@ -159,9 +159,6 @@ def test_refuses_and_stores():
         xdo("key", "Escape")
         wait_gone(dialog)
         check(dwords() == after, f"stored after 取消: {dwords()}")
-    finally:
-        app.close()
-        forget_settings()
 
 
 @case("a registry write that fails says so, and the new values hold for the rest of the run: "
@@ -193,9 +190,7 @@ def test_failed_write():
         wait_gone(dialog)
 
         lines = ["一", "二", "三", "四"]
-        load_through_dialog(app, write_gbk("four.txt", lines))
-        press_first_button(pick(app, target))
-        app.set_interval("0.4")
+        arm(app, target, "four.txt", lines, "0.4")
         app.click("Button", "自动喊话")
         wait_for("the box unticked by itself", lambda: app.checked("自动喊话") == 0, timeout=20)
         got = wait_quiet(app, target)
@@ -221,8 +216,7 @@ def set_dpi(value):
 def dialog_and_window(name):
     """(the dialog's client size, the height of its first edit, the height of the window's interval
     box), with a screenshot of the screen."""
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         interval = next(c for c in app.read["controls"] if c["class"].lower() == "edit")
         dialog = open_run_settings(app)
         info = read_dialog(dialog)
@@ -230,8 +224,6 @@ def dialog_and_window(name):
         xdo("key", "Escape")
         wait_gone(dialog)
         return info["client"][2:], edit(info, 0)["rect"][3], interval["rect"][3]
-    finally:
-        app.close()
 
 
 @case("at 144 dpi the dialog grows with the window's font, its edits about as tall as the interval box")
@@ -251,7 +243,7 @@ def test_dpi():
           f"edits {edit96}/{edit144} px tall, the interval box {interval96}/{interval144} px")
 
 
-@case("the README's picture of the dialog is made by tools/screenshot.py and matches the dialog as it is now")
+@case("the guide's picture of the dialog is made by tools/screenshot.py and matches the dialog as it is now")
 def test_readme_picture():
     import screenshot
     fresh = os.path.join(ARTIFACTS, "readme-run-settings.png")

@@ -1,7 +1,7 @@
 """Ulmora.exe sharing the computer under Wine, with every sharing setting at its default (nothing
 stored): the window the person uses comes back in front after each line, real keys typed into it
 (xdotool, not injected) hold the next line back until the keyboard has been still for 3 seconds,
-and two Ulmoras with a 方案 each type one line at a time. Run by run_sharing_e2e.sh; prints
+and two Ulmoras with a 方案 each type one line at a time. Run by `run_suite.sh sharing`; prints
 "PASS name" or "FAIL name: why" per case."""
 import os
 import re
@@ -12,6 +12,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, forget_settings,
                            load_through_dialog, pick, press_first_button, store_settings, wait_for, wait_quiet, wine,
                            winpath, write_gbk, xdo)
+from ulmora_driver import keyboard_to
 
 LINES = ["第一行 one", "第二行 two", "第三行 three"]
 
@@ -26,15 +27,6 @@ def write_scheme(name, values, lines):
 
 def in_front(target):
     return (target.read() or {}).get("foreground")
-
-
-def keyboard_to(target):
-    """Gives the target the X keyboard focus: without a window manager real keys go to the window
-    that holds it, which need not be the window in front."""
-    xid = wait_for("the target's X window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", "^" + re.escape(target.title) + "$"], capture_output=True,
-        text=True).stdout.split(), timeout=5)[0]
-    xdo("windowfocus", "--sync", xid)
 
 
 def next_line(target, count, timeout=15):
@@ -162,8 +154,7 @@ def test_return_focus_stored_late():
     chat = Target("不回 喊话窗口", x=660, y=60)
     used = Target("不回 正在用的窗口", x=660, y=860)
     path = write_scheme("不回.ulmora", [("Target", chat.title), ("Interval", "1"), ("Mode", "Sequential")], LINES)
-    app = Ulmora(winpath(path))
-    try:
+    with Ulmora(winpath(path)) as app:
         wait_for("the 方案's lines", lambda: app.items() == LINES or None)
         store_settings({"ReturnFocus": 0})
         app.click("Button", "自动喊话")
@@ -173,8 +164,6 @@ def test_return_focus_stored_late():
         wait_for(f"{used.title} in front again after line {count}", lambda: in_front(used), timeout=3, step=0.02)
         got = stop(app, chat)
         check(whole_and_in_order(got), f"the target received {got}")
-    finally:
-        app.close()
 
     # Started after the value was stored, and not from a 方案 (whose settings would be its own).
     app = Ulmora()

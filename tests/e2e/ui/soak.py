@@ -1,6 +1,6 @@
 """Soak of the real Ulmora.exe under Wine: many ticks at the shortest interval against a logging
 target in sequential mode, then the program's handles, GDI and USER objects and private memory
-compared with the same figures after the first ticks. Run by tests/e2e/run_soak_e2e.sh (short) and
+compared with the same figures after the first ticks. Run by `tests/e2e/run_suite.sh soak` (short) and
 bench/soak.sh (long), which set up the Wine test bed; prints the figures and "PASS name" or
 "FAIL name: why".
 

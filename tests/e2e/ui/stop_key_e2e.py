@@ -1,6 +1,6 @@
 """Stopping the sending under Wine: the stop key F10 pressed at the (virtual) keyboard, which xdotool
 sends as real X key events, and a person's click on 自动喊话 at the shortest interval. Run by
-run_stop_key_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+`run_suite.sh stop_key`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
 import subprocess
@@ -9,15 +9,10 @@ import time
 
 from ulmora_driver import (run_cases, CAPTION, Target, Ulmora, case, check, load_through_dialog, message_box, pick, probe,
                            press_first_button, wait_for, wait_quiet, write_gbk, xdo)
+from ulmora_driver import arm, keyboard_to
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 F10_LINES = ("KEY:F10", "KEYUP:F10")  # what the target logs when F10 reaches it
-
-
-def arm(app, target, name, lines, interval):
-    load_through_dialog(app, write_gbk(name, lines))
-    press_first_button(pick(app, target))
-    app.set_interval(interval)
 
 
 def press_f10():
@@ -42,16 +37,6 @@ def sending(app, target, more=3, timeout=10):
     start = len(target.lines())
     wait_for(f"{more} more lines", lambda: len(target.lines()) >= start + more, timeout=timeout, step=0.02)
     check(app.checked("自动喊话") == 1, "the box is not ticked while lines arrive")
-
-
-def keyboard_to(target):
-    """Gives the target the X keyboard focus. Without a window manager the X focus stays where the
-    last click put it when another program brings a window to the front, so xdotool's keys would
-    go to that window instead of the one in front."""
-    xid = wait_for("the target's X window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", "^" + re.escape(target.title) + "$"], capture_output=True,
-        text=True).stdout.split(), timeout=5)[0]
-    xdo("windowfocus", "--sync", xid)
 
 
 def to_front(target):
@@ -86,9 +71,7 @@ def no_f10_in(target):
 
 @case("F10 at the keyboard stops the sending at the 10 ms interval; neither its press nor its release reaches the window in front")
 def test_f10_stops_fast():
-    target = Target("停止键 快")
-    app = Ulmora()
-    try:
+    with Target("停止键 快") as target, Ulmora() as app:
         arm(app, target, "fast.txt", ["x"], "0.01")
         person_click(app, "自动喊话")
         sending(app, target, more=10)
@@ -103,16 +86,11 @@ def test_f10_stops_fast():
         # The key is no longer watched: F10 reaches the window in front.
         f10_reaches(target)
         check(len([l for l in target.lines() if l == "x"]) == len(after), "typing went on after the stop")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("F10 stops the sending at 5 s before the next line; afterwards F10 reaches the window in front")
 def test_f10_stops_slow():
-    target = Target("停止键 慢")
-    app = Ulmora()
-    try:
+    with Target("停止键 慢") as target, Ulmora() as app:
         arm(app, target, "slow.txt", ["第一行", "第二行"], "5")
         # Before the first tick, with Ulmora itself in front: F10 must not open its menu either.
         person_click(app, "自动喊话")
@@ -136,16 +114,11 @@ def test_f10_stops_slow():
             got = [l for l in target.lines() if l not in F10_LINES]
             check(len(got) == before + 1, f"received {got}")
             time.sleep(0.1)
-    finally:
-        app.close()
-        target.close()
 
 
 @case("a line with {F10} in it is typed whole, its F10 reaches the target, and the sending goes on")
 def test_typed_f10_does_not_stop():
-    target = Target("停止键 输入")
-    app = Ulmora()
-    try:
+    with Target("停止键 输入") as target, Ulmora() as app:
         arm(app, target, "typed.txt", ["abc{F10}def", "next"], "0.4")
         person_click(app, "自动喊话")
         wait_for("two rounds", lambda: target.lines().count("next") >= 2, timeout=15, step=0.05)
@@ -155,9 +128,6 @@ def test_typed_f10_does_not_stop():
         check(first_round == ["KEY:F10", "KEYUP:F10", "abcdef", "next"], f"first round {first_round}")
         person_click(app, "自动喊话")
         wait_for("the box unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
-    finally:
-        app.close()
-        target.close()
 
 
 @case("after each way the sending stops (box, refused interval, target gone, window closed), F10 belongs to the window in front again")
@@ -206,9 +176,7 @@ def test_every_stop_releases_f10():
 
 @case("at 0.001 s one person's click on 自动喊话 unticks it, ten times in a row")
 def test_click_at_shortest_interval():
-    target = Target("点击停止")
-    app = Ulmora()
-    try:
+    with Target("点击停止") as target, Ulmora() as app:
         arm(app, target, "click.txt", ["w"], "0.001")
         box = app.screen_point(app.control("Button", "自动喊话"))
         for attempt in range(1, 11):
@@ -221,15 +189,11 @@ def test_click_at_shortest_interval():
                 raise AssertionError(f"try {attempt}: one click did not untick the box") from None
         wait_quiet(app, target)
         f10_reaches(target)
-    finally:
-        app.close()
-        target.close()
 
 
 @case("自动喊话 shows its tooltip when the pointer rests on it")
 def test_tooltip():
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         x, y = app.screen_point(app.control("Button", "自动喊话"))
         xdo("mousemove", x - 20, y + 40)
         time.sleep(0.1)
@@ -237,8 +201,6 @@ def test_tooltip():
         tips = wait_for("the tooltip", lambda: [t for t in (probe("tips", CAPTION) or []) if t["text"]], timeout=5)
         check([t["text"] for t in tips] == [TIP + "\r\n还没有选择目标窗口"], f"tooltips {tips}")
         check(not tips[0]["balloon"], "the tooltip is a balloon")
-    finally:
-        app.close()
 
 
 def main():

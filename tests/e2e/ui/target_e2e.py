@@ -1,7 +1,7 @@
 """The target under Wine, through the real window: among two windows with one title the picked one
 gets the lines, a title outside the code page (an emoji) is picked and found, also by 后台发送, a
 title that changes while sending, and the 目标窗口 dialog opened and filled with real keys.
-Run by run_target_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+Run by `run_suite.sh target`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys
@@ -13,6 +13,7 @@ from settings_dialog_e2e import set_dpi
 from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, Target, Ulmora, balloons, case,
                            check, dialogs, drag_magnifier_to, load_through_dialog, message_box, pick, press_first_button, probe,
                            stop_sending, wait_dialog, wait_for, wait_gone, wait_quiet, wine, write_gbk, xdo)
+from ulmora_driver import afterwards, arm
 from ulmora_driver import PROBE
 
 LINES = ["甲 one", "乙 two", "丙 three"]
@@ -116,9 +117,7 @@ def test_background_outside_code_page():
 @case("TitleContains=1: the lines go on while the title changes and contains the text; a title without it stops the run")
 def test_title_that_changes():
     with RunSettings(TitleContains=1):
-        chat = Target("群聊 - Chat", x=660, y=80)
-        app = Ulmora()
-        try:
+        with Target("群聊 - Chat", x=660, y=80) as chat, Ulmora() as app:
             load_through_dialog(app, write_gbk("chat.txt", LINES))
             press_first_button(pick(app, chat))
             tip = tip_text(app)
@@ -135,36 +134,25 @@ def test_title_that_changes():
             wait_for("the sending to stop by itself", lambda: app.checked("自动喊话") == 0, timeout=20)
             check([b["text"] for b in wait_for("the balloon", balloons)] == [AUTOMATIC_STOP_NOTICE], "the notice")
             wait_quiet(None, chat)
-        finally:
-            app.close()
-            chat.close()
 
 
 @case("without TitleContains a changed title stops the run")
 def test_title_change_stops():
     RunSettings.forget()
-    chat = Target("群聊 - Chat", x=660, y=80)
-    app = Ulmora()
-    try:
-        load_through_dialog(app, write_gbk("chat.txt", LINES))
-        press_first_button(pick(app, chat))
-        app.set_interval("0.5")
+    with Target("群聊 - Chat", x=660, y=80) as chat, Ulmora() as app:
+        arm(app, chat, "chat.txt", LINES, "0.5")
         app.click("Button", "自动喊话")
         wait_for("a line", lambda: len(chat.lines()) >= 1, timeout=20, step=0.05)
         wine(PROBE, "settitle", str(chat.hwnd), "(1) 群聊 - Chat")
         wait_for("the sending to stop by itself", lambda: app.checked("自动喊话") == 0, timeout=20)
         wait_quiet(None, chat)
-    finally:
-        app.close()
-        chat.close()
 
 
 @case("stored while an Ulmora runs, TitleContains=1 leaves its next tick as it was (a title grown since the pick "
       "stops it) and holds in an Ulmora started after it (the lines go on)")
 def test_title_contains_stored_late():
     RunSettings.forget()
-    target = Target("后来设置 包含", x=660, y=80)
-    try:
+    with Target("后来设置 包含", x=660, y=80) as target:
         app = armed(["一", "二", "三"], [target], "0.4")
         try:
             with RunSettings(TitleContains=1, StopAfterLines=2):
@@ -189,16 +177,12 @@ def test_title_contains_stored_late():
             finally:
                 app.close()
         check(got == ["一", "二"], f"the target received {got}")
-    finally:
-        target.close()
 
 
 @case("目标窗口 with real keys: its tab order, the list holds the target and not Ulmora, an empty title refused, a title typed in makes the target with no drag, TitleContains stored")
 def test_dialog_with_keys():
     RunSettings.forget()
-    target = Target("Typed Target", x=660, y=80)
-    app = Ulmora()
-    try:
+    with afterwards(RunSettings.forget), Target("Typed Target", x=660, y=80) as target, Ulmora() as app:
         tip = tip_text(app)
         check(lines_of(tip) == [TIP, "还没有选择目标窗口"], f"tip {tip!r}")
         load_through_dialog(app, write_gbk("typed.txt", LINES))
@@ -253,23 +237,16 @@ def test_dialog_with_keys():
         wait_for("a further line", lambda: len(target.lines()) > count, timeout=20, step=0.05)
         got = stop_sending(app, target)
         check(all(line in LINES for line in got), f"the target received {got}")
-    finally:
-        app.close()
-        target.close()
-        RunSettings.forget()
 
 
 def dialog_size(name):
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         dialog = open_target_dialog(app)
         info = read(dialog)
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, name)])
         xdo("key", "Escape")
         wait_gone(dialog)
         return info["client"][2:], by_id(info, 301)["rect"][3]
-    finally:
-        app.close()
 
 
 @case("at 144 dpi the dialog grows with the window's font as 运行设置 does")

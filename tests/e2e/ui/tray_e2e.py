@@ -3,7 +3,7 @@
 window reaches its owner as the icon's callback, as a click on it would. The icon's picture is read
 from the screen (the sending mark is green). The hotkey is pressed with real keys (xdotool); Wine's
 server turns a held combination into WM_HOTKEY for its holder whatever window has the keyboard.
-Run by run_tray_e2e.sh; prints "PASS name" or "FAIL name: why" per case."""
+Run by `run_suite.sh tray`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import subprocess
 import sys
@@ -11,6 +11,7 @@ import sys
 from ulmora_driver import (run_cases, start, ARTIFACTS, PROBE, ULMORA, WORK, Target, Ulmora, case, check, dialogs, forget_settings,
                            message_box, popups, press_first_button, probe, store_settings, stored_settings,
                            wait_dialog, wait_for, wait_gone, wine, winpath, xdo)
+from ulmora_driver import afterwards
 
 LINES = ["托盘 一", "托盘 二"]
 VK_DOWN, VK_RETURN = 0x28, 0x0D
@@ -91,9 +92,9 @@ def press(keys):
       "minimized window hides while the lines go on, and the icon shows the sending and brings it back")
 def test_icon_and_putting_away():
     forget_settings()
-    target = Target("托盘 放好", x=660, y=400)
-    app = Ulmora(winpath(write_scheme("放好.ulmora", target)))
-    try:
+    with (afterwards(forget_settings),
+          Target("托盘 放好", x=660, y=400) as target,
+          Ulmora(winpath(write_scheme("放好.ulmora", target))) as app):
         check(not sending_mark(), "the stopped icon carries the sending mark")
         hwnd = app.read["hwnd"]
         wine(PROBE, "minimize", hwnd)
@@ -112,18 +113,12 @@ def test_icon_and_putting_away():
         wine(PROBE, "trayclick", the_icon()["hwnd"], "left")
         wait_for("the window back", lambda: the_ulmora()["visible"] and not the_ulmora()["iconic"], timeout=5)
         check(ticked() == 1, "the sending stopped while the window was hidden")
-    finally:
-        app.close()
-        target.close()
-        forget_settings()
 
 
 @case("the icon's menu starts and stops as the box does, shows the window and ends the program")
 def test_menu():
     forget_settings()
-    target = Target("托盘 菜单", x=660, y=400)
-    app = Ulmora(winpath(write_scheme("菜单.ulmora", target)))
-    try:
+    with Target("托盘 菜单", x=660, y=400) as target, Ulmora(winpath(write_scheme("菜单.ulmora", target))) as app:
         menu_choose(1)  # 开始喊话
         wait_for("the box ticked", lambda: ticked() == 1, timeout=5)
         more_lines(target, 0)
@@ -138,9 +133,6 @@ def test_menu():
         menu_choose(3)  # 退出
         app.process.wait(timeout=10)
         wait_for("the icon gone", lambda: not icons(), timeout=5)
-    finally:
-        app.close()
-        target.close()
 
 
 @case("/tray /start 方案: no window shows, the lines go out, the icon carries the sending mark")

@@ -1,4 +1,4 @@
-"""End-to-end tests of the real Ulmora.exe under Wine. Run by run_ui_e2e.sh; prints "PASS name" or
+"""End-to-end tests of the real Ulmora.exe under Wine. Run by `run_suite.sh ui`; prints "PASS name" or
 "FAIL name: why" per case."""
 import os
 import subprocess
@@ -8,6 +8,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
                            dialogs, load_through_dialog, message_box, pick, press_first_button,
                            stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
+from ulmora_driver import arm
 from run_e2e import RunSettings
 
 
@@ -32,19 +33,11 @@ TAB_ORDER = [("ListBox", ""), ("Button", "自动喊话"), ("Edit", "5"), ("Butto
 
 
 
-def arm(app, target, name, lines):
-    """Loads the lines through the dialog, picks the target and sets the test interval."""
-    load_through_dialog(app, write_gbk(name, lines))
-    press_first_button(pick(app, target))
-    app.set_interval(str(INTERVAL))
-
-
 # ---- cases ------------------------------------------------------------------------------------
 
 @case("window opens with its controls at their places, texts and tab order")
 def test_layout():
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         info = app.read
         check(info["caption"] == CAPTION, f"caption {info['caption']!r}")
         check(info["client"][2:] == [359, 330], f"client area {info['client'][2:]}")
@@ -90,8 +83,6 @@ def test_layout():
         wait_for("Option2 selected", lambda: app.checked("随机模式") == 1)
         check(app.checked("顺序模式") == 0, "Option1 still selected")
         check(not dialogs(), "a notice appeared for Option2")
-    finally:
-        app.close()
 
 
 @case("a GBK file loads through the open-file dialog into the list, and a second load appends")
@@ -99,21 +90,16 @@ def test_load():
     lines = ["你好，世界", "  tabs\tand spaces  ", "", "第四行 {Enter} +x"]
     path = write_gbk("content-one.txt", lines)
     more = write_gbk("more.txt", ["甲", "乙"])
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         load_through_dialog(app, path)
         wait_for("the lines in List1", lambda: app.items() == lines)
         load_through_dialog(app, more)
         wait_for("the appended lines", lambda: app.items() == lines + ["甲", "乙"])
-    finally:
-        app.close()
 
 
 @case("sequential mode types the lines in order with an empty tick after the last, then unticking stops")
 def test_sequential():
-    target = Target("聊天窗口 一")
-    app = Ulmora()
-    try:
+    with Target("聊天窗口 一") as target, Ulmora() as app:
         lines = ["第一行 one", "第二行 {(}2{)}", "third 三"]
         expected = ["第一行 one", "第二行 (2)", "third 三"]
         load_through_dialog(app, write_gbk("seq.txt", lines))
@@ -136,16 +122,11 @@ def test_sequential():
         time.sleep(INTERVAL * 3)
         check(len(target.lines()) == len(got), "typing went on after unticking")
         check(app.checked("自动喊话") == 0, "the box is still ticked")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("random and single-line modes, and a change of mode between ticks")
 def test_modes():
-    target = Target("Chat target 二")
-    app = Ulmora()
-    try:
+    with Target("Chat target 二") as target, Ulmora() as app:
         lines = ["alpha", "beta", "gamma"]
         arm(app, target, "modes.txt", lines)
         app.click("Button", "自动喊话")
@@ -170,16 +151,11 @@ def test_modes():
         check(all(l in lines for l in rand), f"random mode sent {rand}")
         check(len(set(rand)) >= 2, f"random mode always sent {rand[0]}")
         check(not any(l.startswith("PENDING") for l in got), "keys without their Enter")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("sequential mode continues after the line sent last when it comes back")
 def test_mode_change_keeps_position():
-    target = Target("顺序目标")
-    app = Ulmora()
-    try:
+    with Target("顺序目标") as target, Ulmora() as app:
         lines = ["l1", "l2", "l3", "l4", "l5", "l6"]
         arm(app, target, "pos.txt", lines)
 
@@ -196,16 +172,11 @@ def test_mode_change_keeps_position():
         got = target.lines()
         check(got[:sequential] == lines[:sequential], f"sequential start {got}")
         check(got[after_random] == lines[sequential], f"after the random ticks came {got[after_random]!r}, all {got}")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("closing the target unticks the box and stops the typing")
 def test_target_closed():
-    target = Target("会关闭的窗口")
-    app = Ulmora()
-    try:
+    with Target("会关闭的窗口") as target, Ulmora() as app:
         arm(app, target, "stop.txt", ["x"])
         app.click("Button", "自动喊话")
         wait_for("a line", lambda: target.lines(), timeout=5)
@@ -215,16 +186,11 @@ def test_target_closed():
         time.sleep(INTERVAL * 3)
         check(other.lines() == [], "keys reached a window that was not picked")
         other.close()
-    finally:
-        app.close()
-        target.close()
 
 
 @case("interval texts that are no usable number are refused with a message, and 0 gives no ticks")
 def test_bad_intervals():
-    target = Target("间隔测试")
-    app = Ulmora()
-    try:
+    with Target("间隔测试") as target, Ulmora() as app:
         load_through_dialog(app, write_gbk("interval.txt", ["x"]))
         press_first_button(pick(app, target))
         for text, message in [
@@ -249,31 +215,22 @@ def test_bad_intervals():
         app.click("Button", "自动喊话")
         wait_for("a tick at 0.4 s", lambda: target.lines(), timeout=3)
         stop_sending(app, target)
-    finally:
-        app.close()
-        target.close()
 
 
 @case("ticking the box before any file is loaded starts nothing")
 def test_tick_without_content():
-    target = Target("未加载")
-    app = Ulmora()
-    try:
+    with Target("未加载") as target, Ulmora() as app:
         press_first_button(pick(app, target))
         app.set_interval("0.2")
         app.click("Button", "自动喊话")
         time.sleep(1.0)
         check(app.checked("自动喊话") == 1, "the box did not stay ticked")
         check(target.lines() == [], "something was typed")
-    finally:
-        app.close()
-        target.close()
 
 
 @case("a press anywhere in the magnifier's box picks the box itself, with an empty title")
 def test_pick_self():
-    app = Ulmora()
-    try:
+    with Ulmora() as app:
         picture = app.picture1()
         w, h = picture["rect"][2], picture["rect"][3]
         # On its border, and on the white margin right of and below the image, with the right button.
@@ -286,8 +243,6 @@ def test_pick_self():
             box = message_box("获取成功,目标窗口是:", "Ulmora")
             check(box["texts"] == ["获取成功,目标窗口是:"], f"texts {box['texts']} after a press at {dx},{dy}")
             press_first_button(box)
-    finally:
-        app.close()
 
 @case("a line longer than one call of keys arrives whole, typed in pieces")
 def test_long_line():
@@ -295,9 +250,7 @@ def test_long_line():
     # target still reads the first (a sender cannot learn how far another program has read), and
     # keys left in its queue at a stop take as long to read as the machine is slow that moment.
     with RunSettings(StopAfterLines=1):
-        target = Target("长行目标")
-        app = Ulmora()
-        try:
+        with Target("长行目标") as target, Ulmora() as app:
             whole = ("长行" + "abc XYZ 123，") * 250  # 3,500 characters: more keys than one call takes
             arm(app, target, "long.txt", [whole])
             app.click("Button", "自动喊话")
@@ -308,15 +261,10 @@ def test_long_line():
             got = wait_quiet(app, target)
             check(len(got) == 1 and got[0] == whole,
                   f"received {[line[:20] + '...' for line in got]}, not the whole line once")
-        finally:
-            app.close()
-            target.close()
 
 @case("the window answers while a very long line is typed, and unticking stops it without its Enter")
 def test_long_line_stopped():
-    target = Target("很长的行")
-    app = Ulmora()
-    try:
+    with Target("很长的行") as target, Ulmora() as app:
         endless = "中文字符ab" * 12000  # 84,000 characters: seconds of typing
         arm(app, target, "endless.txt", [endless])
         app.click("Button", "自动喊话")
@@ -334,9 +282,6 @@ def test_long_line_stopped():
         check(all(line != endless for line in got), "the whole line went out with its Enter")
         check(len(got) == 1 and got[0].startswith("PENDING:") and endless.startswith(got[0][8:]),
               f"expected the start of the line without its Enter, got {[line[:20] for line in got]}")
-    finally:
-        app.close()
-        target.close()
 
 
 def scaled(rect, dpi):
@@ -362,8 +307,7 @@ def test_layout_at_144_dpi():
 
     set_dpi(144)
     try:
-        app = Ulmora()
-        try:
+        with Ulmora() as app:
             info = app.read
             check(info["client"][2:] == [539, 495], f"client area {info['client'][2:]}")
             for (cls, text), rect in LAYOUT.items():
@@ -374,8 +318,6 @@ def test_layout_at_144_dpi():
                                  text=True).stdout.split()
             if xid:
                 subprocess.run(["import", "-window", xid[0], os.path.join(ARTIFACTS, "ulmora-window-144dpi.png")])
-        finally:
-            app.close()
     finally:
         set_dpi(None)
 

@@ -5,9 +5,11 @@ by e2e_probe.exe; what a target received is read from the target's own log. The 
 Wine prefix come from wine_bed.sh, whose settings arrive in the environment (E2E_*).
 """
 import atexit
+import contextlib
 import json
 import os
 import queue
+import re
 import subprocess
 import tempfile
 import threading
@@ -164,6 +166,12 @@ class Ulmora:
         self.name = f"hwnd:{self.hwnd}"
         self.read = wait_for("the main window", lambda: self._read_if_found(), timeout=20)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
     def _read_if_found(self):
         info = probe("window", self.name)
         return info if info and info.get("found") else None
@@ -301,6 +309,12 @@ class Target:
         # Read and closed by its handle: an empty title names no window, and several targets may
         # share one title.
         self.info = wait_for("the target's frame", lambda: self.read())
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
 
     def read(self):
         """The target's window as the probe sees it now, or None once it is gone."""
@@ -454,6 +468,50 @@ def pick(app, target):
     return box
 
 
+# ---- the set-up and the teardown most cases share -----------------------------------------------
+#
+# A case starts the program and a target in one with block, which closes both however the case
+# ends, the last started first:
+#
+#     with Target("目标窗口") as target, Ulmora() as app:
+#         arm(app, target, "lines.txt", ["第一行"])
+#         app.click("Button", "自动喊话")
+
+
+@contextlib.contextmanager
+def afterwards(action):
+    """Calls `action` when the with block ends, however it ends (settings a case stored, forgotten
+    again). Named first in a with statement, it runs after the programs have closed."""
+    try:
+        yield
+    finally:
+        action()
+
+
+def arm(app, target, name, lines, interval=INTERVAL):
+    """Ready to tick: the lines loaded through the open-file dialog (written as the GBK file `name`),
+    the target picked with the magnifier and its confirmation closed, the interval set."""
+    load_through_dialog(app, write_gbk(name, lines))
+    press_first_button(pick(app, target))
+    app.set_interval(str(interval))
+
+
+def keyboard_to(window, click_title_bar=False):
+    """Gives the window (a Target) the X keyboard focus: without a window manager the X focus stays
+    where the last click put it when a program brings another window to the front, so real keys
+    (xdotool) would go to that window instead of the one in front. With `click_title_bar` the
+    window's title bar is clicked first, and it must then come to the front."""
+    if click_title_bar:
+        xdo("mousemove", *window.title_bar())
+        time.sleep(0.05)
+        xdo("click", 1)
+        wait_for("the window in front", lambda: (window.read() or {}).get("foreground"), timeout=5)
+    xid = wait_for("its X window", lambda: subprocess.run(
+        ["xdotool", "search", "--name", "^" + re.escape(window.title) + "$"], capture_output=True,
+        text=True).stdout.split(), timeout=5)[0]
+    xdo("windowfocus", "--sync", xid)
+
+
 # ---- the user's settings and the 运行设置 dialog ------------------------------------------------
 
 SETTINGS_KEY = r"HKCU\Software\Ulmora"
@@ -488,11 +546,20 @@ def forget_settings():
 def open_run_settings(app):
     """Opens 运行设置 as a user does, with real keys: Alt+Space opens the system menu on Ulmora's
     window, T takes the item. Returns the dialog once it is in front with the focus in an edit."""
-    app.click("Static", "秒")  # brings the window to the front
-    wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
-    xdo("mousemove", 5, 5)  # the pointer out of the way of the menu and the dialog
-    xdo("key", "alt+space")
-    wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+    # Real keys go where X has its focus, which a click on the window does not always move there
+    # (after the wineserver was started again, or from another Ulmora's window): when Alt+Space
+    # opened no menu, the window is clicked again and it is pressed once more.
+    for attempt in range(2):
+        app.click("Static", "秒")  # brings the window to the front
+        wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+        xdo("mousemove", 5, 5)  # the pointer out of the way of the menu and the dialog
+        xdo("key", "alt+space")
+        try:
+            wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
+            break
+        except AssertionError:
+            if attempt == 1:
+                raise
     xdo("key", "t")
     return wait_dialog(lambda d: d["title"] == "运行设置" and d["front"] and (d["focus"] or {}).get("class") == "Edit",
                        "运行设置 in front with the focus in an edit")

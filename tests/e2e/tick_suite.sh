@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# run_tick_e2e.sh BUILD_DIR [SCENARIO...]: real ticks under Wine against e2e_target windows.
+# tick_suite.sh BUILD_DIR [SCENARIO...]: real ticks under Wine against e2e_target windows (run_suite.sh
+# tick runs it).
 #
 # BUILD_DIR is a MinGW build tree holding tests/e2e/e2e_target.exe and e2e_tick_driver.exe. Each
 # scenario starts its own target windows, lets the driver run ticks, closes the windows and then
@@ -12,13 +13,13 @@ set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine_bed.sh"
 
-build=${1:?usage: run_tick_e2e.sh BUILD_DIR [SCENARIO...]}
+build=${1:?usage: tick_suite.sh BUILD_DIR [SCENARIO...]}
 shift
 build=$(cd "$build" && pwd) || exit 2
 bin="$build/tests/e2e"
 [ -f "$bin/e2e_target.exe" ] || bin=$(dirname "$(find "$build" -name e2e_target.exe -print -quit 2>/dev/null || echo "$bin/x")")
 for exe in e2e_target.exe e2e_tick_driver.exe e2e_text_check.exe; do
-    [ -f "$bin/$exe" ] || { echo "run_tick_e2e: $bin/$exe is missing; build the e2e targets first" >&2; exit 2; }
+    [ -f "$bin/$exe" ] || { echo "tick_suite: $bin/$exe is missing; build the e2e targets first" >&2; exit 2; }
 done
 
 bed_init "$build" || exit 2
