@@ -30,8 +30,8 @@ enum class RunState : std::uint8_t {
 // What changed, for the views.
 enum class FormChange : std::uint8_t {
     Lines,         // the list as a whole was replaced (or cleared)
-    LinesAdded,    // lines were appended: LinesEdit().firstAdded to LineCount
-    LinesRemoved,  // the lines of LinesEdit().removedItems are gone
+    LinesAdded,    // lines were appended: LastLinesEdit().firstAdded to LineCount
+    LinesRemoved,  // the lines of LastLinesEdit().removedItems are gone
     LineSent,      // LineSentLast() went out
     Target,
     Interval,  // not when it was typed into Text1

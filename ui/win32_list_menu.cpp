@@ -134,7 +134,7 @@ void List1Menu::RemoveItems(const std::vector<int>& items) {
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     for (auto it = items.rbegin(); it != items.rend(); ++it) SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(*it), 0);
     // The caret goes to the line that took the place of the first one removed.
-    const LRESULT count = SendMessageW(list_, LB_GETCOUNT, 0, 0);
+    const int count = model_.State().LineCount;
     if (count > 0) SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(items.front() < count ? items.front() : count - 1), FALSE);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(list_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);

@@ -206,8 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.SendPosition = 0;
     state.ContentLoaded = false;
     FuzzPlatform platform(file, static_cast<std::size_t>(alreadyHeld));
-    FuzzLines lines(state, platform.list1);
-    ulmora::LoadTxt_Click(lines, platform);
+    FuzzLines window(state, platform.list1);
+    ulmora::LoadTxt_Click(window, platform);
 
     Check(state.LineCount >= alreadyHeld && state.LineCount <= ulmora::kMaxLines);
     Check(state.ContentLoaded);
