@@ -32,11 +32,6 @@ inline constexpr unsigned kClearAllCommand = 2;
 
 // Timers of the main window.
 inline constexpr unsigned kTimer1 = 1;
-// Paces the pieces of a long line. A timer message comes only when no input is waiting, so the
-// window keeps answering the user while the line is typed.
-inline constexpr unsigned kTypingTimer = 2;
-// Looks again at a line waiting for the keyboard to be still or for another Ulmora's turn to end.
-inline constexpr unsigned kLineWaitTimer = 3;
 // The minutes deadline of a run, and the next window of a round over several windows.
 inline constexpr unsigned kDeadlineTimer = 21;
 inline constexpr unsigned kRoundStepTimer = 22;
@@ -52,12 +47,11 @@ inline constexpr unsigned kStopKeyPressed = kAppMessage + 10;
 inline constexpr unsigned kLoadDroppedFiles = kAppMessage + 11;
 // Once the window is shown: the paths and switches of the command line.
 inline constexpr unsigned kRunCommandLine = kAppMessage + 12;
-// The pause before the next key of a line typed with a pause between its keys is over.
-inline constexpr unsigned kTypeNextKey = kAppMessage + 13;
+// The line machine has something due: the next key or piece of a line, a look at a line that
+// waits, the next messages of a 后台发送 line.
+inline constexpr unsigned kLineStep = kAppMessage + 13;
 // The sending stopped at a target that runs as administrator: the offer to start again as
 // administrator comes once the tick is over.
 inline constexpr unsigned kElevatedTarget = kAppMessage + 14;
-// The pause before the next message of a line posted with 后台发送 is over.
-inline constexpr unsigned kPostNextKey = kAppMessage + 15;
 
 }  // namespace ulmora::ids

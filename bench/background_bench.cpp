@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "delivery/win32_posting_timer.h"
 #include "delivery/background_messages.h"
 #include "delivery/key_string.h"
 #include "delivery/win32_background_sending.h"
@@ -39,6 +40,7 @@ double g_endedAfterMs = 0;     // how long after the Enter the sending took the 
 HWND g_target = nullptr;
 HWND g_edit = nullptr;
 WNDPROC g_editProc = nullptr;
+ulmora::win32::PostedWakeup g_wakeup;
 ulmora::win32::BackgroundSending g_sending;
 
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,7 +81,7 @@ DWORD WINAPI TargetThread(LPVOID ready) {
 
 LRESULT CALLBACK PostingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kPostNextKey) {
-        g_sending.OnStepMessage();
+        if (g_wakeup.Due()) g_sending.OnWake();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -186,7 +188,8 @@ int main(int argc, char** argv) {
     const ulmora::ControlPlace place =
         ulmora::win32::ControlPlaceIn(reinterpret_cast<std::uintptr_t>(g_target), reinterpret_cast<std::uintptr_t>(g_edit))
             .value_or(ulmora::ControlPlace{});
-    g_sending.Attach(posting, kPostNextKey, [](bool) {}, [] { return 0u; }, [place] { return place; });
+    g_wakeup.Attach(posting, kPostNextKey);
+    g_sending.Attach(g_wakeup, [](bool) {}, [] { return 0u; }, [place] { return place; });
 
     printf("background_bench: the call that posts a line to the target's receipt of its Enter, %d runs each\n", runs);
     struct Case {

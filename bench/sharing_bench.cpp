@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "delivery/win32_posting_timer.h"
 #include "delivery/keyboard_sharing.h"
 #include "delivery/win32_foreground_sending.h"
 #include "delivery/win32_send_keys.h"
@@ -127,17 +128,23 @@ void StopEmptyHook(HANDLE thread) {
 // The window of the bench's own thread: the sending's timers and messages come here, as to the
 // main window.
 constexpr UINT kTypeNextKey = WM_APP + 13;
-constexpr UINT_PTR kTypingTimer = 2;
-constexpr UINT_PTR kWaitTimer = 3;
+// Posted when a line that waited (for the target to come forward) may go: the round goes on.
+constexpr UINT kRoundStep = WM_APP + 14;
+ulmora::win32::PostedWakeup g_wakeup;
 ulmora::win32::ForegroundSending* g_sending = nullptr;
+HWND g_pacing = nullptr;
+// The tick being timed, for the round step of a line that waited.
+ulmora::ShoutState* g_state = nullptr;
+ulmora::ShoutRun* g_run = nullptr;
+ulmora::RandomSource* g_random = nullptr;
 
 LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kTypeNextKey) {
-        g_sending->Typing().OnStepMessage();
+        if (g_wakeup.Due()) g_sending->OnWake();
         return 0;
     }
-    if (message == WM_TIMER && wParam == kTypingTimer) {
-        g_sending->Typing().OnPieceTimer();
+    if (message == kRoundStep) {
+        if (g_run && g_run->Running()) ulmora::RoundStep(*g_state, *g_run, {g_sending->Sender(), *g_random});
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -168,9 +175,15 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-// Negative when no Enter came or the line arrived changed.
+// Negative when no Enter came or the line arrived changed. This thread's messages are handled
+// meanwhile: the sending's steps come as messages.
 double Receipt(LARGE_INTEGER start, const Text& expected) {
-    if (WaitForSingleObject(g_enter, 20000) != WAIT_OBJECT_0) return -1.0;
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (MsgWaitForMultipleObjects(1, &g_enter, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (GetTickCount64() > deadline) return -1.0;
+    }
     if (g_receivedText != std::wstring(expected.begin(), expected.end())) return -2.0;
     return Milliseconds(start, g_receivedAt);
 }
@@ -191,15 +204,22 @@ double TimeTick(const Text& line) {
     ulmora::ScanWindow target;
     target.TargetTitle = Text(reinterpret_cast<const char16_t*>(kTargetTitle));
     BenchPlatform platform;
+    ulmora::ShoutRun run;
+    run.Start({});
+    g_state = &state;
+    g_run = &run;
+    g_random = &platform.random;
     PutOtherInFront();
     ResetEvent(g_enter);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    ulmora::ShoutRun plain;
     platform.stopped =
-        ulmora::Timer1_Timer(state, target, ulmora::ShoutMode::Single, plain, {g_sending->Sender(), platform.random}).stopped.has_value();
-    if (platform.stopped) return -3.0;
-    return Receipt(start, line);
+        ulmora::Timer1_Timer(state, target, ulmora::ShoutMode::Single, run, {g_sending->Sender(), platform.random})
+            .stopped.has_value();
+    const double took = platform.stopped ? -3.0 : Receipt(start, line);
+    run.Stop();
+    g_run = nullptr;
+    return took;
 }
 
 std::size_t EventsOf(const Text& line) {
@@ -243,10 +263,12 @@ int main(int argc, char** argv) {
     stopKey.Attach(g_other, WM_NULL);
     ulmora::win32::ForegroundSending sending;
     g_sending = &sending;
-    sending.Attach(pacing, kTypingTimer, kTypeNextKey, [](bool) {},
+    g_pacing = pacing;
+    g_wakeup.Attach(pacing, kTypeNextKey);
+    sending.Attach(pacing, g_wakeup, [](bool) {},
                    {[] { return ulmora::kDefaultDelivery; }, [] { return 0u; }, [] { return g_waitSeconds; },
                     [] { return false; }},
-                   {&stopKey.Keyboard(), kWaitTimer, [] {}, [](bool) {}});
+                   {&stopKey.Keyboard(), [] { PostMessageW(g_pacing, kRoundStep, 0, 0); }, [](bool) {}});
 
     printf("sharing_bench: start of the tick to the target's receipt of Enter, %d runs each (code page %u)\n", runs,
            GetACP());

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/clock_random.h"
+#include "delivery/win32_posting_timer.h"
 #include "delivery/key_events.h"
 #include "engine/shout_state.h"
 #include "delivery/foreground_delivery.h"
@@ -102,16 +103,12 @@ DWORD WINAPI WindowThread(LPVOID ready) {
 // The window of the bench's own thread: it receives the messages that pace a line typed with a
 // pause between its keys, as the main window does.
 constexpr UINT kTypeNextKey = WM_APP + 13;
-constexpr UINT_PTR kTypingTimer = 2;
+ulmora::win32::PostedWakeup g_wakeup;
 ulmora::win32::LineTyping g_typing;
 
 LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kTypeNextKey) {
-        g_typing.OnStepMessage();
-        return 0;
-    }
-    if (message == WM_TIMER && wParam == kTypingTimer) {
-        g_typing.OnPieceTimer();
+        if (g_wakeup.Due()) g_typing.OnWake();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -131,6 +128,7 @@ public:
         return ulmora::win32::VisibleWindowsTitled(title);
     }
     std::vector<ulmora::WindowSeen> VisibleTopLevelWindows() override { return ulmora::win32::VisibleTopLevelWindows(); }
+    bool ComingToFront() override { return false; }  // in front at once, or not at all
     bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
         return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
@@ -344,7 +342,8 @@ int main(int argc, char** argv) {
     RegisterClassW(&pacingClass);
     const HWND pacing = CreateWindowExW(0, pacingClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                         pacingClass.hInstance, nullptr);
-    g_typing.Attach(pacing, kTypingTimer, kTypeNextKey, [](bool) {});
+    g_wakeup.Attach(pacing, kTypeNextKey);
+    g_typing.Attach(g_wakeup, [](bool) {});
     // The stop key's watch, as the window has it while the sending runs; F10 is never pressed here.
     ulmora::win32::StopKeyWatch stopKey;
     stopKey.Attach(g_other, WM_NULL);

@@ -93,8 +93,23 @@ bool BackgroundPosting::StillReading(Clock::time_point now, Clock::duration took
     return true;
 }
 
-BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Post& post, const Answers& answers) {
+BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Post& post, const Answers& answers,
+                                                 ReadMark* mark) {
     if (state_ != State::Posting || now < due_) return state_;
+    if (markedAt_) {
+        if (mark != nullptr && mark->Seen()) {
+            // Painted: nothing of ours is left in its queue.
+            owed_ = 0;
+            unread_ = 0;
+            state_ = State::Done;
+            return state_;
+        }
+        if (mark != nullptr && now - *markedAt_ < kMarkMostWait) {
+            due_ = now + kMarkLookEvery;
+            return state_;
+        }
+        markedAt_.reset();  // never painted: the answers tell
+    }
     std::size_t answersThisTurn = 0;
     std::size_t postedThisTurn = 0;
     bool keyPosted = false;
@@ -127,6 +142,11 @@ BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Po
             // its Enter's must be in place before the next line. The target gets the time to read
             // before it is asked whether it has: on a loaded machine its loop can answer many asks
             // in one turn, so the answers alone let what follows overtake it.
+            if (lineOut && mark != nullptr && mark->Set()) {
+                markedAt_ = now;
+                due_ = now + kMarkLookEvery;
+                return state_;
+            }
             settling_ = lineOut;
             due_ = now + std::max<Clock::duration>(kSettleStart, unread_ * kReadingAllowance);
             return state_;

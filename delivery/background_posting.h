@@ -15,6 +15,12 @@
 //     limit of 10,000 posted messages waiting for a thread is never reached and the target's own
 //     posts keep their room. A line shorter than that is posted without a wait;
 //   - the end of the line: its Enter's character must be in place before the next line is posted.
+//     Where the control can show it, a part of it is made invalid once the line is out (ReadMark):
+//     a thread paints only once no posted message is left in its queue, so the paint says the
+//     target has read the whole line, the character its loop made of the Enter included. It is
+//     looked at every kMarkLookEvery, so a line counts as ended a moment after it is read, and the
+//     next tick finds it over. Where the control cannot show it (hidden, minimised), or it is not
+//     painted within kMarkMostWait (a target that never paints it), the answers tell, as follows.
 //     Nothing of the line waits for that any more, so the answers are not asked for between the
 //     messages the target is still reading, where each would cost it a turn of its loop: the first
 //     is asked once the target has had kReadingAllowance for each message (kSettleStart at least)
@@ -50,6 +56,8 @@ inline constexpr std::chrono::milliseconds kBusyWait{50};
 inline constexpr std::chrono::milliseconds kSettleStart{10};
 inline constexpr std::chrono::microseconds kReadingAllowance{500};
 inline constexpr std::chrono::milliseconds kSettleMostWait{1000};
+inline constexpr std::chrono::milliseconds kMarkLookEvery{1};
+inline constexpr std::chrono::milliseconds kMarkMostWait{1000};
 
 // How many answers in a row make sure the `unread` messages that waited before the first are read.
 // One loop turn per answer would need unread + 1; but the target's GetMessage answers every sent
@@ -64,6 +72,18 @@ enum class PostResult : std::uint8_t {
     QueueFull,  // the target's queue has no room now: try again later
     Refused,    // the target runs above this program
     Gone,       // the control no longer exists
+};
+
+// The mark that tells, at a line's end, that the target has read all of it: a part of the control
+// made invalid after the last post, and its paint.
+class ReadMark {
+public:
+    virtual ~ReadMark() = default;
+    // Makes a part of the control invalid; false when the control cannot show that (hidden, its
+    // window minimised, gone), and the answers have to tell instead.
+    virtual bool Set() = 0;
+    // The part made invalid has been painted since.
+    virtual bool Seen() = 0;
 };
 
 class BackgroundPosting {
@@ -82,7 +102,8 @@ public:
     // Posts what is due now. Done once the last message is posted and the target has read it all;
     // Stopped when the control went away part way; Refused when the first post was refused because
     // the target runs above this program (nothing reached it).
-    State Step(Clock::time_point now, const Post& post, const Answers& answers);
+    // `mark`, when given, tells the end of the line (see above).
+    State Step(Clock::time_point now, const Post& post, const Answers& answers, ReadMark* mark = nullptr);
     // When Step has something to do next.
     Clock::time_point Due() const { return due_; }
     // Drops the rest and posts the releases of the keys left pressed.
@@ -112,6 +133,7 @@ private:
     bool settling_ = false;  // the line is out; only the answers for its end are still owed
     Clock::duration settleGap_ = kSettleStart;
     std::optional<Clock::time_point> settlingSince_;  // when the first answer for its end came
+    std::optional<Clock::time_point> markedAt_;       // when the mark was set at the line's end
 };
 
 }  // namespace ulmora

@@ -53,11 +53,19 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
         // before that window is even brought to the front.
         if (input_.TargetAboveProgram(window, target.title)) return LineOutcome::Refused;
         const bool inFront = window ? forward_.AppActivateWindow(*window, target) : forward_.AppActivate(target.title);
+        if (!inFront && forward_.ComingToFront()) {
+            // Sent again once the window is in front (or has not come), the turn kept meanwhile.
+            waiting_ = LineWait::Front;
+            return LineOutcome::Waiting;
+        }
         if (!inFront) return LineOutcome::NotInFront;
         if (const WindowId front = input_.WindowInFront();
             front != 0 && std::find(targets_.begin(), targets_.end(), front) == targets_.end())
             targets_.push_back(front);
         switch (input_.SendKeys(keys)) {
+            case Typed::Later:
+                waiting_ = LineWait::Clipboard;  // sent again shortly, the turn kept
+                return LineOutcome::Waiting;
             case Typed::Nothing:
                 return LineOutcome::NotStarted;
             case Typed::Broken:
@@ -68,7 +76,7 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
         input_.SendKeys(u"{Enter}");
         return LineOutcome::Sent;
     }();
-    if (!moreFollow_ && !input_.LineStillTyping()) EndTurn();
+    if (outcome != LineOutcome::Waiting && !moreFollow_ && !input_.LineStillTyping()) EndTurn();
     return outcome;
 }
 

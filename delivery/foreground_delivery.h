@@ -23,6 +23,8 @@ enum class Typed : std::uint8_t {
     Broken,   // some may have gone out, not all: the line gets no Enter
     Nothing,  // nothing went out (the clipboard was held by another program): as if the target
               // had not come to the front
+    Later,    // nothing went out yet: another program holds the clipboard now, and the same keys
+              // sent again in a moment tell whether it let go in time
 };
 
 // The system's side of typing into the window in front, beside the window finder's ports (finding
@@ -52,12 +54,13 @@ public:
     virtual WindowBefore DescribeWindow(WindowId window) { return {window}; }
     // The run gives the front back after a line (ReturnFocus).
     virtual bool ReturnFocusWanted() { return false; }
-    // Once `target` has read the keys typed into it, puts `window` back in front.
+    // Once `target` has read the keys typed into it, puts `window` back in front (the wait for that
+    // may outlast the call; the turn ends only after it).
     virtual void GiveFrontBack(WindowId /*window*/, WindowId /*target*/) {}
 };
 
 // Why a line is waiting.
-enum class LineWait : std::uint8_t { None, Keyboard, Turn };
+enum class LineWait : std::uint8_t { None, Keyboard, Turn, Front, Clipboard };
 
 class ForegroundDelivery final : public LineDelivery {
 public:

@@ -45,6 +45,8 @@ public:
     State Step(const Now& now, const SendStep& send, const std::function<bool()>& stillInFront);
     // When Step has something to do next.
     Clock::time_point Due() const { return due_; }
+    // The step Step sends next; nothing once every step is sent or the typing has stopped.
+    const DeliveryStep* Next() const { return state_ == State::Typing && next_ < steps_.size() ? &steps_[next_] : nullptr; }
     // Drops the rest and lets go of the keys held.
     void Stop(const SendKeyEvents& send);
     State state() const { return state_; }

@@ -57,15 +57,30 @@ private:
     mutable std::unordered_map<char16_t, std::optional<KeyStroke>> strokes_;
 };
 
+// The mark at a line's end: one pixel of the control made invalid, and whether it has been painted.
+// A window that is not shown (hidden, or in a minimised window) has nothing to paint.
+class PaintMark final : public ReadMark {
+public:
+    explicit PaintMark(HWND control) : control_(control) {}
+    bool Set() override {
+        if (!IsWindowVisible(control_) || IsIconic(GetAncestor(control_, GA_ROOT))) return false;
+        const RECT pixel{0, 0, 1, 1};
+        return InvalidateRect(control_, &pixel, FALSE) && GetUpdateRect(control_, nullptr, FALSE);
+    }
+    bool Seen() override { return !IsWindow(control_) || !GetUpdateRect(control_, nullptr, FALSE); }
+
+private:
+    HWND control_;
+};
+
 }  // namespace
 
-void BackgroundSending::Attach(HWND window, UINT stepMessage, Ended ended, std::function<std::uint32_t()> keyDelayMs,
+void BackgroundSending::Attach(LineWakeup& wakeup, Ended ended, std::function<std::uint32_t()> keyDelayMs,
                                std::function<ControlPlace()> place) {
-    window_ = window;
+    wakeup_ = &wakeup;
     ended_ = std::move(ended);
     keyDelayMs_ = std::move(keyDelayMs);
     place_ = std::move(place);
-    timer_.Attach(window, stepMessage);
 }
 
 bool BackgroundSending::AboveProgram(WindowId window) { return level_.Above(window, Text()); }
@@ -111,12 +126,13 @@ BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
         if (!SendMessageTimeoutW(control_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result)) return std::nullopt;
         return BackgroundPosting::Clock::now() - asked;
     };
-    const State state = posting_->Step(BackgroundPosting::Clock::now(), post, answers);
+    PaintMark mark(control_);
+    const State state = posting_->Step(BackgroundPosting::Clock::now(), post, answers, &mark);
     quickestAnswer_ = posting_->QuickestAnswer();
     if (state == State::Posting) {
         const auto wait = posting_->Due() - BackgroundPosting::Clock::now();
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait);
-        if (!timer_.Set(std::max(micros, std::chrono::microseconds(0)))) {
+        if (wakeup_ == nullptr || !wakeup_->WakeAfter(std::max(micros, std::chrono::microseconds(0)))) {
             // No timer: the rest cannot be paced. Cut rather than left hanging for good.
             posting_->Stop(post);
             anyPosted_ = posting_->AnyPosted();
@@ -132,27 +148,20 @@ BackgroundPosting::State BackgroundSending::Continue(bool ownCall) {
     return state;
 }
 
-void BackgroundSending::OnStepMessage() {
+void BackgroundSending::OnWake() {
     if (!posting_) return;
     if (BackgroundPosting::Clock::now() < posting_->Due()) {
-        // Early (a setting of the timer that was replaced): wait for the due time.
-        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(posting_->Due() - BackgroundPosting::Clock::now());
-        timer_.Set(wait);
-        return;
+        // Early (woken for another part of the machine): wait for the due time.
+        const auto wait = std::chrono::ceil<std::chrono::microseconds>(posting_->Due() - BackgroundPosting::Clock::now());
+        if (wakeup_->WakeAfter(wait)) return;
     }
     Continue(false);
 }
 
 void BackgroundSending::Stop() {
-    timer_.Cancel();
     if (!posting_) return;
     posting_->Stop([this](const PostedMessage& m) { return Post(m); });
     posting_.reset();
-}
-
-void BackgroundSending::Shutdown() {
-    Stop();
-    timer_.Shutdown();
 }
 
 }  // namespace ulmora::win32

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "delivery/background_delivery.h"
-#include "delivery/win32_posting_timer.h"
+#include "delivery/line_wakeup.h"
 #include "delivery/win32_target_level.h"
 #include "targeting/win32_window_tree.h"
 #include "targeting/win32_windows.h"
@@ -23,17 +23,17 @@ public:
     // (its control went away). Not called for Stop.
     using Ended = std::function<void(bool whole)>;
 
-    // The posted `stepMessage` goes to `window`, which passes it on to OnStepMessage. `keyDelayMs`:
-    // the pause between keys of the run in force; `place`: the picked control's place.
-    void Attach(HWND window, UINT stepMessage, Ended ended, std::function<std::uint32_t()> keyDelayMs,
+    // `wakeup` paces the posting (OnWake). `keyDelayMs`: the pause between keys of the run in
+    // force; `place`: the picked control's place.
+    void Attach(LineWakeup& wakeup, Ended ended, std::function<std::uint32_t()> keyDelayMs,
                 std::function<ControlPlace()> place);
 
     LineDelivery& Sender() { return delivery_; }
-    void OnStepMessage();
-    // The sending stops: the rest is dropped and the keys held are let go. Ended is not called.
+    // Posts what is due now and asks to be woken for what is left.
+    void OnWake();
+    // The sending stops (and the window closes): the rest is dropped and the keys held are let go.
+    // Ended is not called.
     void Stop();
-    // The window closes.
-    void Shutdown();
 
     // BackgroundInput
     bool AboveProgram(WindowId window) override;
@@ -45,7 +45,7 @@ private:
     // Posts what is due; when the line has ended, says so (when it outlived its call) and forgets it.
     BackgroundPosting::State Continue(bool ownCall);
 
-    HWND window_ = nullptr;
+    LineWakeup* wakeup_ = nullptr;
     Ended ended_;
     std::function<std::uint32_t()> keyDelayMs_;
     std::function<ControlPlace()> place_;
@@ -54,7 +54,6 @@ private:
     DWORD answersThread_ = 0;  // the thread the lines went to
     std::optional<BackgroundPosting::Clock::duration> quickestAnswer_;
     bool anyPosted_ = false;  // the last line that ended had some of its messages posted
-    PostingTimer timer_;
     TargetLevelCheck level_;
     SystemTitledWindows windows_;
     SystemWindowTree tree_;

@@ -20,33 +20,17 @@ constexpr UINT kTurnPollMs = 50;
 constexpr ULONGLONG kReadWaitMs = 330;
 constexpr UINT kAnswerWaitMs = 150;
 
-// Returns once the thread of `target` has read the keys typed into it (or kReadWaitMs have passed):
-// keys a window has not read yet can follow the focus to the next window in front. A window is
-// painted only when its thread has no input left to read, so once the window that has the
-// keyboard focus in that thread has painted a part made invalid after the keys, they were read.
-void WaitUntilKeysRead(HWND target) {
-    const ULONGLONG deadline = GetTickCount64() + kReadWaitMs;
-    DWORD_PTR answer = 0;
-    // A target that no longer answers reads nothing: it is not waited for.
-    if (!SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerWaitMs, &answer)) return;
-    const DWORD thread = GetWindowThreadProcessId(target, nullptr);
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    const HWND focus = thread != 0 && GetGUIThreadInfo(thread, &info) && info.hwndFocus ? info.hwndFocus : target;
-    if (!InvalidateRect(focus, nullptr, FALSE)) return;
-    while (GetUpdateRect(focus, nullptr, FALSE) && GetTickCount64() < deadline) Sleep(5);
-}
-
 }  // namespace
 
 ForegroundSending::~ForegroundSending() {
     if (turn_ != nullptr) CloseHandle(turn_);  // a turn still held ends with the handle
 }
 
-void ForegroundSending::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, LineTyping::Ended ended,
-                               Choice choice, Waits waits) {
+void ForegroundSending::Attach(HWND window, LineWakeup& wakeup, LineTyping::Ended ended, Choice choice,
+                               Waits waits) {
     window_ = window;
-    typing_.Attach(window, pieceTimer, stepMessage, [this, ended = std::move(ended)](bool whole) {
+    wakeup_ = &wakeup;
+    typing_.Attach(wakeup, [this, ended = std::move(ended)](bool whole) {
         delivery_.LineTypingEnded();  // the front goes back before the round goes on
         if (ended) ended(whole);
     });
@@ -55,6 +39,11 @@ void ForegroundSending::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessag
 }
 
 LineOutcome ForegroundSending::Lines::SendLine(const LineTarget& target, const Text& keys) {
+    if (owner_.giveBack_) {
+        // The front is on its way back from the last line: this one goes once it is there.
+        owner_.giveBack_->lineWaits = true;
+        return LineOutcome::Waiting;
+    }
     const LineOutcome outcome = owner_.delivery_.SendLine(target, keys);
     if (outcome == LineOutcome::Waiting)
         owner_.ArmWait();
@@ -66,18 +55,60 @@ LineOutcome ForegroundSending::Lines::SendLine(const LineTarget& target, const T
 void ForegroundSending::ArmWait() {
     const LineWait why = delivery_.Waiting();
     const std::int64_t keyboardMs = why == LineWait::Keyboard ? KeyboardWaitMs() : 0;
+    const std::int64_t frontMs =
+        why == LineWait::Front && forward_ ? static_cast<std::int64_t>(forward_->DueMs() - GetTickCount64()) : 0;
     const auto delay = static_cast<UINT>(
-        why == LineWait::Keyboard ? std::clamp<std::int64_t>(keyboardMs, USER_TIMER_MINIMUM, 60'000) : kTurnPollMs);
+        why == LineWait::Keyboard ? std::clamp<std::int64_t>(keyboardMs, USER_TIMER_MINIMUM, 60'000)
+        : why == LineWait::Front  ? std::clamp<std::int64_t>(frontMs, USER_TIMER_MINIMUM, 1'000)
+        : why == LineWait::Clipboard ? USER_TIMER_MINIMUM
+                                  : kTurnPollMs);
     ShowWaiting(why == LineWait::Keyboard);
     // Without the timer the next tick of Timer1 asks for the line again.
-    SetTimer(window_, waits_.timer, delay, nullptr);
+    SetWait(delay);
+}
+
+bool ForegroundSending::SetWait(UINT milliseconds) {
+    if (wakeup_ == nullptr || !wakeup_->WakeAfter(std::chrono::milliseconds(milliseconds))) return false;
+    waitDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return true;
+}
+
+void ForegroundSending::OnWake() {
+    if (waitDue_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *waitDue_ || !wakeup_->WakeAfter(std::chrono::ceil<std::chrono::microseconds>(*waitDue_ - now))) {
+            waitDue_.reset();
+            OnWaitTimer();
+        }
+    }
+    typing_.OnWake();
 }
 
 void ForegroundSending::OnWaitTimer() {
-    KillTimer(window_, waits_.timer);
+    if (giveBack_) {
+        StepGiveBack();
+        if (giveBack_ && !SetWait(USER_TIMER_MINIMUM)) EndGiveBack();  // no timer: nothing hangs on it
+        return;
+    }
+    CancelWait();
     // A timer message that was already on its way when the sending stopped: no line waits any
     // more, and nothing is looked at again.
     if (delivery_.Waiting() == LineWait::None) return;
+    if (delivery_.Waiting() == LineWait::Clipboard) {
+        // The line asks for the clipboard again, and hears whether it was let go in time.
+        if (waits_.mayGoOn) waits_.mayGoOn();
+        return;
+    }
+    if (delivery_.Waiting() == LineWait::Front) {
+        if (forward_ && forward_->Step() == BringingForward::State::Going) {
+            ArmWait();
+            return;
+        }
+        // In front, or it did not come: the line is sent again and hears which.
+        ShowWaiting(false);
+        if (waits_.mayGoOn) waits_.mayGoOn();
+        return;
+    }
     if (!delivery_.MayGoOn()) {
         ArmWait();
         return;
@@ -93,9 +124,15 @@ void ForegroundSending::ShowWaiting(bool waiting) {
 }
 
 void ForegroundSending::Stop() {
+    forward_.reset();
+    coming_ = false;
     typing_.Stop();
     delivery_.Stop();
-    if (window_ != nullptr) KillTimer(window_, waits_.timer);
+    if (giveBack_) {
+        giveBack_->lineWaits = false;  // the give-back under way ends on its own, nothing after it
+    } else {
+        CancelWait();
+    }
     ShowWaiting(false);
 }
 
@@ -109,14 +146,48 @@ bool ForegroundSending::TargetAboveProgram(std::optional<WindowId> window, const
     return level_.Above(window, title);
 }
 
-bool ForegroundSending::MayActivate() const { return !typing_.Active() && !ButtonHeldInProgram(ReadPointerState()); }
+bool ForegroundSending::MayActivate() const {
+    return !typing_.Active() && !giveBack_ && !ButtonHeldInProgram(ReadPointerState());
+}
 
-bool ForegroundSending::AppActivate(const Text& title) { return MayActivate() && ActivateWindowByTitle(title); }
+bool ForegroundSending::Activate(std::optional<BringingForward> fresh) {
+    coming_ = false;
+    if (forward_ && forward_->state() == BringingForward::State::Going && fresh &&
+        fresh->window() == forward_->window()) {
+        // Asked again before the tries ended (a tick meanwhile): the next of them, if it is due.
+        const BringingForward::State state = forward_->Step();
+        if (state == BringingForward::State::Going) {
+            coming_ = true;
+            return false;
+        }
+        forward_.reset();
+        return state == BringingForward::State::InFront;
+    }
+    const std::optional<BringingForward> last = std::exchange(forward_, std::nullopt);
+    if (!fresh) return false;
+    // The tries that just ended did not bring it: the line hears so instead of trying once more.
+    if (last && last->window() == fresh->window() && last->state() == BringingForward::State::NotInFront) return false;
+    switch (fresh->Step()) {
+        case BringingForward::State::InFront:
+            return true;
+        case BringingForward::State::NotInFront:
+            return false;
+        case BringingForward::State::Going:
+            break;
+    }
+    forward_ = std::move(fresh);
+    coming_ = true;
+    return false;
+}
+
+bool ForegroundSending::AppActivate(const Text& title) {
+    return MayActivate() && Activate(BringingForward::ByTitle(title));
+}
 
 std::vector<WindowSeen> ForegroundSending::VisibleTopLevelWindows() { return win32::VisibleTopLevelWindows(); }
 
 bool ForegroundSending::AppActivateWindow(WindowId window, const LineTarget& target) {
-    return MayActivate() && ActivateWindow(window, target.title, target.titleContains);
+    return MayActivate() && Activate(BringingForward::Window(window, target.title, target.titleContains));
 }
 
 Typed ForegroundSending::SendKeys(const Text& keys) {
@@ -139,6 +210,10 @@ bool ForegroundSending::TakeTurn() {
 }
 
 void ForegroundSending::GiveUpTurn() {
+    if (giveBack_) {
+        giveBack_->giveUpTurn = true;  // the give-back is still part of the turn
+        return;
+    }
     if (turn_ != nullptr) ReleaseMutex(turn_);
 }
 
@@ -159,8 +234,66 @@ WindowBefore ForegroundSending::DescribeWindow(WindowId handle) {
 }
 
 void ForegroundSending::GiveFrontBack(WindowId window, WindowId target) {
-    WaitUntilKeysRead(reinterpret_cast<HWND>(target));
-    BringBackToFront(window);
+    GiveBack back;
+    back.window = reinterpret_cast<HWND>(window);
+    back.target = reinterpret_cast<HWND>(target);
+    back.startedMs = GetTickCount64();
+    targetAnswered_ = false;
+    // A target that cannot be asked, or no timer to look again: the window comes back at once.
+    if (!SetWait(USER_TIMER_MINIMUM)) {
+        BringBackToFront(window);  // no timer to take the steps: the one wait left
+        return;
+    }
+    giveBack_ = std::move(back);
+    if (!SendMessageCallbackW(giveBack_->target, WM_NULL, 0, 0, TargetAnswered, reinterpret_cast<ULONG_PTR>(this)))
+        GiveFrontBackNow();
+}
+
+void CALLBACK ForegroundSending::TargetAnswered(HWND, UINT, ULONG_PTR self, LRESULT) {
+    reinterpret_cast<ForegroundSending*>(self)->targetAnswered_ = true;
+}
+
+void ForegroundSending::StepGiveBack() {
+    GiveBack& back = *giveBack_;
+    if (back.forward) {
+        if (back.forward->Step() != BringingForward::State::Going) EndGiveBack();
+        return;
+    }
+    const ULONGLONG waited = GetTickCount64() - back.startedMs;
+    if (back.focus == nullptr) {
+        if (!targetAnswered_) {
+            // A target that no longer answers reads nothing: it is not waited for.
+            if (waited >= kAnswerWaitMs) GiveFrontBackNow();
+            return;
+        }
+        const DWORD thread = GetWindowThreadProcessId(back.target, nullptr);
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        back.focus = thread != 0 && GetGUIThreadInfo(thread, &info) && info.hwndFocus ? info.hwndFocus : back.target;
+        if (!InvalidateRect(back.focus, nullptr, FALSE)) GiveFrontBackNow();
+        return;
+    }
+    if (!GetUpdateRect(back.focus, nullptr, FALSE) || waited >= kReadWaitMs) GiveFrontBackNow();
+}
+
+void ForegroundSending::GiveFrontBackNow() {
+    GiveBack& back = *giveBack_;
+    // Unless the person has gone to another window meanwhile (this program's, to stop it).
+    const HWND front = GetForegroundWindow();
+    if (front == nullptr || front == back.target) {
+        back.forward = BringingForward::Back(reinterpret_cast<WindowId>(back.window));
+        if (back.forward && back.forward->Step() == BringingForward::State::Going) return;
+    }
+    EndGiveBack();
+}
+
+void ForegroundSending::EndGiveBack() {
+    CancelWait();
+    const bool giveUpTurn = giveBack_->giveUpTurn;
+    const bool lineWaits = giveBack_->lineWaits;
+    giveBack_.reset();
+    if (giveUpTurn && turn_ != nullptr) ReleaseMutex(turn_);
+    if (lineWaits && waits_.mayGoOn) waits_.mayGoOn();
 }
 
 }  // namespace ulmora::win32

@@ -6,14 +6,17 @@
 // the window that was in front comes back after the line.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/delivery_choice.h"
 #include "delivery/foreground_delivery.h"
 #include "delivery/keyboard_sharing.h"
 #include "delivery/win32_line_typing.h"
 #include "delivery/win32_target_level.h"
+#include "targeting/win32_windows.h"
 
 namespace ulmora::win32 {
 
@@ -29,7 +32,6 @@ public:
     // How a line that had to wait goes on.
     struct Waits {
         const TypingWatch* keyboard = nullptr;  // the person's keys; without it no line waits for them
-        UINT_PTR timer = 0;                     // WM_TIMER of `window`, passed on to OnWaitTimer
         std::function<void()> mayGoOn;          // the line that waited may be sent again now
         std::function<void(bool)> waitingForKeyboard;  // a line waits for the person (or no longer)
     };
@@ -39,16 +41,16 @@ public:
     ForegroundSending& operator=(const ForegroundSending&) = delete;
     ~ForegroundSending() override;
 
-    // WM_TIMER `pieceTimer` and the posted `stepMessage` go to `window`, which passes them on to
-    // Typing(); `ended` is told when a line that outlived its tick has ended.
-    void Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, LineTyping::Ended ended, Choice choice,
-                Waits waits);
+    // `window` is the program's own (to tell its windows from the others); `wakeup` paces the
+    // line and its waits (OnWake); `ended` is told when a line that outlived its tick has ended.
+    void Attach(HWND window, LineWakeup& wakeup, LineTyping::Ended ended, Choice choice, Waits waits);
 
     LineDelivery& Sender() { return sender_; }
     LineTyping& Typing() { return typing_; }
     // The sending stops: a line being typed is dropped, one waiting is forgotten, the turn ends.
     void Stop();
-    void OnWaitTimer();
+    // Does what is due now (of the line and of its waits) and asks to be woken for what is left.
+    void OnWake();
 
     // ForegroundInput, WindowLookup, WindowForward
     bool FindTopLevelWindow(const Text& title) override;
@@ -57,6 +59,7 @@ public:
     bool AppActivate(const Text& title) override;
     std::vector<WindowSeen> VisibleTopLevelWindows() override;
     bool AppActivateWindow(WindowId window, const LineTarget& target) override;
+    bool ComingToFront() override { return coming_; }
     Typed SendKeys(const Text& keys) override;
     bool LineStillTyping() override { return typing_.Active(); }
     std::int64_t KeyboardWaitMs() override;
@@ -87,15 +90,47 @@ private:
     // other window is brought to the front: that would send the rest of it there. The tick that
     // comes meanwhile types nothing; the sequential mode tries its line again on the next one.
     // Nor while a mouse button is held down in this program: a click must not lose its focus.
+    void OnWaitTimer();
+    // The wait's own time on the shared wake-ups: set, cancelled.
+    bool SetWait(UINT milliseconds);
+    void CancelWait() { waitDue_.reset(); }
     bool MayActivate() const;
+    // Takes a step at bringing the window forward: true when it is in front now; false, with
+    // coming_, while it may still come (the wait timer takes the next steps).
+    bool Activate(std::optional<BringingForward> fresh);
     void ArmWait();
     void ShowWaiting(bool waiting);
+    // The give-back's wait for the target to read its keys, a step on the wait timer at a time.
+    void StepGiveBack();
+    void GiveFrontBackNow();
+    void EndGiveBack();
+    static void CALLBACK TargetAnswered(HWND, UINT, ULONG_PTR self, LRESULT);
+
+    // The window in front before the line comes back once the target has read the line's keys: it
+    // answers WM_NULL (SendMessageCallback, so nothing here waits for it), then the window with its
+    // keyboard focus paints a part made invalid after that, which a thread does only with no input
+    // left to read. Meanwhile the turn stays taken and a line to be sent waits.
+    struct GiveBack {
+        HWND window = nullptr;      // to come back in front
+        std::optional<BringingForward> forward;  // once the target has read its keys
+        HWND target = nullptr;      // the target last typed into
+        HWND focus = nullptr;       // the window painted in it, once it has answered
+        ULONGLONG startedMs = 0;
+        bool giveUpTurn = false;    // the turn ended meanwhile: let go of it when done
+        bool lineWaits = false;     // a line was asked for meanwhile: it may go when done
+    };
+    std::optional<GiveBack> giveBack_;
+    bool targetAnswered_ = false;
+    std::optional<BringingForward> forward_;  // the target on its way to the front, or its last try
+    bool coming_ = false;
 
     LineTyping typing_;
     TargetLevelCheck level_;
     Choice choice_;
     Waits waits_;
     HWND window_ = nullptr;
+    LineWakeup* wakeup_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> waitDue_;  // when the line that waits is looked at
     HANDLE turn_ = nullptr;  // the session's one turn at typing, shared by every Ulmora in it
     bool showingWait_ = false;
     ForegroundDelivery delivery_{*this, *this, *this};

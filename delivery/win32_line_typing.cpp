@@ -8,20 +8,38 @@
 
 namespace ulmora::win32 {
 
-void LineTyping::Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ended ended) {
-    window_ = window;
-    pieceTimer_ = pieceTimer;
+namespace {
+
+// A piece of a long line every 10 ms, as a window timer at its shortest would give them.
+constexpr std::chrono::milliseconds kPieceEvery{10};
+
+}  // namespace
+
+void LineTyping::Attach(LineWakeup& wakeup, Ended ended) {
+    wakeup_ = &wakeup;
     ended_ = std::move(ended);
-    stepTimer_.Attach(window, stepMessage);
+}
+
+void LineTyping::OnWake() {
+    if (pieces_ && pieceDue_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *pieceDue_) {
+            OnPieceTimer();
+        } else if (!WakeAfter(std::chrono::ceil<std::chrono::microseconds>(*pieceDue_ - now))) {
+            OnPieceTimer();  // no timer: the piece now rather than never
+        }
+    }
+    if (paced_ || ending_) OnStepMessage();
 }
 
 Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
-    if (paced_ || (keyDelayMs > 0 && !pieces_)) return TypePaced(keys, delivery, keyDelayMs);
+    // A pasted line goes a step at a time too: the target is given the time to take each paste.
+    if (paced_ || ((keyDelayMs > 0 || delivery == Delivery::Paste) && !pieces_))
+        return TypePaced(keys, delivery, keyDelayMs);
     return TypeAtFullSpeed(keys, delivery);
 }
 
 Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
-    if (delivery == Delivery::Paste && !pieces_) return PasteKeyString(keys);
     const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);
     if (!events) return Typed::Broken;
     if (pieces_) {
@@ -31,7 +49,8 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
     if (events->size() <= kEventsInOneCall) return SendKeyEventsNow(*events) ? Typed::Whole : Typed::Broken;
     pieces_.emplace(std::move(*events));
     front_ = GetForegroundWindow();
-    if (!SetTimer(window_, pieceTimer_, USER_TIMER_MINIMUM, nullptr)) {
+    pieceDue_ = std::chrono::steady_clock::now() + kPieceEvery;
+    if (!WakeAfter(kPieceEvery)) {
         pieces_.reset();
         return Typed::Broken;
     }
@@ -61,9 +80,18 @@ Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t k
     if (steps.empty()) return Typed::Whole;  // an empty line: only its Enter goes, paced as a line of its own
     bool pastes = false;
     for (const DeliveryStep& step : steps) pastes = pastes || !step.paste.empty();
+    // Only keys, at full speed (the Enter of a pasted line typed alone): the clipboard is not touched.
+    if (!pastes && keyDelayMs == 0) return PasteKeyString(keys);
     if (pastes) {
-        paste_.emplace();
-        const Typed begun = paste_->Begin();
+        if (!paste_) paste_ = std::make_unique<PasteSession>();
+        // The last line's clipboard still waits to be put back: as good as held.
+        const Typed begun = ending_ ? Typed::Nothing : paste_->Begin();
+        if (begun == Typed::Nothing) {
+            const unsigned long long now = GetTickCount64();
+            if (clipboardHeldSinceMs_ == 0) clipboardHeldSinceMs_ = now;
+            if (now - clipboardHeldSinceMs_ < kClipboardWaitMs) return Typed::Later;
+        }
+        clipboardHeldSinceMs_ = 0;
         if (begun != Typed::Whole) {
             paste_.reset();
             return begun;  // the clipboard stayed held: nothing was typed
@@ -92,6 +120,20 @@ PiecewiseTyping::State LineTyping::NextPiece() {
 }
 
 PacedTyping::State LineTyping::NextStep() {
+    if (paste_) {
+        // The paste before must have been taken, and the clipboard be ours for the next one.
+        const DeliveryStep* next = paced_->Next();
+        const PasteSession::Gate gate = paste_->Ready(next);
+        if (gate == PasteSession::Gate::Wait) {
+            if (WakeAfter(std::chrono::milliseconds(1))) return PacedTyping::State::Typing;
+            paced_->Stop(SendKeyEventsNow);
+            return PacedTyping::State::Stopped;
+        }
+        if (gate == PasteSession::Gate::Broken && next != nullptr) {
+            paced_->Stop(SendKeyEventsNow);
+            return PacedTyping::State::Stopped;
+        }
+    }
     const HWND front = front_;
     const PacedTyping::State state = paced_->Step(
         [] { return PacedTyping::Clock::now(); },
@@ -105,7 +147,7 @@ PacedTyping::State LineTyping::NextStep() {
     // The timer's message may also come early (one set for a typing that has ended): Step then
     // sends nothing, and the timer is set again for what is left of the pause.
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(paced_->Due() - PacedTyping::Clock::now());
-    if (!stepTimer_.Set(left)) {
+    if (!WakeAfter(left)) {
         paced_->Stop(SendKeyEventsNow);
         return PacedTyping::State::Stopped;
     }
@@ -122,13 +164,21 @@ void LineTyping::OnPieceTimer() {
         if (ended_) ended_(false);
         throw;
     }
-    if (state == PiecewiseTyping::State::Typing) return;
+    if (state == PiecewiseTyping::State::Typing) {
+        pieceDue_ = std::chrono::steady_clock::now() + kPieceEvery;
+        if (WakeAfter(kPieceEvery)) return;
+        pieces_->Stop(SendKeyEventsNow);  // no timer: cut rather than left hanging
+        state = PiecewiseTyping::State::Stopped;
+    }
     EndPieces();
     if (ended_) ended_(state == PiecewiseTyping::State::Done);
 }
 
 void LineTyping::OnStepMessage() {
-    if (!paced_) return;  // a message set for a typing that has ended
+    if (!paced_) {
+        if (ending_) StepEnding();
+        return;  // else a message set for a typing that has ended
+    }
     PacedTyping::State state = PacedTyping::State::Stopped;
     try {
         state = NextStep();
@@ -144,17 +194,27 @@ void LineTyping::OnStepMessage() {
 }
 
 void LineTyping::EndPieces() {
-    KillTimer(window_, pieceTimer_);
+    pieceDue_.reset();
     pieces_.reset();
 }
 
 void LineTyping::EndPaced() {
-    stepTimer_.Cancel();
     paced_.reset();
-    paste_.reset();  // the clipboard gets back what it held before the line
+    // The clipboard gets back what it held before the line, once the target has taken the last
+    // paste and let go of it.
+    if (paste_ && paste_->Begun() && paste_->Ready(nullptr) == PasteSession::Gate::Wait) ending_ = std::move(paste_);
+    paste_.reset();
+    if (ending_ && !WakeAfter(std::chrono::milliseconds(5))) ending_.reset();
+}
+
+void LineTyping::StepEnding() {
+    if (ending_->Ready(nullptr) == PasteSession::Gate::Wait && WakeAfter(std::chrono::milliseconds(5))) return;
+    ending_.reset();
 }
 
 void LineTyping::Stop() {
+    clipboardHeldSinceMs_ = 0;
+    if (paste_ && !paced_) paste_.reset();  // a line that waited for the clipboard and never went
     if (pieces_) {
         pieces_->Stop(SendKeyEventsNow);
         EndPieces();
@@ -167,7 +227,7 @@ void LineTyping::Stop() {
 
 void LineTyping::Shutdown() {
     Stop();
-    stepTimer_.Shutdown();
+    ending_.reset();  // one last try at putting the clipboard back
 }
 
 }  // namespace ulmora::win32

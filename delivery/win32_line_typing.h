@@ -6,8 +6,10 @@
 // after the line too, and lets go of the keys still held.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "engine/delivery_choice.h"
@@ -15,7 +17,7 @@
 #include "delivery/paced_typing.h"
 #include "delivery/foreground_delivery.h"
 #include "delivery/win32_paste.h"
-#include "delivery/win32_posting_timer.h"
+#include "delivery/line_wakeup.h"
 
 namespace ulmora::win32 {
 
@@ -26,40 +28,47 @@ public:
     // front, or keys could not be sent). Not called for Stop.
     using Ended = std::function<void(bool whole)>;
 
-    // WM_TIMER `pieceTimer` paces the pieces of a long line, `stepMessage` (posted) the keys of a
-    // paced one; both go to `window`, which passes them on to OnPieceTimer and OnStepMessage.
-    void Attach(HWND window, UINT_PTR pieceTimer, UINT stepMessage, Ended ended);
+    // `wakeup` paces the pieces of a long line and the keys of a paced one: OnWake, when it wakes.
+    void Attach(LineWakeup& wakeup, Ended ended);
 
     // Types the key string into the foreground window in the delivery, `keyDelayMs` between two
-    // keys. A short line at full speed goes at once; a long one, or one with a pause, starts a
-    // typing that goes on in later turns and is Whole once its start went out. While a typing goes
-    // on, keys are queued behind it (the Enter after its line).
+    // keys. A short line at full speed goes at once; a long one, one with a pause, or one with text
+    // to paste starts a typing that goes on in later turns and is Whole once its start went out.
+    // While a typing goes on, keys are queued behind it (the Enter after its line). Later while
+    // another program holds the clipboard a line needs, for kClipboardWaitMs at most.
     Typed Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
     bool Active() const { return pieces_.has_value() || paced_.has_value(); }
 
-    void OnPieceTimer();
-    void OnStepMessage();
+    // Does what is due now and asks to be woken for what is left.
+    void OnWake();
     // The sending stops: the rest is dropped and the keys held are let go. Ended is not called.
     void Stop();
     // The window closes.
     void Shutdown();
 
 private:
+    void OnPieceTimer();
+    void OnStepMessage();
+    bool WakeAfter(std::chrono::microseconds after) { return wakeup_ != nullptr && wakeup_->WakeAfter(after); }
     Typed TypeAtFullSpeed(const Text& keys, Delivery delivery);
     Typed TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
     PiecewiseTyping::State NextPiece();
     PacedTyping::State NextStep();
     void EndPieces();
     void EndPaced();
+    void StepEnding();
 
-    HWND window_ = nullptr;
-    UINT_PTR pieceTimer_ = 0;
+    LineWakeup* wakeup_ = nullptr;
     Ended ended_;
+    std::optional<std::chrono::steady_clock::time_point> pieceDue_;  // the next piece of a long line
     HWND front_ = nullptr;  // the window in front when the typing began
     std::optional<PiecewiseTyping> pieces_;
     std::optional<PacedTyping> paced_;
-    std::optional<PasteSession> paste_;  // the clipboard, lent to a paced line with text to paste
-    PostingTimer stepTimer_;
+    // The clipboard, lent to a line with text to paste; once the line is over, until what it held
+    // could be put back (the target may still be reading).
+    std::unique_ptr<PasteSession> paste_;
+    std::unique_ptr<PasteSession> ending_;
+    unsigned long long clipboardHeldSinceMs_ = 0;  // 0: the clipboard was not found held
 };
 
 }  // namespace ulmora::win32

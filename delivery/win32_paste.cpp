@@ -13,11 +13,6 @@
 namespace ulmora::win32 {
 namespace {
 
-// How long another program may hold the clipboard before the line is given up, and how long the
-// target has to take a paste.
-constexpr DWORD kClipboardWaitMs = 500;
-constexpr DWORD kPasteTakenWaitMs = 2000;
-
 // The clipboard's owner while a paste runs. The text is put there with delayed rendering, so the
 // system asks this window for it the moment a program reads it: that request is how the paste is
 // known to have reached the target before the clipboard is put back.
@@ -78,9 +73,9 @@ HWND OwnerWindow() {
 }
 
 // Handles the messages other threads send to this one (a render request) until `done` or the time
-// is up; nothing posted is taken from the queue.
+// is up; nothing posted is taken from the queue. Only for PasteKeyString.
 template <typename Done>
-bool WaitFor(Done done, DWORD milliseconds) {
+bool WaitFor(Done done, ULONGLONG milliseconds) {
     const ULONGLONG deadline = GetTickCount64() + milliseconds;
     for (;;) {
         MSG message;
@@ -93,10 +88,6 @@ bool WaitFor(Done done, DWORD milliseconds) {
     }
 }
 
-bool OpenClipboardWithin(HWND owner, DWORD milliseconds) {
-    return WaitFor([owner] { return OpenClipboard(owner) != FALSE; }, milliseconds);
-}
-
 bool SendSteps(const std::vector<KeyEvent>& keys) {
     const HWND front = GetForegroundWindow();
     return SendEvents(keys, SendKeyEventsNow, [front] { return GetForegroundWindow() == front; });
@@ -107,7 +98,7 @@ bool SendSteps(const std::vector<KeyEvent>& keys) {
 Typed PasteSession::Begin() {
     const HWND owner = OwnerWindow();
     if (!owner) return Typed::Broken;
-    if (!OpenClipboardWithin(owner, kClipboardWaitMs)) return Typed::Nothing;
+    if (!OpenClipboard(owner)) return Typed::Nothing;
     GetWindowThreadProcessId(GetForegroundWindow(), &g_owner.targetProcess);
     try {
         saved_.Save();
@@ -124,7 +115,7 @@ bool PasteSession::Send(const DeliveryStep& step) {
     if (!begun_) return false;
     try {
         if (!step.paste.empty()) {
-            if (!open_ && !OpenClipboardWithin(g_owner.window, kClipboardWaitMs)) return false;
+            if (!open_ && !OpenClipboard(g_owner.window)) return false;
             open_ = true;
             if (g_owner.sequence != 0 && GetClipboardSequenceNumber() != g_owner.sequence) {
                 copiedMeanwhile_ = true;
@@ -140,12 +131,39 @@ bool PasteSession::Send(const DeliveryStep& step) {
             g_owner.sequence = GetClipboardSequenceNumber();
         }
         if (!SendSteps(step.keys)) return false;
-        // Ctrl+V is queued to the target; the clipboard goes back only after it has read it.
-        if (!step.paste.empty() && !WaitFor([] { return g_owner.targetTook; }, kPasteTakenWaitMs)) return false;
+        // Ctrl+V is queued to the target; nothing more goes, and the clipboard goes back, only
+        // after it has read it (Ready).
+        if (!step.paste.empty()) {
+            awaitingTake_ = true;
+            pastedAtMs_ = GetTickCount64();
+        }
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
+    if (!begun_) return Gate::Broken;
+    const ULONGLONG now = GetTickCount64();
+    if (awaitingTake_) {
+        // The target's request for the text is a message sent to this thread: the message loop
+        // handles it meanwhile.
+        if (!g_owner.targetTook) return now - pastedAtMs_ >= kPasteTakenWaitMs ? Gate::Broken : Gate::Wait;
+        awaitingTake_ = false;
+    }
+    const bool wanted = next != nullptr ? !next->paste.empty() : changed_;
+    if (wanted && !open_) {
+        // The target holds the clipboard open while it reads; another program may hold it too.
+        if (!OpenClipboard(g_owner.window)) {
+            if (openWaitSinceMs_ == 0) openWaitSinceMs_ = now;
+            const ULONGLONG allowed = next != nullptr ? kClipboardWaitMs : kPasteTakenWaitMs;
+            return now - openWaitSinceMs_ >= allowed ? Gate::Broken : Gate::Wait;
+        }
+        open_ = true;
+    }
+    openWaitSinceMs_ = 0;
+    return Gate::Go;
 }
 
 void PasteSession::Pause() {
@@ -161,7 +179,7 @@ void PasteSession::End() {
     begun_ = false;
     // The target holds the clipboard open while it reads; it is ours again once it has closed it.
     // What the user copied in the meantime stays.
-    if (open_ || (changed_ && OpenClipboardWithin(g_owner.window, kPasteTakenWaitMs))) {
+    if (open_ || (changed_ && OpenClipboard(g_owner.window))) {
         if (changed_ && !copiedMeanwhile_ && (g_owner.sequence == 0 || GetClipboardSequenceNumber() == g_owner.sequence)) {
             EmptyClipboard();
             saved_.Restore();
@@ -186,16 +204,24 @@ Typed PasteKeyString(const ulmora::Text& keys) {
     }
 
     PasteSession session;
-    const Typed begun = session.Begin();
+    Typed begun = Typed::Nothing;
+    WaitFor([&] { return (begun = session.Begin()) != Typed::Nothing; }, kClipboardWaitMs);
     if (begun != Typed::Whole) return begun;
+    const auto ready = [&session](const DeliveryStep* next) {
+        PasteSession::Gate gate = PasteSession::Gate::Wait;
+        WaitFor([&] { return (gate = session.Ready(next)) != PasteSession::Gate::Wait; }, 2 * kPasteTakenWaitMs);
+        return gate == PasteSession::Gate::Go;
+    };
     for (const DeliveryStep& step : *steps) {
-        if (!session.Send(step)) {
+        if (!ready(&step) || !session.Send(step)) {
+            ready(nullptr);
             session.End();
             return Typed::Broken;
         }
     }
+    const bool taken = ready(nullptr);
     session.End();
-    return Typed::Whole;
+    return taken ? Typed::Whole : Typed::Broken;
 }
 
 }  // namespace ulmora::win32

@@ -67,4 +67,20 @@ DWORD WINAPI PostingTimer::ThreadMain(void* param) {
     return 0;
 }
 
+bool PostedWakeup::WakeAfter(std::chrono::microseconds after) {
+    const Clock::time_point at = Clock::now() + after;
+    if (due_ && *due_ <= at) return true;  // woken sooner anyway
+    if (!timer_.Set(after)) return false;
+    due_ = at;
+    return true;
+}
+
+bool PostedWakeup::Due() {
+    if (!due_) return false;  // a message of a setting already woken for
+    const Clock::time_point now = Clock::now();
+    if (now < *due_ && timer_.Set(std::chrono::ceil<std::chrono::microseconds>(*due_ - now))) return false;
+    due_.reset();
+    return true;
+}
+
 }  // namespace ulmora::win32

@@ -9,6 +9,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
+
+#include "delivery/line_wakeup.h"
 
 namespace ulmora::win32 {
 
@@ -39,6 +42,25 @@ private:
     HANDLE timer_ = nullptr;
     HANDLE quit_ = nullptr;
     HANDLE thread_ = nullptr;
+};
+
+// The line machine's wake-ups on one PostingTimer: the earliest time asked for is the one set.
+class PostedWakeup final : public LineWakeup {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The timer's `message` goes to `window`, which calls Due on it.
+    void Attach(HWND window, UINT message) { timer_.Attach(window, message); }
+    bool WakeAfter(std::chrono::microseconds after) override;
+    // On the timer's message: true when a time asked for has come and the parts are to look; a
+    // message that came early sets the timer again for the rest.
+    bool Due();
+    // The window closes: the timer's thread goes now.
+    void Shutdown() { timer_.Shutdown(); }
+
+private:
+    PostingTimer timer_;
+    std::optional<Clock::time_point> due_;
 };
 
 }  // namespace ulmora::win32

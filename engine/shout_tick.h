@@ -16,7 +16,8 @@ class HoldClock {
 public:
     virtual ~HoldClock() = default;
     // Milliseconds until the person at the keyboard has stopped typing long enough; nothing when
-    // the line waits for another Ulmora's turn instead, whose end nobody knows.
+    // the line waits for something else (another Ulmora's turn, whose end nobody knows, or the
+    // window coming to the front).
     virtual std::optional<std::int64_t> KeyboardWaitLeftMs() = 0;
 };
 
@@ -56,7 +57,7 @@ struct LineHeld {
     int line = 0;
     HoldReason why = HoldReason::Waiting;
     // Waiting: for how many more milliseconds from the tick, when that is known (the keyboard's
-    // wait). Nothing for another Ulmora's turn and for a line BeingTyped.
+    // wait). Nothing for another Ulmora's turn and the other waits, and for a line BeingTyped.
     std::optional<std::int64_t> forMs;
 };
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -126,41 +127,62 @@ bool TitledWindowInFront(const Text& title) {
     return front != nullptr && !IsIconic(front) && TitleIs(front, title);
 }
 
-// SetForegroundWindow while this thread shares the foreground thread's input state, which lifts the
-// foreground lock the way established automation tools do it.
-void ForceForeground(HWND window) {
+// SetForegroundWindow while the calling thread shares the foreground thread's input state, which
+// lifts the foreground lock the way established automation tools do it.
+void ForceForeground(HWND window, DWORD caller) {
     const HWND front = GetForegroundWindow();
     const DWORD self = GetCurrentThreadId();
     const DWORD frontThread = front != nullptr ? GetWindowThreadProcessId(front, nullptr) : 0;
-    const bool attached = frontThread != 0 && frontThread != self &&
+    const bool attached = frontThread != 0 && frontThread != self && frontThread != caller &&
                           AttachThreadInput(self, frontThread, TRUE) != FALSE;
     BringWindowToTop(window);
     SetForegroundWindow(window);
     if (attached) AttachThreadInput(self, frontThread, FALSE);
 }
 
-// Brings `window` to the front; `inFront` says when the right window is there.
-template <typename InFront>
-bool BringToFront(HWND window, InFront inFront) {
-    if (IsIconic(window)) {
-        // Restored first and only then brought to the front, the order a click on its taskbar
-        // button has; a minimised window has no edit to type into. Posted, not sent, so a target
-        // that has stopped pumping messages cannot stall the tick.
-        ShowWindowAsync(window, SW_RESTORE);
-        for (int i = 0; i < 40 && IsIconic(window); ++i) Sleep(5);
-        if (IsIconic(window)) return false;
-    }
-    if (SetForegroundWindow(window) && inFront()) return true;
+// The same on a thread of its own: with the input shared, the activation is sent to the target's
+// thread and waits for it (and BringWindowToTop waits for the thread of another program's window),
+// so a target busy when it is asked to come forward would hold up the thread that asks. The steps
+// look at the outcome.
+struct ForceRequest {
+    HWND window;
+    DWORD caller;
+};
 
-    // A few tries with short waits: a foreground change made from another process can take a
-    // moment to land. About 150 ms at most.
-    constexpr DWORD kWaits[] = {5, 10, 20, 40, 75};
-    for (const DWORD wait : kWaits) {
-        ForceForeground(window);
-        Sleep(wait);
-        if (inFront()) return true;
+DWORD WINAPI ForceForegroundThread(void* param) {
+    const ForceRequest request = *static_cast<ForceRequest*>(param);
+    delete static_cast<ForceRequest*>(param);
+    ForceForeground(request.window, request.caller);
+    return 0;
+}
+
+void ForceForegroundAside(HWND window) {
+    auto* request = new (std::nothrow) ForceRequest{window, GetCurrentThreadId()};
+    HANDLE thread = request != nullptr ? CreateThread(nullptr, 0, ForceForegroundThread, request, 0, nullptr) : nullptr;
+    if (thread != nullptr) {
+        CloseHandle(thread);
+        return;
     }
-    return false;
+    delete request;
+    ForceForeground(window, 0);  // no thread: here, as before
+}
+
+// How often a restored window is looked at (at most kRestoreLooks times), and the waits after each
+// try with the foreground lock lifted: about 150 ms at most.
+constexpr std::uint64_t kRestoreLookMs = 5;
+constexpr int kRestoreLooks = 40;
+constexpr std::uint64_t kTryWaitsMs[] = {5, 10, 20, 40, 75};
+constexpr int kTries = static_cast<int>(sizeof(kTryWaitsMs) / sizeof(kTryWaitsMs[0]));
+
+// The steps waited out, for the callers that may wait.
+bool WaitedOut(std::optional<BringingForward> forward) {
+    if (!forward) return false;
+    for (;;) {
+        const BringingForward::State state = forward->Step();
+        if (state != BringingForward::State::Going) return state == BringingForward::State::InFront;
+        const std::uint64_t now = GetTickCount64();
+        if (forward->DueMs() > now) Sleep(static_cast<DWORD>(forward->DueMs() - now));
+    }
 }
 
 }  // namespace
@@ -170,12 +192,7 @@ bool FindTopLevelWindow(const Text& title) {
     return FindWindowW(nullptr, W(wanted)) != nullptr;
 }
 
-bool ActivateWindowByTitle(const Text& rawTitle) {
-    const Text title = BeforeNul(rawTitle);
-    const std::vector<HWND> found = FindVisibleTopLevel(title, false);
-    if (found.empty()) return false;
-    return BringToFront(found.front(), [&title] { return TitledWindowInFront(title); });
-}
+bool ActivateWindowByTitle(const Text& title) { return WaitedOut(BringingForward::ByTitle(title)); }
 
 std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& rawTitle) {
     std::vector<std::uintptr_t> windows;
@@ -184,15 +201,8 @@ std::vector<std::uintptr_t> VisibleWindowsTitled(const Text& rawTitle) {
     return windows;
 }
 
-bool ActivateWindow(std::uintptr_t handle, const Text& rawTitle, bool contains) {
-    const Text title = BeforeNul(rawTitle);
-    const HWND window = reinterpret_cast<HWND>(handle);
-    // A window closed since it was listed, or one whose title changed, is no window the user picked;
-    // a handle the system gave to a new window meanwhile is caught by its title.
-    if (!IsWindow(window) || !IsWindowVisible(window) || !TitleMatchesWindow(window, title, contains)) return false;
-    return BringToFront(window, [window, &title, contains] {
-        return GetForegroundWindow() == window && !IsIconic(window) && TitleMatchesWindow(window, title, contains);
-    });
+bool ActivateWindow(std::uintptr_t window, const Text& title, bool contains) {
+    return WaitedOut(BringingForward::Window(window, title, contains));
 }
 
 std::vector<WindowSeen> VisibleTopLevelWindows(bool withProgram) {
@@ -214,10 +224,72 @@ bool SystemTitledWindows::StillTitled(WindowId handle, const Text& rawTitle) {
            TitleIs(window, BeforeNul(rawTitle));
 }
 
-bool BringBackToFront(std::uintptr_t handle) {
+bool BringBackToFront(std::uintptr_t window) { return WaitedOut(BringingForward::Back(window)); }
+
+BringingForward::BringingForward(std::uintptr_t window, std::function<bool()> inFront)
+    : window_(window), inFront_(std::move(inFront)), dueMs_(GetTickCount64()) {}
+
+std::optional<BringingForward> BringingForward::ByTitle(const Text& rawTitle) {
+    Text title = BeforeNul(rawTitle);
+    const std::vector<HWND> found = FindVisibleTopLevel(title, false);
+    if (found.empty()) return std::nullopt;
+    return BringingForward(reinterpret_cast<std::uintptr_t>(found.front()),
+                           [title = std::move(title)] { return TitledWindowInFront(title); });
+}
+
+std::optional<BringingForward> BringingForward::Window(std::uintptr_t handle, const Text& rawTitle, bool contains) {
+    Text title = BeforeNul(rawTitle);
     const HWND window = reinterpret_cast<HWND>(handle);
-    if (!IsWindow(window) || !IsWindowVisible(window) || IsIconic(window)) return false;
-    return BringToFront(window, [window] { return GetForegroundWindow() == window; });
+    // A window closed since it was listed, or one whose title changed, is no window the user picked;
+    // a handle the system gave to a new window meanwhile is caught by its title.
+    if (!IsWindow(window) || !IsWindowVisible(window) || !TitleMatchesWindow(window, title, contains)) return std::nullopt;
+    return BringingForward(handle, [window, title = std::move(title), contains] {
+        return GetForegroundWindow() == window && !IsIconic(window) && TitleMatchesWindow(window, title, contains);
+    });
+}
+
+std::optional<BringingForward> BringingForward::Back(std::uintptr_t handle) {
+    const HWND window = reinterpret_cast<HWND>(handle);
+    if (!IsWindow(window) || !IsWindowVisible(window) || IsIconic(window)) return std::nullopt;
+    return BringingForward(handle, [window] { return GetForegroundWindow() == window; });
+}
+
+BringingForward::State BringingForward::Step() {
+    if (state_ != State::Going) return state_;
+    const HWND window = reinterpret_cast<HWND>(window_);
+    const std::uint64_t now = GetTickCount64();
+    if (now < dueMs_) return state_;
+    if (phase_ == 0) {
+        if (IsIconic(window)) {
+            // Restored first and only then brought to the front, the order a click on its taskbar
+            // button has; a minimised window has no edit to type into. Posted, not sent, so a
+            // target that has stopped pumping messages cannot stall the sending.
+            if (restoreLooks_ == 0) ShowWindowAsync(window, SW_RESTORE);
+            if (restoreLooks_++ < kRestoreLooks) {
+                dueMs_ = now + kRestoreLookMs;
+                return state_;
+            }
+            state_ = State::NotInFront;
+            return state_;
+        }
+        phase_ = 1;
+        if (SetForegroundWindow(window) && inFront_()) {
+            state_ = State::InFront;
+            return state_;
+        }
+    } else if (inFront_()) {
+        state_ = State::InFront;
+        return state_;
+    }
+    // phase_ 1 is the first try with the lock lifted; phase_ 1 + kTries looks after the last one.
+    if (phase_ > kTries) {
+        state_ = State::NotInFront;
+        return state_;
+    }
+    ForceForegroundAside(window);
+    dueMs_ = now + kTryWaitsMs[phase_ - 1];
+    ++phase_;
+    return state_;
 }
 
 }  // namespace ulmora::win32

@@ -4,6 +4,8 @@
 // by title a line posted in the background looks through. Titles are read and
 // compared in UTF-16, as the system holds them.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "targeting/target_choice.h"
@@ -47,5 +49,36 @@ public:
 // Brings this window back to the foreground, as a window is given back after a line. True when it
 // is then in front.
 bool BringBackToFront(std::uintptr_t window);
+
+// Bringing a window to the front as steps, for a caller whose thread must not wait: each Step does
+// what is due now (a minimised window restored, SetForegroundWindow, then a few tries with the
+// foreground lock lifted, since a foreground change made from another process can take a moment to
+// land) and says whether the window is in front; DueMs says when to look again (GetTickCount64
+// time). The functions above are the same steps, waited out.
+class BringingForward {
+public:
+    enum class State : std::uint8_t { Going, InFront, NotInFront };
+
+    // As ActivateWindowByTitle, ActivateWindow and BringBackToFront: nothing when there is no such
+    // window to bring forward.
+    static std::optional<BringingForward> ByTitle(const Text& title);
+    static std::optional<BringingForward> Window(std::uintptr_t window, const Text& title, bool contains = false);
+    static std::optional<BringingForward> Back(std::uintptr_t window);
+
+    State Step();
+    State state() const { return state_; }
+    std::uint64_t DueMs() const { return dueMs_; }
+    std::uintptr_t window() const { return window_; }
+
+private:
+    BringingForward(std::uintptr_t window, std::function<bool()> inFront);
+
+    std::uintptr_t window_;
+    std::function<bool()> inFront_;
+    State state_ = State::Going;
+    int phase_ = 0;  // 0: restore a minimised window, 1: the first try, 2..: the tries after it
+    int restoreLooks_ = 0;
+    std::uint64_t dueMs_ = 0;
+};
 
 }  // namespace ulmora::win32

@@ -41,6 +41,9 @@ public:
     // with titleContains text in its title) and is then the foreground window: keys never go to a
     // window the user did not pick.
     virtual bool AppActivateWindow(WindowId window, const LineTarget& target) = 0;
+    // After an AppActivate or AppActivateWindow that gave false: the window is still on its way to
+    // the front (the system is given a moment for it), and the same call asked again later tells.
+    virtual bool ComingToFront() = 0;
 };
 
 // A target given by its exact title with no window picked is looked up by the system, as the title

@@ -332,7 +332,6 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     if (const std::optional<TickOutcome> outcome = run_.OnTimer(wParam, model_.State(), Ports()))
                         Apply(*outcome);
                 });
-            Guarded([&] { sending_.OnTimer(wParam); });
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_DRAWITEM: {
@@ -366,8 +365,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             putAway_.End();
             PostQuitMessage(0);
             return 0;
-        case ids::kTypeNextKey:
-        case ids::kPostNextKey:
+        case ids::kLineStep:
             Guarded([&] { sending_.OnMessage(message); });
             return 0;
         default:

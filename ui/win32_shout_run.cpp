@@ -28,6 +28,7 @@ void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model, c
 
 void RunOnScreen::Start() {
     KillTimer(window_, kRoundStepTimer);
+    roundStepDue_ = false;
     run_->Start(setup_ ? setup_->Run() : RunSettings{});
     ArmDeadline();
     RefreshTip();
@@ -49,12 +50,17 @@ void RunOnScreen::Stop() {
     waitingForKeyboard_ = false;
     KillTimer(window_, kDeadlineTimer);
     KillTimer(window_, kRoundStepTimer);
+    roundStepDue_ = false;
     RefreshTip();
 }
 
 void RunOnScreen::ScheduleRoundStep() {
     // A timer message comes only when no input waits, so a click or the stop key comes first. Should
-    // the timer not start, the step runs now rather than leaving the round hanging.
+    // the timer not start, the step runs now rather than leaving the round hanging. A step already
+    // due is not put off: setting the timer again would restart it, and ticks as short as its time
+    // would put the step off for good.
+    if (roundStepDue_) return;
+    roundStepDue_ = true;
     if (!SetTimer(window_, kRoundStepTimer, USER_TIMER_MINIMUM, nullptr)) PostMessageW(window_, WM_TIMER, kRoundStepTimer, 0);
 }
 
@@ -62,6 +68,7 @@ bool RunOnScreen::OwnsTimer(WPARAM id) const { return id == kDeadlineTimer || id
 
 std::optional<TickOutcome> RunOnScreen::OnTimer(WPARAM id, ShoutState& state, const TickPorts& ports) {
     KillTimer(window_, id);  // each is set for one time
+    if (id == kRoundStepTimer) roundStepDue_ = false;
     if (!run_->Running()) return std::nullopt;
     if (id == kRoundStepTimer) return RoundStep(state, *run_, ports);
     std::optional<TickOutcome> outcome = RunDeadline_Timer(state, *run_, ports);

@@ -58,6 +58,7 @@ private:
     const ScanWindow* target_ = nullptr;
     const TypingWatch* keyboard_ = nullptr;
     bool waitingForKeyboard_ = false;
+    bool roundStepDue_ = false;  // ScheduleRoundStep's timer runs
     std::function<void()> changed_;
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 // The sending of the main window as the tick sees it: one LineDelivery that hands each call to the
-// delivery in force. The foreground deliveries and 后台发送 stay behind this one object, with the
-// timers and messages they pace their lines by.
+// delivery in force. The foreground deliveries and 后台发送 stay behind this one object, the line
+// machine, with the one posted message that paces their lines.
 #include <windows.h>
 
 #include <functional>
 
-#include "delivery/win32_background_sending.h"
-#include "delivery/win32_foreground_sending.h"
+#include "delivery/win32_line_machine.h"
 #include "engine/delivery_choice.h"
 #include "engine/line_port.h"
 #include "engine/user_settings.h"
@@ -36,8 +35,7 @@ public:
     void Stop();
     // The window closes.
     void Shutdown();
-    // WM_TIMER and posted messages of the typing: true when it was one of them.
-    bool OnTimer(WPARAM id);
+    // The line machine's message: true when it was this one.
     bool OnMessage(UINT message);
 
     // LineDelivery
@@ -49,11 +47,10 @@ public:
 private:
     // The delivery chosen; while a line is still on its way, the one that carries it. Chosen here
     // alone.
-    LineDelivery& InForce();
+    LineDelivery& InForce() { return lines_.Sender(); }
 
     Parts parts_;
-    ForegroundSending foreground_;
-    BackgroundSending background_;
+    LineMachine lines_;
 };
 
 }  // namespace ulmora::win32

@@ -140,6 +140,7 @@ public:
         return ulmora::win32::VisibleWindowsTitled(title);
     }
     std::vector<ulmora::WindowSeen> VisibleTopLevelWindows() override { return ulmora::win32::VisibleTopLevelWindows(); }
+    bool ComingToFront() override { return false; }  // in front at once, or not at all
     bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
         const bool ok = ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
         record += " activate=" + std::to_string(ok);

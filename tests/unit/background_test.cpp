@@ -318,13 +318,13 @@ struct ReadingTarget : FakeTarget {
         return took;
     }
     // Runs the posting the way the window does; the time from the start to its end.
-    Clock::duration Run(BackgroundPosting& posting) {
+    Clock::duration Run(BackgroundPosting& posting, ReadMark* mark = nullptr) {
         const Clock::time_point start = now;
         const BackgroundPosting::Post post = [&](const PostedMessage& m) { return Post(m); };
         const BackgroundPosting::Answers answers = [&] { return Answer(); };
         for (int i = 0; i < 100'000; ++i) {
             ReadUntil(now);
-            if (posting.Step(now, post, answers) != BackgroundPosting::State::Posting) break;
+            if (posting.Step(now, post, answers, mark) != BackgroundPosting::State::Posting) break;
             now = std::max(now, posting.Due());
         }
         return now - start;
@@ -380,6 +380,69 @@ TEST(BackgroundPosting, ATargetThatAnswersSlowly_ShouldNotHoldTheLineUpForLong) 
             target.ReadAll();
             EXPECT_THAT(target.lines, ElementsAre(Text(length, u'x')));
         }
+    }
+}
+
+// The control's paint at a line's end: it comes once nothing posted waits in the target's queue,
+// unless the control is not shown (nothing to paint) or the target never paints it.
+struct FakeMark : ReadMark {
+    explicit FakeMark(ReadingTarget& target) : target(target) {}
+    bool Set() override {
+        ++sets;
+        return shown;
+    }
+    bool Seen() override {
+        target.ReadUntil(target.now);
+        return paints && target.waiting.empty();
+    }
+    ReadingTarget& target;
+    bool shown = true;
+    bool paints = true;
+    int sets = 0;
+};
+
+TEST(BackgroundPosting, TheEndOfALine_ShouldBeTakenFromItsPaint_AMomentAfterTheTargetHasReadIt) {
+    // A target that reads a message a millisecond: the lines' messages, and the characters its loop
+    // makes, are all read before each line counts as ended, so the next line overtakes nothing.
+    ReadingTarget target;
+    FakeMark mark(target);
+    const ScanLayout layout;
+    for (const Text& line : {Text(u"abc{BS}d"), Text(100, u'x'), Text(u"next")}) {
+        SCOPED_TRACE(std::string(line.begin(), line.begin() + std::min<std::size_t>(line.size(), 10)));
+        const std::vector<PostedKey> keys = PlanPostedKeys(LineActionsWithEnter(line), layout);
+        std::size_t messages = 1;  // the Enter's character
+        for (const PostedKey& key : keys) messages += key.size();
+        BackgroundPosting posting(keys, milliseconds(0));
+        const Clock::duration answeredBefore = target.answering;
+        const Clock::duration took = target.Run(posting, &mark);
+        EXPECT_EQ(posting.state(), BackgroundPosting::State::Done);
+        EXPECT_TRUE(target.waiting.empty());
+        // Read at one a millisecond, then seen within a look or two; no answer asked at the end.
+        EXPECT_LE(took, messages * target.readEvery + 2 * kMarkLookEvery + milliseconds(10));
+        if (line.find(u'{') == Text::npos) EXPECT_EQ(target.answering, answeredBefore);
+    }
+    EXPECT_THAT(target.lines, ElementsAre(u"abd", Text(100, u'x'), u"next"));
+}
+
+TEST(BackgroundPosting, AControlThatShowsNoPaint_ShouldHaveTheEndOfItsLineToldByTheAnswers) {
+    for (const bool shown : {false, true}) {  // hidden or minimised; shown but never painted
+        SCOPED_TRACE(shown ? "never painted" : "not shown");
+        ReadingTarget target;
+        FakeMark mark(target);
+        mark.shown = shown;
+        mark.paints = false;
+        BackgroundPosting posting = Posting(u"hello");
+        const Clock::duration took = target.Run(posting, &mark);
+        EXPECT_EQ(posting.state(), BackgroundPosting::State::Done);
+        EXPECT_GT(target.answering.count(), 0);
+        EXPECT_EQ(mark.sets, 1);
+        if (shown) {
+            EXPECT_GE(took, kMarkMostWait);
+        } else {
+            EXPECT_LT(took, kMarkMostWait);
+        }
+        target.ReadAll();
+        EXPECT_THAT(target.lines, ElementsAre(u"hello"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,15 +104,25 @@ public:
     bool typing = false;       // the line goes on being typed after SendKeys
     bool returnFocus = true;
     bool activationWorks = true;
+    int slowSteps = 0;         // asks before the target is in front (or has not come)
+    int clipboardHeldFor = 0;  // sends that find the clipboard held
+    bool coming = false;
     WindowId front = 5;        // another program's window
     std::vector<std::string> calls;
 
     bool FindTopLevelWindow(const Text&) override { return true; }
     bool AppActivate(const Text&) override {
         calls.push_back("activate");
+        coming = false;
+        if (slowSteps > 0) {
+            --slowSteps;  // still on its way to the front
+            coming = true;
+            return false;
+        }
         if (activationWorks) front = 7;
         return activationWorks;
     }
+    bool ComingToFront() override { return coming; }
     // The lines go to the title alone or to the window a test names; nothing is chosen among windows.
     std::vector<WindowId> VisibleWindowsTitled(const Text&) override { return {}; }
     std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
@@ -121,6 +132,10 @@ public:
         return true;
     }
     Typed SendKeys(const Text& keys) override {
+        if (clipboardHeldFor > 0) {
+            --clipboardHeldFor;  // another program holds the clipboard a paste needs
+            return Typed::Later;
+        }
         calls.push_back(keys == u"{Enter}" ? "enter" : "type");
         return Typed::Whole;
     }
@@ -189,6 +204,54 @@ TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack)
     input.activationWorks = false;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::NotInFront);
     EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "give up turn"})) << "nothing came forward: nothing goes back";
+}
+
+TEST(ForegroundSharing, ATargetSlowToComeForward_ShouldHaveItsLineWait_WithTheTurnKeptAndNothingTyped) {
+    for (const bool comes : {true, false}) {
+        SCOPED_TRACE(comes ? "it comes" : "it never comes");
+        SharingInput input;
+        ForegroundDelivery delivery(input, input, input);
+        input.slowSteps = 2;
+        input.activationWorks = comes;
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
+            EXPECT_EQ(delivery.Waiting(), LineWait::Front);
+            EXPECT_TRUE(input.turnHeld) << "no other Ulmora types meanwhile";
+        }
+        EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "type"), 0);
+        EXPECT_EQ(delivery.SendLine(kChat, u"hi"), comes ? LineOutcome::Sent : LineOutcome::NotInFront);
+        EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "type"), comes ? 1 : 0);
+        EXPECT_FALSE(input.turnHeld);
+        EXPECT_EQ(input.front, 5) << "the window in front before is in front again";
+        EXPECT_EQ(delivery.Waiting(), LineWait::None);
+    }
+}
+
+TEST(ForegroundSharing, AClipboardHeldByAnotherProgram_ShouldHaveTheLineWait_WithTheTurnKept) {
+    SharingInput input;
+    ForegroundDelivery delivery(input, input, input);
+    input.clipboardHeldFor = 2;
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
+        EXPECT_EQ(delivery.Waiting(), LineWait::Clipboard);
+        EXPECT_TRUE(input.turnHeld);
+        EXPECT_EQ(input.front, 7) << "the target stays in front";
+    }
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
+    EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "type"), 1);
+    EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "enter"), 1);
+    EXPECT_FALSE(input.turnHeld);
+    EXPECT_EQ(input.front, 5);
+}
+
+TEST(ForegroundSharing, AStopWhileTheTargetComesForward_ShouldEndTheTurn) {
+    SharingInput input;
+    ForegroundDelivery delivery(input, input, input);
+    input.slowSteps = 1;
+    EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
+    delivery.Stop();
+    EXPECT_FALSE(input.turnHeld);
+    EXPECT_EQ(delivery.Waiting(), LineWait::None);
 }
 
 TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPacedLineHasEnded) {

@@ -76,6 +76,7 @@ public:
         calls.push_back("activate " + Words(title));
         return activationWorks;
     }
+    bool ComingToFront() override { return false; }  // in front at once, or not at all
     bool AppActivateWindow(WindowId window, const LineTarget& target) override {
         calls.push_back("activate #" + std::to_string(window) + " " + Words(target.title));
         return staysBehind.count(window) == 0 && std::find(windows.begin(), windows.end(), window) != windows.end();

@@ -92,6 +92,7 @@ public:
         front = found.empty() ? 0 : found.front();
         return front != 0;
     }
+    bool ComingToFront() override { return false; }  // in front at once, or not at all
     bool AppActivateWindow(WindowId window, const LineTarget& target) override {
         const auto w = std::find_if(desktop.begin(), desktop.end(), [&](const WindowSeen& s) { return s.id == window; });
         front = w != desktop.end() && WindowQualifies(*w, target) ? window : 0;

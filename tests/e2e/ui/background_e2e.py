@@ -3,6 +3,7 @@ dragging the magnifier onto it, with the target covered or minimised. Run by run
 prints "PASS name" or "FAIL name: why" per case."""
 import os
 import re
+import statistics
 import subprocess
 import sys
 import time
@@ -70,6 +71,17 @@ def expected_prefix(got):
     return rounds[:len(got)]
 
 
+def tick_gaps(times):
+    """The time between one tick's lines and the next tick's, from the Enters the target logged: a
+    tick's lines come within a tenth of a second (the ~ line makes two)."""
+    starts = []
+    for enter in sorted(t[1] for t in times):
+        if not starts or enter - last > 0.1:
+            starts.append(enter)
+        last = enter
+    return [b - a for a, b in zip(starts, starts[1:])]
+
+
 def stop(app, target):
     """Unticks 自动喊话 with a click (no key: the window in front would get it) and returns the
     target's lines once it has read everything posted to it."""
@@ -104,6 +116,11 @@ def test_covered():
         wait_for("two rounds of lines", more_lines, timeout=30, step=0.05)
         got = stop(app, target)
         check(got == expected_prefix(got), f"the target logged {got}")
+        # Each tick posts its line: a line is over once the target has read it, long before the
+        # next tick (the sequential mode's empty tick after each round is one gap of two intervals).
+        gaps = tick_gaps(target.times())
+        check(len(gaps) >= 6 and statistics.median(gaps) <= 1.5 * INTERVAL,
+              f"the ticks' lines came {[round(g, 2) for g in gaps]} s apart at an interval of {INTERVAL} s")
         check(front.lines() == [HAND_TYPED], f"the window in front logged {front.lines()}")
         check(activations(seen)[before:] == [], f"the target came to the front: {activations(seen)[before:]}")
         check(decoy_text(target) == [""], f"the other box got {decoy_text(target)}")

@@ -533,10 +533,13 @@ def drain(target):
     waits until the target has counted it. Keys of the last tick may still be on their way through
     a keyboard hook (Ulmora's stop key watches every key while the sending runs, one round trip
     each under Wine), so the target's empty queue alone does not prove they have all arrived; the
-    marker comes after all of them. Another window in front gets no marker."""
+    marker comes after all of them. Another window in front gets no marker. Ulmora gives the front
+    back once the target has read a line's keys, which may come after a stop: a target that is no
+    longer in front when its marker did not arrive had read its keys before it lost the front."""
     if target.alive() and (target.read() or {}).get("foreground"):
         _, out = wine(PROBE, "drain", str(target.hwnd), timeout=40)
-        check('"drained":true' in out, "the marker key did not reach the target in front")
+        check('"drained":true' in out or not (target.read() or {}).get("foreground", True),
+              "the marker key did not reach the target in front")
 
 
 def click_between_ticks(app, target, cls, text, timeout=15):
