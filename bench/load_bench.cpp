@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ Text WriteTempFile(const std::string& bytes, int lines) {
 // The real load, with the dialog answered by the prepared path.
 class BenchPlatform : public ulmora::win32::Win32LoadPlatform {
 public:
-    BenchPlatform(HWND owner, HWND list, Text path) : Win32LoadPlatform(owner, list), path_(std::move(path)) {}
+    BenchPlatform(HWND owner, Text path) : Win32LoadPlatform(owner), path_(std::move(path)) {}
     int ShowOpenDialog(ulmora::OpenFileRecord& record) override {
         std::copy_n(path_.c_str(), std::min<std::size_t>(path_.size() + 1, record.nMaxFile), record.lpstrFile);
         return 1;
@@ -81,6 +82,23 @@ public:
 
 private:
     Text path_;
+};
+
+// The window's lines: the state, and the list showing the lines a load appended, in one batch.
+class BenchLines final : public ulmora::LoadedLines {
+public:
+    BenchLines(ulmora::ShoutState& state, HWND list) : state_(state), list_(list) {}
+    int LineCount() const override { return state_.LineCount; }
+    void AppendLines(std::vector<Text> lines) override {
+        const auto first = static_cast<std::size_t>(state_.LineCount) + 1;
+        ulmora::AppendLines(state_, std::move(lines));
+        if (state_.ShoutLines.size() > first)
+            ulmora::win32::AppendToListBox(list_, std::span<const Text>(state_.ShoutLines).subspan(first));
+    }
+
+private:
+    ulmora::ShoutState& state_;
+    HWND list_;
 };
 
 // The floor: the whole file in one read, lines split at CR LF (or a lone CR), each decoded.
@@ -140,9 +158,10 @@ int main() {
             SendMessageW(list, LB_RESETCONTENT, 0, 0);
             PumpMessages();
             ulmora::ShoutState state;
-            BenchPlatform platform(window, list, path);
+            BenchPlatform platform(window, path);
+            BenchLines stateLines(state, list);
             load.push_back(Milliseconds([&] {
-                ulmora::LoadTxt_Click(state, platform);
+                ulmora::LoadTxt_Click(stateLines, platform);
                 UpdateWindow(list);
             }));
             if (state.LineCount != lines || SendMessageW(list, LB_GETCOUNT, 0, 0) != lines) {

@@ -69,13 +69,13 @@ Text LineLimitMessage(const Text& path, std::size_t leftOut) {
     return u"最多只能加载 " + NumberText(kMaxLines) + u" 行，文件“" + path + u"”中的后 " + NumberText(leftOut) + u" 行没有加载。";
 }
 
-void LoadTxt_Click(ShoutState& state, LoadPlatform& platform) {
+void LoadTxt_Click(LoadedLines& lines, LoadPlatform& platform) {
     const Text path = FileDialog(platform, false, u"文本文件", u"*.txt|*.txt", u"", u"", u"");
     if (path.empty()) return;  // cancelled
-    LoadContentFile(state, platform, path);
+    LoadContentFile(lines, platform, path);
 }
 
-void LoadContentFile(ShoutState& state, LoadPlatform& platform, const Text& path) {
+void LoadContentFile(LoadedLines& loaded, LoadPlatform& platform, const Text& path) {
     std::optional<Text> failure;
     std::size_t leftOut = 0;
     {
@@ -87,19 +87,13 @@ void LoadContentFile(ShoutState& state, LoadPlatform& platform, const Text& path
                 if (file.failure != ReadFailure::None) {
                     failure = ReadFailureReason(file.failure, file.systemCode);
                 } else {
-                    const auto room = static_cast<std::size_t>(kMaxLines - state.LineCount);
+                    const auto room = static_cast<std::size_t>(kMaxLines - loaded.LineCount());
                     lines = DecodeLines(platform, file.bytes, room);
                 }
             }  // the file's bytes are freed before the list copies the lines
             if (!failure) {
-                if (!lines.kept.empty()) {
-                    state.ShoutLines.reserve(static_cast<std::size_t>(state.LineCount) + 1 +
-                                             lines.kept.size());
-                }
-                platform.AppendToList1(lines.kept);
-                for (Text& line : lines.kept) state.AppendLine(std::move(line));
-                state.ContentLoaded = true;
                 leftOut = lines.leftOut;
+                loaded.AppendLines(std::move(lines.kept));
             }
         } catch (const std::bad_alloc&) {
             failure = ReadFailureReason(ReadFailure::TooLarge, 0);

@@ -91,7 +91,7 @@ FileBytes ReadWholeFile(const Text& path) {
     return result;
 }
 
-void AppendToListBox(HWND list, const std::vector<Text>& items) {
+void AppendToListBox(HWND list, std::span<const Text> items) {
     if (items.empty()) return;
     std::size_t bytes = 0;
     for (const Text& item : items) bytes += (item.size() + 1) * sizeof(wchar_t);

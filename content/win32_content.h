@@ -1,13 +1,11 @@
 #pragma once
-// The Win32 side of LoadTxt_Click: the file dialog, reading the file, List1 and the wait cursor.
-// The main window's click handler is
-//     ulmora::win32::Win32LoadPlatform p(hwnd, list);
-//     ulmora::LoadTxt_Click(state, p);
+// The Win32 side of LoadTxt_Click: the file dialog, reading the file, the wait cursor, and List1's
+// batch of new items.
 #include <windows.h>
 
 #include <commdlg.h>
 
-#include <vector>
+#include <span>
 
 #include "content/load_txt.h"
 #include "engine/text.h"
@@ -19,12 +17,12 @@ namespace ulmora::win32 {
 FileBytes ReadWholeFile(const Text& path);
 
 // Appends the items at the end of the list box with its redrawing held off, then redraws it once.
-void AppendToListBox(HWND list, const std::vector<Text>& items);
+void AppendToListBox(HWND list, std::span<const Text> items);
 
 class Win32LoadPlatform : public LoadPlatform {
 public:
-    // Message boxes are modal to owner; the lines go to the list box list1.
-    Win32LoadPlatform(HWND owner, HWND list1) : owner_(owner), list1_(list1) {}
+    // Message boxes are modal to owner.
+    explicit Win32LoadPlatform(HWND owner) : owner_(owner) {}
 
     int ShowOpenDialog(OpenFileRecord& record) override { return ShowFileDialog(false, record); }
     int ShowSaveDialog(OpenFileRecord& record) override { return ShowFileDialog(true, record); }
@@ -40,13 +38,11 @@ public:
     Text FromAnsi(std::string_view bytes) override { return win32::FromAnsi(bytes); }
 
     FileBytes ReadWholeFile(const Text& path) override { return win32::ReadWholeFile(path); }
-    void AppendToList1(const std::vector<Text>& items) override { AppendToListBox(list1_, items); }
     void BeginWaitCursor() override { previousCursor_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
     void EndWaitCursor() override { SetCursor(previousCursor_); }
 
 private:
     HWND owner_;
-    HWND list1_;
     HCURSOR previousCursor_ = nullptr;
 };
 

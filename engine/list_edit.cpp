@@ -54,27 +54,27 @@ void RemoveLines(ShoutState& state, std::vector<int> lines) {
     }
 }
 
-void DeleteSelectedLines(ShoutState& state, ListEditPlatform& platform, const std::vector<int>& selectedItems) {
+std::vector<int> DeleteSelectedLines(ShoutState& state, const std::vector<int>& selectedItems) {
     std::vector<int> lines;
     lines.reserve(selectedItems.size());
     for (int item : selectedItems)
         if (item >= 0 && item < state.LineCount) lines.push_back(item + 1);
     lines = Normalised(std::move(lines), state.LineCount);
-    if (lines.empty()) return;
+    if (lines.empty()) return {};
     std::vector<int> items;
     items.reserve(lines.size());
     for (int line : lines) items.push_back(line - 1);
     RemoveLines(state, std::move(lines));
-    platform.RemoveList1Items(items);
+    return items;
 }
 
-void ClearAllLines(ShoutState& state, ListEditPlatform& platform) {
-    if (state.LineCount == 0) return;
-    if (!platform.AskYesNo(u"确定要清空全部 " + NumberText(state.LineCount) + u" 行内容吗？", platform.AppTitle())) return;
+bool ClearAllLines(ShoutState& state, ListEditPlatform& platform) {
+    if (state.LineCount == 0) return false;
+    if (!platform.AskYesNo(u"确定要清空全部 " + NumberText(state.LineCount) + u" 行内容吗？", platform.AppTitle())) return false;
     std::vector<Text>().swap(state.ShoutLines);
     state.LineCount = 0;
     state.SendPosition = 0;
-    platform.ClearList1();
+    return true;
 }
 
 }  // namespace ulmora

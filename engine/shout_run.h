@@ -3,6 +3,7 @@
 // that moment, the lines that went out, the minutes deadline, the text sent last (for the random
 // mode's no-repeat) and, when every window with the picked title gets the line, the order of those
 // windows and the round of the current tick over them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -91,8 +92,18 @@ public:
     // The line held by HoldLineTyped, once; nothing when there is none.
     std::optional<std::pair<int, std::optional<WindowId>>> TakeLineTyped() { return std::exchange(lineTyped_, std::nullopt); }
     // The line handed over last waits for the person at the keyboard or for its turn (Waiting).
-    void Holding(bool holding) { holding_ = holding; }
+    void Holding(bool holding) {
+        holding_ = holding;
+        holdUntil_.reset();
+    }
     bool HoldingLine() const { return running_ && holding_; }
+    // The line held waits this many milliseconds more, when that is known.
+    void HoldFor(std::optional<std::int64_t> ms) {
+        holdUntil_ = ms && clock_ ? std::optional<std::int64_t>(clock_->NowMs() + std::max<std::int64_t>(*ms, 0)) : std::nullopt;
+    }
+    // Until when (on the run's clock) the line held waits; nothing when it is not held or its end
+    // is unknown (another Ulmora's turn).
+    std::optional<std::int64_t> HeldUntil() const { return HoldingLine() ? holdUntil_ : std::nullopt; }
     // What went out last, in any mode.
     const std::optional<Text>& LastSent() const { return lastSent_; }
 
@@ -118,6 +129,7 @@ private:
     std::optional<WindowRound> round_;
     std::optional<std::pair<int, std::optional<WindowId>>> lineTyped_;
     bool holding_ = false;
+    std::optional<std::int64_t> holdUntil_;
 };
 
 // The random mode's pick when the text sent last must not come again: uniform over the lines whose

@@ -12,6 +12,14 @@ bool ShoutState::AppendLine(Text line) {
     return true;
 }
 
+void AppendLines(ShoutState& state, std::vector<Text> lines) {
+    if (!lines.empty()) state.ShoutLines.reserve(static_cast<std::size_t>(state.LineCount) + 1 + lines.size());
+    for (Text& line : lines) {
+        if (!state.AppendLine(std::move(line))) break;
+    }
+    state.ContentLoaded = true;
+}
+
 void ResetAtWindowLoad(ShoutState& state) {
     state.SendPosition = 0;
     state.ContentLoaded = false;

@@ -34,6 +34,10 @@ struct ShoutState {
     bool Full() const { return LineCount >= kMaxLines; }
 };
 
+// Appends the lines after the last one, as many as the counters hold, and counts the content as
+// loaded. The room is made first: when that fails (std::bad_alloc) nothing has changed.
+void AppendLines(ShoutState& state, std::vector<Text> lines);
+
 struct ScanWindow {
     // No value until the first pick, which differs from the empty title that a pick of a window
     // without text gives: only a picked title may be looked up.

@@ -28,11 +28,11 @@ LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, Shout
     if (sent == LineOutcome::Refused) {
         Stop(run, StopReason::TargetElevated, 0, outcome);
     } else if (sent == LineOutcome::Waiting) {
-        outcome.held = LineHeld{line, HoldReason::Waiting};
+        outcome.held = LineHeld{line, HoldReason::Waiting, std::nullopt};
     } else if (sent == LineOutcome::Sent) {
         if (lines.LineStillGoing()) {
             run.HoldLineTyped(line, target.window);
-            outcome.held = LineHeld{line, HoldReason::BeingTyped};
+            outcome.held = LineHeld{line, HoldReason::BeingTyped, std::nullopt};
         } else {
             run.LineWentOut();
             outcome.sent = LineSentOut{line, target.window};
@@ -66,6 +66,13 @@ bool FinishRunIfDue(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickO
 }
 
 void Step(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome);
+
+// A line the tick left waiting says until when, and so does the run.
+void TimeHold(ShoutRun& run, const TickPorts& ports, TickOutcome& outcome) {
+    if (!outcome.held || outcome.held->why != HoldReason::Waiting || !run.HoldingLine()) return;
+    if (ports.holds) outcome.held->forMs = ports.holds->KeyboardWaitLeftMs();
+    run.HoldFor(outcome.held->forMs);
+}
 
 // Sends the tick's line: to the target's window, or with AllWindows to each window that matches,
 // one per RoundStep, the picked window first. `sequentialFrom` is the position the
@@ -202,12 +209,14 @@ TickOutcome Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutMode 
     }
 
     if (!outcome.stopped) FinishRunIfDue(state, run, lines, outcome);
+    TimeHold(run, ports, outcome);
     return outcome;
 }
 
 TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports) {
     TickOutcome outcome;
     Step(state, run, ports.lines, outcome);
+    TimeHold(run, ports, outcome);
     return outcome;
 }
 

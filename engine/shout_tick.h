@@ -11,10 +11,22 @@
 
 namespace ulmora {
 
-// What the tick works with besides the state: the sending and the generator.
+// How long a line that waits goes on waiting.
+class HoldClock {
+public:
+    virtual ~HoldClock() = default;
+    // Milliseconds until the person at the keyboard has stopped typing long enough; nothing when
+    // the line waits for something else (another Ulmora's turn, whose end nobody knows, or the
+    // window coming to the front).
+    virtual std::optional<std::int64_t> KeyboardWaitLeftMs() = 0;
+};
+
+// What the tick works with besides the state: the sending, the generator and, when the window has
+// one, the clock of a line's wait.
 struct TickPorts {
     LineDelivery& lines;
     RandomSource& random;
+    HoldClock* holds = nullptr;
 };
 
 // Why the sending stopped by itself.
@@ -44,6 +56,9 @@ enum class HoldReason : std::uint8_t {
 struct LineHeld {
     int line = 0;
     HoldReason why = HoldReason::Waiting;
+    // Waiting: for how many more milliseconds from the tick, when that is known (the keyboard's
+    // wait). Nothing for another Ulmora's turn and the other waits, and for a line BeingTyped.
+    std::optional<std::int64_t> forMs;
 };
 
 struct RunStopped {

@@ -29,6 +29,29 @@ void FormModel::ClickOption(ShoutMode mode) {
     if (mode == ShoutMode::Single) Option3_Click(*this);
 }
 
+void FormModel::AppendLines(std::vector<Text> lines) {
+    const int first = state_.LineCount + 1;
+    ulmora::AppendLines(state_, std::move(lines));
+    edit_ = {first, {}};
+    Tell(FormChange::LinesAdded);
+}
+
+void FormModel::DeleteLines(const std::vector<int>& selectedItems) {
+    std::vector<int> removed = DeleteSelectedLines(state_, selectedItems);
+    if (removed.empty()) return;
+    edit_ = {0, std::move(removed)};
+    Tell(FormChange::LinesRemoved);
+}
+
+void FormModel::ClearLines(ListEditPlatform& platform) {
+    if (ClearAllLines(state_, platform)) Tell(FormChange::Lines);
+}
+
+void FormModel::LineSent(int line) {
+    lineSent_ = line;
+    Tell(FormChange::LineSent);
+}
+
 Scheme FormModel::CurrentScheme() const {
     Scheme scheme = SchemeOfState(state_, target_);
     scheme.interval = interval_;

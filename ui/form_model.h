@@ -7,10 +7,13 @@
 // position is the state's and the lines sent are the run's.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/window_setup.h"
+#include "content/load_txt.h"
 #include "content/scheme_file.h"
+#include "engine/list_edit.h"
 #include "engine/shout_run.h"
 #include "engine/shout_state.h"
 #include "ui/controller.h"
@@ -26,7 +29,10 @@ enum class RunState : std::uint8_t {
 
 // What changed, for the views.
 enum class FormChange : std::uint8_t {
-    Lines,     // the list as a whole was replaced
+    Lines,         // the list as a whole was replaced (or cleared)
+    LinesAdded,    // lines were appended: LastLinesEdit().firstAdded to LineCount
+    LinesRemoved,  // the lines of LastLinesEdit().removedItems are gone
+    LineSent,      // LineSentLast() went out
     Target,
     Interval,  // not when it was typed into Text1
     Mode,
@@ -46,7 +52,13 @@ public:
     virtual void RunStarting() = 0;
 };
 
-class FormModel final : private ControllerPlatform {
+// The last change of the lines, for List1.
+struct LinesEdit {
+    int firstAdded = 0;             // LinesAdded: the first new line (1..LineCount)
+    std::vector<int> removedItems;  // LinesRemoved: the items that went, counting from 0, ascending
+};
+
+class FormModel final : public LoadedLines, private ControllerPlatform {
 public:
     // The window's settings start from the stored defaults; Text1 from `interval`.
     FormModel(SettingsStore& defaults, Text interval) : setup_(defaults), interval_(std::move(interval)) {}
@@ -57,7 +69,8 @@ public:
     // Each view hears of every change, in the order they were added.
     void OnChange(std::function<void(FormChange)> view) { views_.push_back(std::move(view)); }
 
-    // The lines and the sequential position: LoadTxt_Click and the list's menu change them in place.
+    // The lines and the sequential position. Only the tick changes them in place (it moves the
+    // sequential position); the lines change through the commands below.
     ShoutState& State() { return state_; }
     const ShoutState& State() const { return state_; }
     // The pick changes the target in place and then says so (Changed).
@@ -69,6 +82,10 @@ public:
     ShoutRun& Run() { return run_; }
     const ShoutRun& Run() const { return run_; }
     RunState RunNow() const;
+    // HoldingLine: until when (on the run's clock, SteadyClock's milliseconds) the line waits;
+    // nothing while it waits for another Ulmora's turn, whose end nobody knows, and when no line is
+    // held.
+    std::optional<std::int64_t> HeldUntil() const { return run_.HeldUntil(); }
     const Text& Interval() const { return interval_; }
     ShoutMode Mode() const { return mode_; }
     bool Check1Ticked() const { return check1_; }
@@ -84,6 +101,21 @@ public:
     void SetCheck1(bool ticked) { SetCheck1Value(ticked ? 1 : 0); }
     // An option button chosen; 单句模式 tells what it does.
     void ClickOption(ShoutMode mode);
+    // 加载内容 clicked: LoadTxt_Click appends the lines of the file the user picks.
+    void ClickLoadTxt(LoadPlatform& platform) { LoadTxt_Click(*this, platform); }
+    // A file dropped on the window or named on the command line: its lines are appended.
+    void LoadFile(LoadPlatform& platform, const Text& path) { LoadContentFile(*this, platform, path); }
+    // LoadedLines: the lines of one load appended.
+    int LineCount() const override { return state_.LineCount; }
+    void AppendLines(std::vector<Text> lines) override;
+    // The list's "删除选中行" and Delete key: the lines of these List1 items (counting from 0) go.
+    void DeleteLines(const std::vector<int>& selectedItems);
+    // The list's "清空全部": every line goes once the user agrees.
+    void ClearLines(ListEditPlatform& platform);
+    const LinesEdit& LastLinesEdit() const { return edit_; }
+    // A line went out: List1 shows it selected.
+    void LineSent(int line);
+    int LineSentLast() const { return lineSent_; }
     // Text1 edited by the user.
     void TypeInterval(const Text& text) { interval_ = text; }
     // Something changed in place (the target after a pick, the setup after a dialog).
@@ -120,6 +152,8 @@ private:
     Text interval_;
     SteadyClock clock_;
     ShoutRun run_{&clock_};
+    LinesEdit edit_;
+    int lineSent_ = 0;
     ShoutMode mode_ = ShoutMode::Sequential;
     bool check1_ = false;
     FormEffects* effects_ = nullptr;

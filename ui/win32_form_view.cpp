@@ -1,6 +1,5 @@
 #include "ui/win32_form_view.h"
 
-#include "content/win32_content.h"
 #include "platform/win32_text.h"
 
 namespace ulmora::win32 {
@@ -31,15 +30,11 @@ void FormView::Show(FormChange what) {
                 SendMessageW(form_->Control(kOptions[i]), BM_SETCHECK, i == selected ? BST_CHECKED : BST_UNCHECKED, 0);
             break;
         }
-        case FormChange::Lines: {
-            HWND list1 = form_->Control("List1");
-            SendMessageW(list1, LB_RESETCONTENT, 0, 0);
-            std::vector<Text> lines;
-            lines.reserve(static_cast<std::size_t>(model_->State().LineCount));
-            for (int i = 1; i <= model_->State().LineCount; ++i) lines.push_back(model_->State().Line(i));
-            AppendToListBox(list1, lines);
-            break;
-        }
+        case FormChange::Lines:
+        case FormChange::LinesAdded:
+        case FormChange::LinesRemoved:
+        case FormChange::LineSent:
+            break;  // List1Menu shows the lines
         case FormChange::Target:
         case FormChange::Setup:
             break;  // the window's tip and menus show these

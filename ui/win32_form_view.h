@@ -1,6 +1,6 @@
 #pragma once
-// The controls of Speak_Form as views of the window's model: 自动喊话's box, Text1, the option
-// buttons and List1 show what the model holds whenever it changes in another way than through
+// The controls of Speak_Form as views of the window's model: 自动喊话's box, Text1 and the option
+// buttons show what the model holds whenever it changes in another way than through
 // them; what the user does in them goes to the model's commands.
 #include <windows.h>
 

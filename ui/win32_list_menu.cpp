@@ -2,13 +2,15 @@
 
 #include <windowsx.h>
 
+#include <span>
+
 #include "app/window_ids.h"
+#include "content/win32_content.h"
 #include "content/win32_file_dialog.h"
 #include "platform/win32_text.h"
 
 namespace ulmora::win32 {
 namespace {
-
 
 // Clears the flag however the menu ends.
 class MenuOpen {
@@ -23,6 +25,34 @@ private:
 };
 
 }  // namespace
+
+List1Menu::List1Menu(HWND owner, HWND list, FormModel& model) : owner_(owner), list_(list), model_(model) {
+    model.OnChange([this](FormChange what) { Show(what); });
+}
+
+void List1Menu::Show(FormChange what) {
+    const ShoutState& state = model_.State();
+    switch (what) {
+        case FormChange::Lines:
+            SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+            if (state.LineCount > 0) AppendToListBox(list_, std::span<const Text>(state.ShoutLines).subspan(1));
+            break;
+        case FormChange::LinesAdded: {
+            const auto first = static_cast<std::size_t>(model_.LastLinesEdit().firstAdded);
+            if (first >= 1 && first < state.ShoutLines.size())
+                AppendToListBox(list_, std::span<const Text>(state.ShoutLines).subspan(first));
+            break;
+        }
+        case FormChange::LinesRemoved:
+            RemoveItems(model_.LastLinesEdit().removedItems);
+            break;
+        case FormChange::LineSent:
+            ShowLineSent(model_.LineSentLast());
+            break;
+        default:
+            break;
+    }
+}
 
 std::vector<int> List1Menu::SelectedItems() const {
     const LRESULT count = SendMessageW(list_, LB_GETSELCOUNT, 0, 0);
@@ -73,7 +103,7 @@ void List1Menu::ContextMenu(LPARAM point) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
     AppendMenuW(menu, MF_STRING | (selected.empty() ? MF_GRAYED : 0), ids::kDeleteSelectedCommand, L"删除选中行");
-    AppendMenuW(menu, MF_STRING | (state_.LineCount == 0 ? MF_GRAYED : 0), ids::kClearAllCommand, L"清空全部");
+    AppendMenuW(menu, MF_STRING | (model_.State().LineCount == 0 ? MF_GRAYED : 0), ids::kClearAllCommand, L"清空全部");
     UINT command = 0;
     {
         // Ticks go on while the menu is open; they leave the selection it acts on alone.
@@ -82,35 +112,33 @@ void List1Menu::ContextMenu(LPARAM point) {
                                                      at.x, at.y, owner_, nullptr));
     }
     DestroyMenu(menu);
-    if (command == ids::kDeleteSelectedCommand) DeleteSelectedLines(state_, *this, selected);
-    if (command == ids::kClearAllCommand) ClearAllLines(state_, *this);
+    if (command == ids::kDeleteSelectedCommand) model_.DeleteLines(selected);
+    if (command == ids::kClearAllCommand) model_.ClearLines(*this);
 }
 
 LRESULT List1Menu::KeyToItem(WPARAM wParam) {
     if (LOWORD(wParam) != VK_DELETE) return -1;  // the list's own handling
-    DeleteSelectedLines(state_, *this, SelectedItems());
+    model_.DeleteLines(SelectedItems());
     return -2;
 }
 
 void List1Menu::ShowLineSent(int line) {
     if (menuOpen_) return;
     const int item = line - 1;
-    if (item < 0 || item >= SendMessageW(list_, LB_GETCOUNT, 0, 0)) return;
+    if (item < 0 || item >= model_.State().LineCount) return;
     SelectOnly(item);
 }
 
-void List1Menu::RemoveList1Items(const std::vector<int>& items) {
+void List1Menu::RemoveItems(const std::vector<int>& items) {
     if (items.empty()) return;
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     for (auto it = items.rbegin(); it != items.rend(); ++it) SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(*it), 0);
     // The caret goes to the line that took the place of the first one removed.
-    const LRESULT count = SendMessageW(list_, LB_GETCOUNT, 0, 0);
+    const int count = model_.State().LineCount;
     if (count > 0) SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(items.front() < count ? items.front() : count - 1), FALSE);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(list_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
-
-void List1Menu::ClearList1() { SendMessageW(list_, LB_RESETCONTENT, 0, 0); }
 
 bool List1Menu::AskYesNo(const Text& question, const Text& title) {
     return MessageBoxW(owner_, W(question), W(title), MB_YESNO | MB_ICONQUESTION) == IDYES;

@@ -72,15 +72,15 @@ private:
         Guarded([&] { model_.ClickCheck1(ticked); });
     }
     void LoadTxtClicked() {
-        Win32LoadPlatform platform(window_, Control("List1"));
-        LoadTxt_Click(model_.State(), platform);  // from the view's click, which is guarded
+        Win32LoadPlatform platform(window_);
+        model_.ClickLoadTxt(platform);  // from the view's click, which is guarded
     }
     InstanceState HotkeyState() {
         return {model_.RunNow() != RunState::Stopped, model_.Check1Ticked(), model_.ReadyToStart()};
     }
 
     // The tick and its steps: what they did is shown here.
-    TickPorts Ports() { return {sending_, random_}; }
+    TickPorts Ports() { return {sending_, random_, &run_}; }
     void Apply(const TickOutcome& outcome);
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
@@ -130,7 +130,7 @@ private:
 
 void SpeakFormWindow::Apply(const TickOutcome& outcome) {
     if (outcome.sent) {
-        if (list1Menu_) list1Menu_->ShowLineSent(outcome.sent->line);
+        model_.LineSent(outcome.sent->line);
         run_.LinesChanged();
     }
     if (outcome.stopped) {
@@ -204,14 +204,14 @@ void SpeakFormWindow::Attach() {
         model_.SetCheck1(false);
         MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     });
-    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), model_);
+    run_.Attach(window_, Control("Check1"), AddHoverTip(window_, Control("Check1"), kCheck1Tip), model_, &stopKey_.Keyboard());
     sending_.Attach({window_, [this] { return model_.Setup().ChosenDelivery(); },
                      [this] { return model_.Run().Settings(); }, [this] { return model_.Target().TargetControl; },
                      &stopKey_.Keyboard(),
                      [this](bool whole) { Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports())); },
                      [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
-    list1Menu_.emplace(window_, Control("List1"), model_.State());
+    list1Menu_.emplace(window_, Control("List1"), model_);
     SchemeParts parts;
     parts.owner = window_;
     parts.setup = &model_.Setup();
@@ -223,8 +223,8 @@ void SpeakFormWindow::Attach() {
     };
     parts.setupChanged = [this] { model_.Changed(FormChange::Setup); };
     scheme_.emplace(parts, [this](const Text& path) {
-        Win32LoadPlatform platform(window_, Control("List1"));
-        LoadContentFile(model_.State(), platform, path);
+        Win32LoadPlatform platform(window_);
+        model_.LoadFile(platform, path);
     });
     scheme_->AddMenuItems();
     elevation_.Attach(window_, [this](const Text& path) { return scheme_->SaveTo(path); });

@@ -15,8 +15,9 @@ using ids::kRoundStepTimer;
 
 }  // namespace
 
-void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model) {
+void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model, const TypingWatch* keyboard) {
     window_ = window;
+    keyboard_ = keyboard;
     check1_ = check1;
     tip_ = tip;
     setup_ = &model.Setup();
@@ -36,6 +37,12 @@ void RunOnScreen::Start() {
 void RunOnScreen::WaitingForKeyboard(bool waiting) {
     waitingForKeyboard_ = waiting;
     RefreshTip();
+}
+
+std::optional<std::int64_t> RunOnScreen::KeyboardWaitLeftMs() {
+    // The sending has just said whether the line waits for the keyboard or for its turn.
+    if (!waitingForKeyboard_ || !keyboard_) return std::nullopt;
+    return keyboard_->WaitLeftMs(run_->Settings().WaitWhileTyping, static_cast<std::int64_t>(GetTickCount64()));
 }
 
 void RunOnScreen::Stop() {

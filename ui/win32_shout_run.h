@@ -9,16 +9,18 @@
 
 #include "app/tray_icon.h"
 #include "app/window_setup.h"
+#include "delivery/keyboard_sharing.h"
 #include "engine/shout_tick.h"
 #include "ui/form_model.h"
 
 namespace ulmora::win32 {
 
-class RunOnScreen {
+class RunOnScreen final : public HoldClock {
 public:
     // The timers belong to `window`; `tip` is the hover tip of `check1` (may be null). The model
-    // holds the run, the settings the next run takes and the target.
-    void Attach(HWND window, HWND check1, HWND tip, FormModel& model);
+    // holds the run, the settings the next run takes and the target; `keyboard` sees the person's
+    // keys (may be null).
+    void Attach(HWND window, HWND check1, HWND tip, FormModel& model, const TypingWatch* keyboard);
     ShoutRun& Run() { return *run_; }
 
     // The box was ticked: the settings now in force hold for the run, its minutes count from now.
@@ -33,6 +35,8 @@ public:
     void ScheduleRoundStep();
     // A line waits for the person at the keyboard to stop typing (or no longer does): the tip says so.
     void WaitingForKeyboard(bool waiting);
+    // HoldClock: while a line waits for the keyboard, how long it still waits.
+    std::optional<std::int64_t> KeyboardWaitLeftMs() override;
     // What the notification icon shows, and who hears whenever that may have changed.
     TrayStatus Status() const;
     void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
@@ -52,6 +56,7 @@ private:
     HWND tip_ = nullptr;
     const WindowSetup* setup_ = nullptr;
     const ScanWindow* target_ = nullptr;
+    const TypingWatch* keyboard_ = nullptr;
     bool waitingForKeyboard_ = false;
     bool roundStepDue_ = false;  // ScheduleRoundStep's timer runs
     std::function<void()> changed_;

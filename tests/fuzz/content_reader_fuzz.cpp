@@ -102,6 +102,22 @@ Text ExpectedLine(std::string_view text, ContentEncoding encoding) {
     return {};
 }
 
+// The window's lines: the state, and List1 showing the lines each load appends.
+class FuzzLines final : public ulmora::LoadedLines {
+public:
+    FuzzLines(ulmora::ShoutState& state, std::vector<Text>& list1) : state_(state), list1_(list1) {}
+    int LineCount() const override { return state_.LineCount; }
+    void AppendLines(std::vector<Text> lines) override {
+        const int first = state_.LineCount + 1;
+        ulmora::AppendLines(state_, std::move(lines));
+        for (int i = first; i <= state_.LineCount; ++i) list1_.push_back(state_.Line(i));
+    }
+
+private:
+    ulmora::ShoutState& state_;
+    std::vector<Text>& list1_;
+};
+
 class FuzzPlatform : public ulmora::LoadPlatform {
 public:
     FuzzPlatform(std::string_view file, std::size_t held) : list1Held(held), file_(file) {}
@@ -123,7 +139,6 @@ public:
     std::uintptr_t AppInstance() override { return 0; }
     Text FromAnsi(std::string_view bytes) override { return Widen(bytes); }
     ulmora::FileBytes ReadWholeFile(const Text&) override { return {ulmora::ReadFailure::None, 0, std::string(file_)}; }
-    void AppendToList1(const std::vector<Text>& items) override { list1.insert(list1.end(), items.begin(), items.end()); }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
 
@@ -191,7 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.SendPosition = 0;
     state.ContentLoaded = false;
     FuzzPlatform platform(file, static_cast<std::size_t>(alreadyHeld));
-    ulmora::LoadTxt_Click(state, platform);
+    FuzzLines window(state, platform.list1);
+    ulmora::LoadTxt_Click(window, platform);
 
     Check(state.LineCount >= alreadyHeld && state.LineCount <= ulmora::kMaxLines);
     Check(state.ContentLoaded);

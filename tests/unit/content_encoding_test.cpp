@@ -14,6 +14,7 @@
 namespace ulmora {
 namespace {
 
+using testing::ClickLoadTxt;
 using testing::FakeLoadPlatform;
 using namespace std::string_literals;
 using Lines = std::vector<Text>;
@@ -27,7 +28,7 @@ Lines Load(const std::string& bytes) {
     ShoutState state;
     platform.WillPick(u"C:\\内容.txt");
     platform.AddFile(u"C:\\内容.txt", bytes);
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     Lines lines;
     for (int i = 1; i <= state.LineCount; ++i) lines.push_back(state.Line(i));
     EXPECT_EQ(platform.list1, lines);
@@ -123,7 +124,7 @@ TEST(ContentEncoding, TheLineLimitCountsUtf16Lines) {
     platform.list1.assign(static_cast<std::size_t>(kMaxLines - 1), u"x");
     platform.AddFile(u"C:\\u16.txt", "\xFF\xFE" + Utf16(u"一\r二\r\n三", false));
     platform.WillPick(u"C:\\u16.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     EXPECT_EQ(state.LineCount, kMaxLines);
     EXPECT_EQ(state.Line(kMaxLines), u"一");

@@ -138,7 +138,8 @@ public:
         if (it == files.end()) return {ReadFailure::NotFound, 2, {}};
         return it->second;
     }
-    void AppendToList1(const std::vector<Text>& items) override {
+    // List1 as the window shows a load's lines.
+    void AppendToList1(const std::vector<Text>& items) {
         events.push_back(waitDepth ? "list while waiting" : "list");
         ++listBatches;
         list1.insert(list1.end(), items.begin(), items.end());
@@ -183,5 +184,29 @@ private:
     std::uint32_t tickDefault_ = 5000;
     int decodes_ = 0;
 };
+
+// The window's model as a load sees it: `state`, whose new lines the platform's List1 shows.
+class FakeLines final : public LoadedLines {
+public:
+    FakeLines(ShoutState& state, FakeLoadPlatform& platform) : state_(state), platform_(platform) {}
+    int LineCount() const override { return state_.LineCount; }
+    void AppendLines(std::vector<Text> lines) override {
+        const int first = state_.LineCount + 1;
+        ulmora::AppendLines(state_, std::move(lines));
+        std::vector<Text> shown;
+        for (int i = first; i <= state_.LineCount; ++i) shown.push_back(state_.Line(i));
+        platform_.AppendToList1(shown);
+    }
+
+private:
+    ShoutState& state_;
+    FakeLoadPlatform& platform_;
+};
+
+// LoadTxt_Click into `state`, as the window's model does it.
+inline void ClickLoadTxt(ShoutState& state, FakeLoadPlatform& platform) {
+    FakeLines lines(state, platform);
+    ulmora::LoadTxt_Click(lines, platform);
+}
 
 }  // namespace ulmora::testing

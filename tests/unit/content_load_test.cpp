@@ -12,6 +12,7 @@
 namespace ulmora {
 namespace {
 
+using testing::ClickLoadTxt;
 using testing::FakeLoadPlatform;
 using namespace std::string_literals;
 using Lines = std::vector<Text>;
@@ -27,7 +28,7 @@ Lines StateLines(const ShoutState& state) {
 Lines LoadBytes(const std::string& bytes, FakeLoadPlatform& platform, ShoutState& state) {
     platform.WillPick(u"C:\\内容.txt");
     platform.AddFile(u"C:\\内容.txt", bytes);
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     return StateLines(state);
 }
 
@@ -95,7 +96,7 @@ TEST(LoadTxt, ReadsAChosenPathOutsideTheCodePageExactly) {
     const Text path = u"D:\\🎮 开黑群\\한국어.txt";
     platform.WillPick(path);
     platform.AddFile(path, "hello\r\nworld");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     EXPECT_EQ(platform.reads, Lines{path});
     EXPECT_EQ(StateLines(state), (Lines{u"hello", u"world"}));
@@ -110,11 +111,11 @@ TEST(LoadTxt, AppendsAFurtherFileAfterTheLinesAlreadyHeld) {
     platform.AddFile(u"C:\\two.txt", "4\r\n5");
 
     platform.WillPick(u"C:\\three.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     platform.WillPick(u"C:\\two.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     platform.WillPick(u"C:\\two.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     const Lines expected{u"1", u"2", u"3", u"4", u"5", u"4", u"5"};
     EXPECT_EQ(state.LineCount, 7);
@@ -131,11 +132,11 @@ TEST(LoadTxt, EmptyFileMarksTheContentLoadedAndKeepsTheLines) {
     platform.AddFile(u"C:\\a.txt", "a\r\nb");
     platform.AddFile(u"C:\\empty.txt", "");
     platform.WillPick(u"C:\\a.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     state.ContentLoaded = false;  // as after the window's load reset
 
     platform.WillPick(u"C:\\empty.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     EXPECT_TRUE(state.ContentLoaded);
     EXPECT_EQ(StateLines(state), (Lines{u"a", u"b"}));
@@ -146,7 +147,7 @@ TEST(LoadTxt, CancelChangesNothingAndSaysNothing) {
     FakeLoadPlatform platform;
     ShoutState state;
     platform.WillCancel();
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     EXPECT_EQ(state.LineCount, 0);
     EXPECT_TRUE(state.ShoutLines.empty());
@@ -178,12 +179,12 @@ TEST(LoadTxt, AFileThatCannotBeReadChangesNothingAndNamesTheFileAndReason) {
         ShoutState state;
         platform.AddFile(u"C:\\old.txt", "old");
         platform.WillPick(u"C:\\old.txt");
-        LoadTxt_Click(state, platform);
+        ClickLoadTxt(state, platform);
         state.ContentLoaded = false;
 
         platform.files[u"D:\\坏文件.txt"] = {c.failure, c.code, "never read"};
         platform.WillPick(u"D:\\坏文件.txt");
-        LoadTxt_Click(state, platform);
+        ClickLoadTxt(state, platform);
 
         EXPECT_EQ(StateLines(state), Lines{u"old"});
         EXPECT_EQ(state.ShoutLines.size(), 2u);
@@ -219,7 +220,7 @@ TEST(LoadTxt, LoadsTheLinesThatFitUnder32767AndSaysHowManyWereLeftOut) {
     platform.AddFile(u"C:\\five.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n");
 
     platform.WillPick(u"C:\\five.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     EXPECT_EQ(state.LineCount, kMaxLines);
     EXPECT_EQ(state.Line(kMaxLines - 1), u"1");
@@ -235,7 +236,7 @@ TEST(LoadTxt, LoadsTheLinesThatFitUnder32767AndSaysHowManyWereLeftOut) {
     // Full already: nothing more fits, and the box says so again.
     state.ContentLoaded = false;
     platform.WillPick(u"C:\\five.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     EXPECT_EQ(state.LineCount, kMaxLines);
     EXPECT_EQ(platform.list1.size(), static_cast<std::size_t>(kMaxLines));
     EXPECT_TRUE(state.ContentLoaded);
@@ -262,9 +263,9 @@ TEST(LoadTxt, ShowsTheWaitCursorWhileLoadingAndNotDuringAMessage) {
     ShoutState state;
     platform.AddFile(u"C:\\a.txt", "a");
     platform.WillPick(u"C:\\a.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
     platform.WillPick(u"C:\\missing.txt");
-    LoadTxt_Click(state, platform);
+    ClickLoadTxt(state, platform);
 
     EXPECT_EQ(platform.events, (std::vector<std::string>{"wait on", "read while waiting",
                                                          "list while waiting", "wait off", "wait on",

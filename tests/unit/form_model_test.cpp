@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/content_fakes.h"
 #include "tests/unit/settings_fakes.h"
+#include "tests/unit/tick_fakes.h"
 #include "ui/form_model.h"
 
 namespace ulmora {
@@ -21,6 +23,26 @@ public:
     void RunStarting() override { effects.push_back("run starts"); }
 };
 
+using Lines = std::vector<Text>;
+
+Lines ModelLines(const FormModel& model) {
+    Lines lines;
+    for (int i = 1; i <= model.State().LineCount; ++i) lines.push_back(model.State().Line(i));
+    return lines;
+}
+
+// The list's question, answered.
+class FakeAsk : public ListEditPlatform {
+public:
+    bool answer = true;
+    int asked = 0;
+    bool AskYesNo(const Text&, const Text&) override {
+        ++asked;
+        return answer;
+    }
+    Text AppTitle() override { return u"Ulmora"; }
+};
+
 class FormModelTest : public ::testing::Test {
 protected:
     FormModelTest() {
@@ -28,8 +50,8 @@ protected:
         model.OnChange([this](FormChange what) { told.push_back(what); });
     }
     void Load(std::initializer_list<const char16_t*> lines) {
-        for (const char16_t* line : lines) model.State().AppendLine(line);
-        model.State().ContentLoaded = true;
+        model.AppendLines(std::vector<Text>(lines.begin(), lines.end()));
+        told.clear();
     }
 
     testing::MemorySettingsStore defaults;
@@ -99,6 +121,98 @@ TEST_F(FormModelTest, AnOpenedSchemeIsWhatTheWindowThenSavesAndEveryViewHearsOfI
     EXPECT_EQ(saved.settings.delivery, Delivery::Paste);
     EXPECT_EQ(saved.settings.run.StopAfterLines, 7u);
     EXPECT_EQ(saved.next, 3);
+}
+
+TEST_F(FormModelTest, ALoadAppendsTheFilesLinesAndTellsTheListWhichAreNew) {
+    testing::FakeLoadPlatform platform;
+    platform.AddFile(u"C:\\a.txt", "one\r\ntwo\r\n");
+    platform.AddFile(u"C:\\b.txt", "three");
+    platform.WillPick(u"C:\\a.txt");
+    model.ClickLoadTxt(platform);
+    EXPECT_EQ(ModelLines(model), (Lines{u"one", u"two"}));
+    EXPECT_TRUE(model.State().ContentLoaded);
+    EXPECT_EQ(told, std::vector<FormChange>{FormChange::LinesAdded});
+    EXPECT_EQ(model.LastLinesEdit().firstAdded, 1);
+
+    told.clear();
+    model.LoadFile(platform, u"C:\\b.txt");  // dropped, or named on the command line
+    EXPECT_EQ(ModelLines(model), (Lines{u"one", u"two", u"three"}));
+    EXPECT_EQ(told, std::vector<FormChange>{FormChange::LinesAdded});
+    EXPECT_EQ(model.LastLinesEdit().firstAdded, 3);
+
+    // A file that cannot be read, and a cancelled dialog: nothing changes and no view hears of it.
+    told.clear();
+    model.LoadFile(platform, u"C:\\gone.txt");
+    platform.WillCancel();
+    model.ClickLoadTxt(platform);
+    EXPECT_EQ(ModelLines(model), (Lines{u"one", u"two", u"three"}));
+    EXPECT_TRUE(told.empty());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, u"无法读取文件“C:\\gone.txt”：文件不存在");
+}
+
+TEST_F(FormModelTest, TheListsMenuRemovesLinesAndTellsTheListWhichWent) {
+    Load({u"a", u"b", u"c", u"d"});
+    model.State().SendPosition = 3;  // "c" went last
+    model.DeleteLines({2, 0, 2, 9});
+    EXPECT_EQ(ModelLines(model), (Lines{u"b", u"d"}));
+    EXPECT_EQ(model.State().SendPosition, 1) << "the line after the one sent last comes next";
+    EXPECT_EQ(told, std::vector<FormChange>{FormChange::LinesRemoved});
+    EXPECT_EQ(model.LastLinesEdit().removedItems, (std::vector<int>{0, 2}));
+
+    told.clear();
+    model.DeleteLines({});
+    model.DeleteLines({5});
+    EXPECT_TRUE(told.empty()) << "nothing removed, nothing to show";
+
+    FakeAsk ask;
+    ask.answer = false;
+    model.ClearLines(ask);
+    EXPECT_EQ(ModelLines(model), (Lines{u"b", u"d"}));
+    EXPECT_TRUE(told.empty());
+    ask.answer = true;
+    model.ClearLines(ask);
+    EXPECT_EQ(model.State().LineCount, 0);
+    EXPECT_EQ(told, std::vector<FormChange>{FormChange::Lines});
+    EXPECT_EQ(ask.asked, 2);
+    model.ClearLines(ask);
+    EXPECT_EQ(ask.asked, 2) << "an empty list asks nothing";
+}
+
+TEST_F(FormModelTest, TheLineSentIsTheListsSelection) {
+    Load({u"a", u"b"});
+    model.LineSent(2);
+    EXPECT_EQ(model.LineSentLast(), 2);
+    EXPECT_EQ(told, std::vector<FormChange>{FormChange::LineSent});
+}
+
+TEST_F(FormModelTest, ALineHeldForTheKeyboardSaysUntilWhenAndATurnDoesNot) {
+    Load({u"a"});
+    ScanWindow target;
+    target.TargetTitle = u"Chat";
+    FakeForeground desktop;
+    model.Run().Start(RunSettings{});
+
+    desktop.keyboardWaitMs = 3'000;
+    const std::int64_t before = SteadyClock().NowMs();
+    const TickOutcome outcome = Timer1_Timer(model.State(), target, model.Mode(), model.Run(), desktop.Ports());
+    const std::int64_t after = SteadyClock().NowMs();
+    ASSERT_TRUE(outcome.held);
+    EXPECT_EQ(outcome.held->forMs, 3'000);
+    EXPECT_EQ(model.RunNow(), RunState::HoldingLine);
+    ASSERT_TRUE(model.HeldUntil());
+    EXPECT_GE(*model.HeldUntil(), before + 3'000);
+    EXPECT_LE(*model.HeldUntil(), after + 3'000);
+
+    desktop.keyboardWaitMs = 0;
+    desktop.turnFree = false;
+    RoundStep(model.State(), model.Run(), desktop.Ports());
+    EXPECT_EQ(model.RunNow(), RunState::HoldingLine);
+    EXPECT_FALSE(model.HeldUntil()) << "another Ulmora's turn ends when it ends";
+
+    model.Run().Stop();
+    EXPECT_EQ(model.RunNow(), RunState::Stopped);
+    EXPECT_FALSE(model.HeldUntil());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Removing lines: what is left in ShoutLines and List1, and which line the next sequential tick
-// sends; clearing all asks first; with nothing left no mode types anything.
+// Removing lines: what is left in ShoutLines and in List1 once it drops the items said to be
+// removed, and which line the next sequential tick sends; clearing all asks first; with nothing left
+// no mode types anything.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -56,10 +57,14 @@ public:
     Text questionTitle;
 
     explicit FakeListPlatform(const ShoutState& state) : list1(StateLines(state)) {}
-    void RemoveList1Items(const std::vector<int>& items) override {
+    // The commands, with List1 showing what they say they removed.
+    void Delete(ShoutState& state, const std::vector<int>& selectedItems) {
+        const std::vector<int> items = DeleteSelectedLines(state, selectedItems);
         for (auto it = items.rbegin(); it != items.rend(); ++it) list1.erase(list1.begin() + *it);
     }
-    void ClearList1() override { list1.clear(); }
+    void Clear(ShoutState& state) {
+        if (ClearAllLines(state, *this)) list1.clear();
+    }
     bool AskYesNo(const Text& question, const Text& title) override {
         questions.push_back(question);
         questionTitle = title;
@@ -95,7 +100,7 @@ TEST(ListEdit, DeletingLinesKeepsTheListTheStateAndTheSequentialOrderInStep) {
         SCOPED_TRACE(c.name);
         ShoutState state = Numbered(c.lineCount, c.lastSent);
         FakeListPlatform platform(state);
-        DeleteSelectedLines(state, platform, c.selectedItems);
+        platform.Delete(state, c.selectedItems);
 
         EXPECT_EQ(StateLines(state), c.left);
         EXPECT_EQ(platform.list1, c.left);
@@ -111,13 +116,13 @@ TEST(ListEdit, ClearingAllAsksWithTheCountAndOnlyYesClears) {
     ShoutState state = Numbered(3, 2);
     FakeListPlatform platform(state);
     platform.answer = false;
-    ClearAllLines(state, platform);
+    platform.Clear(state);
     EXPECT_EQ(StateLines(state), (Lines{u"1", u"2", u"3"}));
     EXPECT_EQ(platform.list1, StateLines(state));
     EXPECT_EQ(state.SendPosition, 2);
 
     platform.answer = true;
-    ClearAllLines(state, platform);
+    platform.Clear(state);
     EXPECT_EQ(platform.questions, (std::vector<Text>{u"确定要清空全部 3 行内容吗？", u"确定要清空全部 3 行内容吗？"}));
     EXPECT_EQ(platform.questionTitle, u"Ulmora");
     EXPECT_EQ(state.LineCount, 0);
@@ -127,7 +132,7 @@ TEST(ListEdit, ClearingAllAsksWithTheCountAndOnlyYesClears) {
     EXPECT_TRUE(state.ContentLoaded);
 
     // Nothing left: no question at all.
-    ClearAllLines(state, platform);
+    platform.Clear(state);
     EXPECT_EQ(platform.questions.size(), 2u);
 }
 
@@ -137,9 +142,9 @@ TEST(ListEdit, WithNoLineLeftNoModeTypesAndALaterLoadStartsAtLineOne) {
         ShoutState state = Numbered(2, 1);
         FakeListPlatform platform(state);
         if (clear) {
-            ClearAllLines(state, platform);
+            platform.Clear(state);
         } else {
-            DeleteSelectedLines(state, platform, {0, 1});
+            platform.Delete(state, {0, 1});
         }
         for (int mode : {1, 2, 3}) EXPECT_TRUE(NextTick(state, mode).empty()) << "mode " << mode;
         EXPECT_EQ(state.SendPosition, 0);
@@ -152,7 +157,7 @@ TEST(ListEdit, WithNoLineLeftNoModeTypesAndALaterLoadStartsAtLineOne) {
 TEST(ListEdit, RandomAndSingleLineUseWhatIsLeft) {
     ShoutState state = Numbered(4, 0);
     FakeListPlatform platform(state);
-    DeleteSelectedLines(state, platform, {0, 2});
+    platform.Delete(state, {0, 2});
     EXPECT_EQ(NextTick(state, 3), Lines{u"2"});
     // r = 0.5 of two lines is the second.
     EXPECT_EQ(NextTick(state, 2), Lines{u"4"});

@@ -516,6 +516,48 @@ TEST_F(ShoutRunTest, ALineThatWaitsKeepsItsPlaceAndGoesWhenTheKeyboardIsStill) {
     EXPECT_EQ(platform.Lines(), (Calls{"a", "b"}));
 }
 
+TEST_F(ShoutRunTest, AHeldLineSaysUntilWhenWhenTheKeyboardIsWhatItWaitsFor) {
+    struct Case {
+        const char* name;
+        std::int64_t keyboardWaitMs;
+        bool turnFree;
+        std::optional<std::int64_t> forMs;
+    };
+    const Case cases[] = {
+        {"the person at the keyboard", 2'500, true, 2'500},
+        {"another Ulmora's turn", 0, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShoutState lines;
+        lines.AppendLine(u"a");
+        lines.ContentLoaded = true;
+        ShoutRun held{&clock};
+        held.Start(RunSettings{});
+        platform.keyboardWaitMs = c.keyboardWaitMs;
+        platform.turnFree = c.turnFree;
+        TickOutcome outcome = Timer1_Timer(lines, target, ShoutMode::Sequential, held, platform.Ports());
+        ASSERT_TRUE(outcome.held);
+        EXPECT_EQ(outcome.held->why, HoldReason::Waiting);
+        EXPECT_EQ(outcome.held->forMs, c.forMs);
+        ASSERT_TRUE(held.HoldingLine());
+        EXPECT_EQ(held.HeldUntil(), c.forMs ? std::optional<std::int64_t>(clock.now + *c.forMs) : std::nullopt);
+
+        // Still waiting when the sending asks again: the time is the new one.
+        clock.now += 1'000;
+        if (c.forMs) platform.keyboardWaitMs = 800;
+        outcome = RoundStep(lines, held, platform.Ports());
+        ASSERT_TRUE(outcome.held);
+        EXPECT_EQ(held.HeldUntil(), c.forMs ? std::optional<std::int64_t>(clock.now + 800) : std::nullopt);
+
+        platform.keyboardWaitMs = 0;
+        platform.turnFree = true;
+        outcome = RoundStep(lines, held, platform.Ports());
+        EXPECT_FALSE(outcome.held);
+        EXPECT_FALSE(held.HeldUntil()) << "the line went";
+    }
+}
+
 TEST_F(ShoutRunTest, TheDeadlineEndsTheRunWhileALineWaitsAndTheLineIsNotCountedAsSent) {
     Load({u"a", u"b"});
     Start(RunSettings{.StopAfterMinutes = 1});

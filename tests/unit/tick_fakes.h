@@ -35,13 +35,13 @@ private:
 // A desktop for the foreground sending: the windows with the target's title, which of them come to
 // the front and run as administrator, and how the keys go. Records every call in `calls`, the
 // generator's included; windows are numbers.
-class FakeForeground : public ForegroundInput, public WindowLookup, public WindowForward {
+class FakeForeground : public ForegroundInput, public WindowLookup, public WindowForward, public HoldClock {
 public:
     ForegroundDelivery sender{*this, *this, *this};
     std::vector<std::string> calls;
     FakeRandom random{&calls};
     std::deque<float>& randomValues = random.values;
-    TickPorts Ports() { return {sender, random}; }
+    TickPorts Ports() { return {sender, random, this}; }
 
     std::set<Text> existingTitles{u"Chat"};  // top-level windows, hidden ones too
     std::vector<WindowId> windows;           // visible windows with the title, in z-order
@@ -53,6 +53,7 @@ public:
     bool typing = false;                     // a line is being typed in pieces
     bool typeInPieces = false;               // every line starts typing in pieces
     std::int64_t keyboardWaitMs = 0;         // the person is typing: lines wait this long
+    bool turnFree = true;                    // false: another Ulmora has the turn
 
     static std::string Words(const Text& text) {
         std::string out;
@@ -87,6 +88,11 @@ public:
     }
     bool LineStillTyping() override { return typing; }
     std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
+    bool TakeTurn() override { return turnFree; }
+    // The wait as the window reads it: the keyboard's milliseconds; the end of a turn is unknown.
+    std::optional<std::int64_t> KeyboardWaitLeftMs() override {
+        return keyboardWaitMs > 0 ? std::optional<std::int64_t>(keyboardWaitMs) : std::nullopt;
+    }
 
     // The key strings typed, each Enter after a line included.
     std::vector<std::string> Sends() const {
