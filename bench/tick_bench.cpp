@@ -34,6 +34,7 @@
 #include "delivery/key_events.h"
 #include "engine/shout_state.h"
 #include "delivery/foreground_delivery.h"
+#include "delivery/sole_sending.h"
 #include "engine/shout_tick.h"
 #include "delivery/win32_send_keys.h"
 #include "targeting/win32_windows.h"
@@ -116,9 +117,10 @@ LRESULT CALLBACK PacingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The tick's platform with the real Win32 operations; the single-line option is selected. Keys go
 // through the window's typing, with the pause given.
-class BenchPlatform : public ulmora::ForegroundInput, public ulmora::WindowLookup, public ulmora::WindowForward {
+class BenchPlatform : public ulmora::KeyTyping, public ulmora::WindowLookup, public ulmora::WindowForward {
 public:
-    ulmora::ForegroundDelivery sender{*this, *this, *this};
+    ulmora::SoleSending alone;
+    ulmora::ForegroundDelivery sender{*this, alone, alone, alone, *this, *this};
     explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
     bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindow(title); }
     bool AppActivate(const Text& title) override {
@@ -135,6 +137,7 @@ public:
     ulmora::Typed SendKeys(const Text& keys) override {
         return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_);
     }
+    bool LineStillTyping() override { return false; }
     bool stopped = false;
     ulmora::ClockRandom random;
 

@@ -8,17 +8,17 @@ bool ForegroundDelivery::TargetExists(const LineTarget& target) { return finder_
 std::vector<WindowId> ForegroundDelivery::WindowsTitled(const LineTarget& target) { return finder_.Round(target); }
 
 bool ForegroundDelivery::MayStart() {
-    if (input_.KeyboardWaitMs() > 0) {
+    if (turns_.KeyboardWaitMs() > 0) {
         waiting_ = LineWait::Keyboard;
         return false;
     }
     if (!turn_) {
-        if (!input_.TakeTurn()) {
+        if (!turns_.TakeTurn()) {
             waiting_ = LineWait::Turn;
             return false;
         }
         turn_ = true;
-        before_ = input_.WindowInFront();
+        before_ = front_.WindowInFront();
         targets_.clear();
     }
     waiting_ = LineWait::None;
@@ -26,18 +26,18 @@ bool ForegroundDelivery::MayStart() {
 }
 
 bool ForegroundDelivery::MayGoOn() {
-    if (input_.KeyboardWaitMs() > 0) {
+    if (turns_.KeyboardWaitMs() > 0) {
         waiting_ = LineWait::Keyboard;
         return false;
     }
     if (!turn_) {
         // Only a look: the turn is taken when the line is sent again, which may be never (the
         // sending stopped meanwhile) and must then not hold up the other Ulmoras.
-        if (!input_.TakeTurn()) {
+        if (!turns_.TakeTurn()) {
             waiting_ = LineWait::Turn;
             return false;
         }
-        input_.GiveUpTurn();
+        turns_.GiveUpTurn();
     }
     waiting_ = LineWait::None;
     return true;
@@ -51,7 +51,7 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
         if (!window && !LookedUpByTitleAlone(target)) return LineOutcome::NotInFront;  // none matches now
         // Keys sent to a program running as administrator would vanish without a word: refused
         // before that window is even brought to the front.
-        if (input_.TargetAboveProgram(window, target.title)) return LineOutcome::Refused;
+        if (level_.TargetAboveProgram(window, target.title)) return LineOutcome::Refused;
         const bool inFront = window ? forward_.AppActivateWindow(*window, target) : forward_.AppActivate(target.title);
         if (!inFront && forward_.ComingToFront()) {
             // Sent again once the window is in front (or has not come), the turn kept meanwhile.
@@ -59,10 +59,10 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
             return LineOutcome::Waiting;
         }
         if (!inFront) return LineOutcome::NotInFront;
-        if (const WindowId front = input_.WindowInFront();
+        if (const WindowId front = front_.WindowInFront();
             front != 0 && std::find(targets_.begin(), targets_.end(), front) == targets_.end())
             targets_.push_back(front);
-        switch (input_.SendKeys(keys)) {
+        switch (typing_.SendKeys(keys)) {
             case Typed::Later:
                 waiting_ = LineWait::Clipboard;  // sent again shortly, the turn kept
                 return LineOutcome::Waiting;
@@ -73,10 +73,10 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
             case Typed::Whole:
                 break;
         }
-        input_.SendKeys(u"{Enter}");
+        typing_.SendKeys(u"{Enter}");
         return LineOutcome::Sent;
     }();
-    if (outcome != LineOutcome::Waiting && !moreFollow_ && !input_.LineStillTyping()) EndTurn();
+    if (outcome != LineOutcome::Waiting && !moreFollow_ && !typing_.LineStillTyping()) EndTurn();
     return outcome;
 }
 
@@ -92,11 +92,11 @@ void ForegroundDelivery::Stop() {
 
 void ForegroundDelivery::EndTurn() {
     if (!turn_) return;
-    if (input_.ReturnFocusWanted() && ShouldGiveBack(input_.DescribeWindow(before_), targets_))
-        input_.GiveFrontBack(before_, targets_.back());
+    if (front_.ReturnFocusWanted() && ShouldGiveBack(front_.DescribeWindow(before_), targets_))
+        front_.GiveFrontBack(before_, targets_.back());
     targets_.clear();
     turn_ = false;
-    input_.GiveUpTurn();
+    turns_.GiveUpTurn();
 }
 
 }  // namespace ulmora

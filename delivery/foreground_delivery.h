@@ -28,35 +28,55 @@ enum class Typed : std::uint8_t {
 };
 
 // The system's side of typing into the window in front, beside the window finder's ports (finding
-// and bringing forward the target). The Win32 main window provides it; tests use a recording fake.
-class ForegroundInput {
+// and bringing forward the target), one port to a role. The Win32 sending provides them all; the
+// tests share one fake of each (tests/unit/foreground_fakes.h).
+
+// Typing into the window in front.
+class KeyTyping {
 public:
-    virtual ~ForegroundInput() = default;
-    // The window that would get the line (this one, or the first visible one with the title) runs
-    // at a higher integrity level than this program, as a program started as administrator does:
-    // the system drops every key sent to it. False when its level cannot be read.
-    virtual bool TargetAboveProgram(std::optional<WindowId> /*window*/, const Text& /*title*/) { return false; }
+    virtual ~KeyTyping() = default;
     // Types a key string into the foreground window in the delivery the user chose.
     virtual Typed SendKeys(const Text& keys) = 0;
     // A line is still being typed (in pieces, or key by key with a pause between).
-    virtual bool LineStillTyping() { return false; }
+    virtual bool LineStillTyping() = 0;
+};
 
+// The target's level against this program's.
+class TargetLevel {
+public:
+    virtual ~TargetLevel() = default;
+    // The window that would get the line (this one, or the first visible one with the title) runs
+    // at a higher integrity level than this program, as a program started as administrator does:
+    // the system drops every key sent to it. False when its level cannot be read.
+    virtual bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) = 0;
+};
+
+// Waiting for the keyboard and taking a turn at it among the Ulmoras of the session.
+class TypingTurn {
+public:
+    virtual ~TypingTurn() = default;
     // Milliseconds until the person at the keyboard has been still long enough for a line to
     // start (the run's WaitWhileTyping); 0 when it may start now.
-    virtual std::int64_t KeyboardWaitMs() { return 0; }
-    // Takes this program's turn at typing among the Ulmoras of the session; false while another
-    // one has it. GiveUpTurn ends a turn taken.
-    virtual bool TakeTurn() { return true; }
-    virtual void GiveUpTurn() {}
+    virtual std::int64_t KeyboardWaitMs() = 0;
+    // Takes this program's turn at typing; false while another Ulmora has it. GiveUpTurn ends a
+    // turn taken.
+    virtual bool TakeTurn() = 0;
+    virtual void GiveUpTurn() = 0;
+};
+
+// The window in front, and giving the front back after a line.
+class FrontReturn {
+public:
+    virtual ~FrontReturn() = default;
     // The window in front now (0 when none).
-    virtual WindowId WindowInFront() { return 0; }
+    virtual WindowId WindowInFront() = 0;
     // How that window is now.
-    virtual WindowBefore DescribeWindow(WindowId window) { return {window}; }
+    virtual WindowBefore DescribeWindow(WindowId window) = 0;
     // The run gives the front back after a line (ReturnFocus).
-    virtual bool ReturnFocusWanted() { return false; }
+    virtual bool ReturnFocusWanted() = 0;
     // Once `target` has read the keys typed into it, puts `window` back in front (the wait for that
     // may outlast the call; the turn ends only after it).
-    virtual void GiveFrontBack(WindowId /*window*/, WindowId /*target*/) {}
+    virtual void GiveFrontBack(WindowId window, WindowId target) = 0;
 };
 
 // Why a line is waiting.
@@ -64,13 +84,14 @@ enum class LineWait : std::uint8_t { None, Keyboard, Turn, Front, Clipboard };
 
 class ForegroundDelivery final : public LineDelivery {
 public:
-    ForegroundDelivery(ForegroundInput& input, WindowLookup& lookup, WindowForward& forward)
-        : input_(input), forward_(forward), finder_(lookup) {}
+    ForegroundDelivery(KeyTyping& typing, TargetLevel& level, TypingTurn& turn, FrontReturn& front,
+                       WindowLookup& lookup, WindowForward& forward)
+        : typing_(typing), level_(level), turns_(turn), front_(front), forward_(forward), finder_(lookup) {}
 
     bool TargetExists(const LineTarget& target) override;
     std::vector<WindowId> WindowsTitled(const LineTarget& target) override;
     LineOutcome SendLine(const LineTarget& target, const Text& keys) override;
-    bool LineStillGoing() override { return input_.LineStillTyping(); }
+    bool LineStillGoing() override { return typing_.LineStillTyping(); }
 
     // Could a line that was Waiting go now? Asked again and again while it waits; takes nothing.
     bool MayGoOn();
@@ -86,7 +107,10 @@ private:
     bool MayStart();
     void EndTurn();
 
-    ForegroundInput& input_;
+    KeyTyping& typing_;
+    TargetLevel& level_;
+    TypingTurn& turns_;
+    FrontReturn& front_;
     WindowForward& forward_;
     WindowFinder finder_;
     LineWait waiting_ = LineWait::None;

@@ -20,7 +20,12 @@
 
 namespace ulmora::win32 {
 
-class ForegroundSending final : public ForegroundInput, public WindowLookup, public WindowForward {
+class ForegroundSending final : public KeyTyping,
+                                public TargetLevel,
+                                public TypingTurn,
+                                public FrontReturn,
+                                public WindowLookup,
+                                public WindowForward {
 public:
     // The delivery chosen now, and the settings of the run in force.
     struct Choice {
@@ -52,7 +57,7 @@ public:
     // Does what is due now (of the line and of its waits) and asks to be woken for what is left.
     void OnWake();
 
-    // ForegroundInput, WindowLookup, WindowForward
+    // KeyTyping, TargetLevel, TypingTurn, FrontReturn, WindowLookup, WindowForward
     bool FindTopLevelWindow(const Text& title) override;
     std::vector<WindowId> VisibleWindowsTitled(const Text& title) override;
     bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override;
@@ -133,7 +138,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> waitDue_;  // when the line that waits is looked at
     HANDLE turn_ = nullptr;  // the session's one turn at typing, shared by every Ulmora in it
     bool showingWait_ = false;
-    ForegroundDelivery delivery_{*this, *this, *this};
+    ForegroundDelivery delivery_{*this, *this, *this, *this, *this, *this};
     Lines sender_{*this};
 };
 

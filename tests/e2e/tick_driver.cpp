@@ -31,6 +31,7 @@
 #include "engine/clock_random.h"
 #include "engine/shout_state.h"
 #include "delivery/foreground_delivery.h"
+#include "delivery/sole_sending.h"
 #include "engine/shout_tick.h"
 #include "delivery/win32_send_keys.h"
 #include "targeting/win32_windows.h"
@@ -102,10 +103,11 @@ void Print(const std::string& line) {
 }
 
 // The main window's part of a tick, kept in memory: Check1, Timer1 and the three option buttons.
-class DriverPlatform : public ulmora::RandomSource, public ulmora::ForegroundInput, public ulmora::WindowLookup,
-                             public ulmora::WindowForward {
+class DriverPlatform : public ulmora::RandomSource, public ulmora::KeyTyping, public ulmora::WindowLookup,
+                       public ulmora::WindowForward {
 public:
-    ulmora::ForegroundDelivery sender{*this, *this, *this};
+    ulmora::SoleSending alone;
+    ulmora::ForegroundDelivery sender{*this, alone, alone, alone, *this, *this};
     DriverPlatform(int mode, UINT_PTR timer) : mode_(mode), timer_(timer) {}
 
     ulmora::ShoutMode Mode() const {
@@ -151,6 +153,7 @@ public:
         record += " send[" + ToUtf8(keys) + "]=" + std::to_string(ok);
         return ok ? ulmora::Typed::Whole : ulmora::Typed::Broken;
     }
+    bool LineStillTyping() override { return false; }
     void Randomize() override { random_.Randomize(); }
     float Rnd() override {
         const float r = random_.Rnd();

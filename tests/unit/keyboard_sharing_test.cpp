@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "delivery/foreground_delivery.h"
+#include "tests/unit/foreground_fakes.h"
 
 namespace ulmora {
 namespace {
@@ -95,20 +96,29 @@ TEST(ShouldGiveBack, OnlyAnotherProgramsWindowThatIsStillThereAndShownComesBack)
     EXPECT_FALSE(ShouldGiveBack({5, true, true, false, false}, {})) << "no target came to the front";
 }
 
-// The foreground deliveries' side of the sharing: records what the sending asked of the system.
-class SharingInput : public ForegroundInput, public WindowLookup, public WindowForward {
+// The foreground deliveries' side of the sharing over the shared fakes, with a target that may take
+// a moment to come to the front. Notes in `calls` what the sending asked of the system.
+class SharingInput : public WindowLookup, public WindowForward {
 public:
-    std::int64_t keyboardWaitMs = 0;
-    bool turnFree = true;
-    bool turnHeld = false;
-    bool typing = false;       // the line goes on being typed after SendKeys
-    bool returnFocus = true;
-    bool activationWorks = true;
-    int slowSteps = 0;         // asks before the target is in front (or has not come)
-    int clipboardHeldFor = 0;  // sends that find the clipboard held
-    bool coming = false;
-    WindowId front = 5;        // another program's window
     std::vector<std::string> calls;
+    WindowId front = 5;  // another program's window
+    testing::FakeKeys keys{front, &calls};
+    testing::FakeLevel level;
+    testing::FakeTurn turn{&calls};
+    testing::FakeFront fronts{front, &calls};
+    ForegroundDelivery Delivery() { return {keys, level, turn, fronts, *this, *this}; }
+
+    std::int64_t& keyboardWaitMs = turn.keyboardWaitMs;
+    bool& turnFree = turn.turnFree;
+    bool& turnHeld = turn.turnHeld;
+    bool& typing = keys.typing;                      // the line goes on being typed after SendKeys
+    bool& returnFocus = fronts.returnFocus;
+    int& clipboardHeldFor = keys.clipboardHeldFor;  // sends that find the clipboard held
+    bool activationWorks = true;
+    int slowSteps = 0;  // asks before the target is in front (or has not come)
+    bool coming = false;
+
+    SharingInput() { returnFocus = true; }
 
     bool FindTopLevelWindow(const Text&) override { return true; }
     bool AppActivate(const Text&) override {
@@ -131,35 +141,6 @@ public:
         front = window;
         return true;
     }
-    Typed SendKeys(const Text& keys) override {
-        if (clipboardHeldFor > 0) {
-            --clipboardHeldFor;  // another program holds the clipboard a paste needs
-            return Typed::Later;
-        }
-        calls.push_back(keys == u"{Enter}" ? "enter" : "type");
-        return Typed::Whole;
-    }
-    bool LineStillTyping() override { return typing; }
-    std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
-    bool TakeTurn() override {
-        if (!turnFree) return false;
-        EXPECT_FALSE(turnHeld) << "the turn is taken once";
-        turnHeld = true;
-        calls.push_back("take turn");
-        return true;
-    }
-    void GiveUpTurn() override {
-        EXPECT_TRUE(turnHeld);
-        turnHeld = false;
-        calls.push_back("give up turn");
-    }
-    WindowId WindowInFront() override { return front; }
-    WindowBefore DescribeWindow(WindowId window) override { return {window, true, true, false, false}; }
-    bool ReturnFocusWanted() override { return returnFocus; }
-    void GiveFrontBack(WindowId window, WindowId target) override {
-        calls.push_back("back to #" + std::to_string(window) + " after #" + std::to_string(target));
-        front = window;
-    }
 };
 
 using Calls = std::vector<std::string>;
@@ -167,7 +148,7 @@ const LineTarget kChat{u"Chat", std::nullopt};
 
 TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnything) {
     SharingInput input;
-    ForegroundDelivery delivery(input, input, input);
+    ForegroundDelivery delivery = input.Delivery();
     input.keyboardWaitMs = 1'500;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     EXPECT_EQ(delivery.Waiting(), LineWait::Keyboard);
@@ -188,15 +169,15 @@ TEST(ForegroundSharing, ALineWaitsForTheKeyboardAndForTheTurnWithoutTouchingAnyt
 
 TEST(ForegroundSharing, TheTurnCoversBringingForwardTypingAndGivingTheFrontBack) {
     SharingInput input;
-    ForegroundDelivery delivery(input, input, input);
+    ForegroundDelivery delivery = input.Delivery();
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
-    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "back to #5 after #7", "give up turn"}));
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "send hi", "send {Enter}", "back to #5 after #7", "give up turn"}));
 
     input.calls.clear();
     input.returnFocus = false;
     input.front = 5;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
-    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "type", "enter", "give up turn"})) << "ReturnFocus off";
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate", "send hi", "send {Enter}", "give up turn"})) << "ReturnFocus off";
 
     input.calls.clear();
     input.returnFocus = true;
@@ -210,7 +191,7 @@ TEST(ForegroundSharing, ATargetSlowToComeForward_ShouldHaveItsLineWait_WithTheTu
     for (const bool comes : {true, false}) {
         SCOPED_TRACE(comes ? "it comes" : "it never comes");
         SharingInput input;
-        ForegroundDelivery delivery(input, input, input);
+        ForegroundDelivery delivery = input.Delivery();
         input.slowSteps = 2;
         input.activationWorks = comes;
         for (int ask = 0; ask < 2; ++ask) {
@@ -218,9 +199,9 @@ TEST(ForegroundSharing, ATargetSlowToComeForward_ShouldHaveItsLineWait_WithTheTu
             EXPECT_EQ(delivery.Waiting(), LineWait::Front);
             EXPECT_TRUE(input.turnHeld) << "no other Ulmora types meanwhile";
         }
-        EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "type"), 0);
+        EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "send hi"), 0);
         EXPECT_EQ(delivery.SendLine(kChat, u"hi"), comes ? LineOutcome::Sent : LineOutcome::NotInFront);
-        EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "type"), comes ? 1 : 0);
+        EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "send hi"), comes ? 1 : 0);
         EXPECT_FALSE(input.turnHeld);
         EXPECT_EQ(input.front, 5) << "the window in front before is in front again";
         EXPECT_EQ(delivery.Waiting(), LineWait::None);
@@ -229,7 +210,7 @@ TEST(ForegroundSharing, ATargetSlowToComeForward_ShouldHaveItsLineWait_WithTheTu
 
 TEST(ForegroundSharing, AClipboardHeldByAnotherProgram_ShouldHaveTheLineWait_WithTheTurnKept) {
     SharingInput input;
-    ForegroundDelivery delivery(input, input, input);
+    ForegroundDelivery delivery = input.Delivery();
     input.clipboardHeldFor = 2;
     for (int ask = 0; ask < 2; ++ask) {
         EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
@@ -238,15 +219,15 @@ TEST(ForegroundSharing, AClipboardHeldByAnotherProgram_ShouldHaveTheLineWait_Wit
         EXPECT_EQ(input.front, 7) << "the target stays in front";
     }
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Sent);
-    EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "type"), 1);
-    EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "enter"), 1);
+    EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "send hi"), 1);
+    EXPECT_EQ(std::count(input.calls.begin(), input.calls.end(), "send {Enter}"), 1);
     EXPECT_FALSE(input.turnHeld);
     EXPECT_EQ(input.front, 5);
 }
 
 TEST(ForegroundSharing, AStopWhileTheTargetComesForward_ShouldEndTheTurn) {
     SharingInput input;
-    ForegroundDelivery delivery(input, input, input);
+    ForegroundDelivery delivery = input.Delivery();
     input.slowSteps = 1;
     EXPECT_EQ(delivery.SendLine(kChat, u"hi"), LineOutcome::Waiting);
     delivery.Stop();
@@ -256,10 +237,10 @@ TEST(ForegroundSharing, AStopWhileTheTargetComesForward_ShouldEndTheTurn) {
 
 TEST(ForegroundSharing, TheFrontGoesBackAfterTheLastWindowOfARoundAndAfterAPacedLineHasEnded) {
     SharingInput input;
-    ForegroundDelivery delivery(input, input, input);
+    ForegroundDelivery delivery = input.Delivery();
     delivery.SendLine({.title = u"Chat", .window = 11, .moreWindowsFollow = true}, u"hi");
     delivery.SendLine({.title = u"Chat", .window = 12}, u"hi");
-    EXPECT_EQ(input.calls, (Calls{"take turn", "activate #11", "type", "enter", "activate #12", "type", "enter",
+    EXPECT_EQ(input.calls, (Calls{"take turn", "activate #11", "send hi", "send {Enter}", "activate #12", "send hi", "send {Enter}",
                                   "back to #5 after #12", "give up turn"}));
 
     input.calls.clear();

@@ -80,19 +80,17 @@ TEST(ChooseWindow, ThePickedWindowWhileItQualifiesElseTheTopmostThatDoes) {
 }
 
 // The tick and the foreground delivery over a desktop the test changes between ticks.
-class DesktopPlatform : public ForegroundInput {
-public:
+struct DesktopPlatform {
     testing::FakeDesktop windows;
-    ForegroundDelivery sender{*this, windows, windows};
-    std::vector<std::string> typed;   // "window:keys"
+    testing::FakeKeys keys{windows.front};
+    testing::FakeLevel level;
+    testing::FakeTurn turn;
+    testing::FakeFront fronts{windows.front};
+    ForegroundDelivery sender{keys, level, turn, fronts, windows, windows};
     bool stopped = false;
 
     FakeRandom random;
     TickPorts Ports() { return {sender, random}; }
-    Typed SendKeys(const Text& keys) override {
-        if (keys != u"{Enter}") typed.push_back(std::to_string(windows.front) + ":" + std::string(keys.begin(), keys.end()));
-        return Typed::Whole;
-    }
 };
 
 class TargetChoiceTick : public ::testing::Test {
@@ -125,7 +123,7 @@ TEST_F(TargetChoiceTick, TheLinesGoToThePickedLookAlikeUntilItCloses) {
     Tick();
     platform.windows.Close(2);
     Tick();
-    EXPECT_EQ(platform.typed, (std::vector<std::string>{"2:a", "2:b", "1:c"}));
+    EXPECT_EQ(platform.keys.Lines(), (std::vector<std::string>{"2:a", "2:b", "1:c"}));
     EXPECT_FALSE(platform.stopped);
 }
 
@@ -138,13 +136,13 @@ TEST_F(TargetChoiceTick, ATitleThatChanges_GoesOnOnlyWhileItContainsTheText) {
     Tick();
     platform.windows.Retitle(3, u"(1) 群聊 - CHAT");
     Tick();
-    EXPECT_EQ(platform.typed, (std::vector<std::string>{"3:a", "3:b"}));
+    EXPECT_EQ(platform.keys.Lines(), (std::vector<std::string>{"3:a", "3:b"}));
     EXPECT_FALSE(platform.stopped);
 
     platform.windows.Retitle(3, u"Chat");  // no longer contains the text; Ulmora's own window never stands in
     Tick();
     EXPECT_TRUE(platform.stopped);
-    EXPECT_EQ(platform.typed.size(), 2u);
+    EXPECT_EQ(platform.keys.Lines().size(), 2u);
 }
 
 TEST_F(TargetChoiceTick, WithoutTitleContains_AChangedTitleStopsTheRun) {
@@ -155,7 +153,7 @@ TEST_F(TargetChoiceTick, WithoutTitleContains_AChangedTitleStopsTheRun) {
     Tick();
     platform.windows.Retitle(3, u"(1) 群聊 - Chat");
     Tick();
-    EXPECT_EQ(platform.typed, std::vector<std::string>{"3:a"});
+    EXPECT_EQ(platform.keys.Lines(), std::vector<std::string>{"3:a"});
     EXPECT_TRUE(platform.stopped);
 }
 
@@ -165,7 +163,7 @@ TEST_F(TargetChoiceTick, AllWindows_EachRoundStartsAtThePickedWindow) {
     TickRound();
     target.PickedWindow = 3;  // picked anew while the run goes on
     TickRound();
-    EXPECT_EQ(platform.typed, (std::vector<std::string>{"2:a", "1:a", "3:a", "3:b", "2:b", "1:b"}));
+    EXPECT_EQ(platform.keys.Lines(), (std::vector<std::string>{"2:a", "1:a", "3:a", "3:b", "2:b", "1:b"}));
 }
 
 }  // namespace

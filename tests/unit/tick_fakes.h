@@ -9,6 +9,7 @@
 
 #include "delivery/foreground_delivery.h"
 #include "engine/shout_tick.h"
+#include "tests/unit/foreground_fakes.h"
 
 namespace ulmora {
 
@@ -33,12 +34,18 @@ private:
 };
 
 // A desktop for the foreground sending: the windows with the target's title, which of them come to
-// the front and run as administrator, and how the keys go. Records every call in `calls`, the
-// generator's included; windows are numbers.
-class FakeForeground : public ForegroundInput, public WindowLookup, public WindowForward, public HoldClock {
+// the front and run as administrator, and how the keys go (the shared fakes of typing, the level,
+// the turn and the front). Records the finding, the bringing forward, the keys and the generator's
+// calls in `calls`; windows are numbers.
+class FakeForeground : public WindowLookup, public WindowForward, public HoldClock {
 public:
-    ForegroundDelivery sender{*this, *this, *this};
     std::vector<std::string> calls;
+    WindowId front = 0;  // nothing in front that would be given back
+    testing::FakeKeys keys{front, &calls};
+    testing::FakeLevel level;
+    testing::FakeTurn turn;
+    testing::FakeFront fronts{front};
+    ForegroundDelivery sender{keys, level, turn, fronts, *this, *this};
     FakeRandom random{&calls};
     std::deque<float>& randomValues = random.values;
     TickPorts Ports() { return {sender, random, this}; }
@@ -46,20 +53,16 @@ public:
     std::set<Text> existingTitles{u"Chat"};  // top-level windows, hidden ones too
     std::vector<WindowId> windows;           // visible windows with the title, in z-order
     std::set<WindowId> staysBehind;          // these never come to the front
-    std::set<Text> elevatedTitles;           // the window with this title runs as administrator
-    std::set<WindowId> elevated;             // these run as administrator
+    std::set<Text>& elevatedTitles = level.elevatedTitles;  // the window with this title runs as administrator
+    std::set<WindowId>& elevated = level.elevated;          // these run as administrator
     bool activationWorks = true;
-    Typed typed = Typed::Whole;              // what every SendKeys call reports
-    bool typing = false;                     // a line is being typed in pieces
-    bool typeInPieces = false;               // every line starts typing in pieces
-    std::int64_t keyboardWaitMs = 0;         // the person is typing: lines wait this long
-    bool turnFree = true;                    // false: another Ulmora has the turn
+    Typed& typed = keys.typed;                   // what every SendKeys call reports
+    bool& typing = keys.typing;                  // a line is being typed in pieces
+    bool& typeInPieces = keys.typeInPieces;      // every line starts typing in pieces
+    std::int64_t& keyboardWaitMs = turn.keyboardWaitMs;  // the person is typing: lines wait this long
+    bool& turnFree = turn.turnFree;              // false: another Ulmora has the turn
 
-    static std::string Words(const Text& text) {
-        std::string out;
-        for (char16_t c : text) out += c < 0x80 ? std::string(1, static_cast<char>(c)) : "<" + std::to_string(c) + ">";
-        return out;
-    }
+    static std::string Words(const Text& text) { return testing::Ascii(text); }
     bool FindTopLevelWindow(const Text& title) override {
         calls.push_back("find " + Words(title));
         return existingTitles.count(title) > 0;
@@ -69,9 +72,6 @@ public:
         return windows;
     }
     std::vector<WindowSeen> VisibleTopLevelWindows() override { return {}; }
-    bool TargetAboveProgram(std::optional<WindowId> window, const Text& title) override {
-        return window ? elevated.count(*window) > 0 : elevatedTitles.count(title) > 0;
-    }
     bool AppActivate(const Text& title) override {
         calls.push_back("activate " + Words(title));
         return activationWorks;
@@ -81,14 +81,6 @@ public:
         calls.push_back("activate #" + std::to_string(window) + " " + Words(target.title));
         return staysBehind.count(window) == 0 && std::find(windows.begin(), windows.end(), window) != windows.end();
     }
-    Typed SendKeys(const Text& keys) override {
-        calls.push_back("send " + Words(keys));
-        if (typeInPieces && keys != u"{Enter}") typing = true;
-        return typed;
-    }
-    bool LineStillTyping() override { return typing; }
-    std::int64_t KeyboardWaitMs() override { return keyboardWaitMs; }
-    bool TakeTurn() override { return turnFree; }
     // The wait as the window reads it: the keyboard's milliseconds; the end of a turn is unknown.
     std::optional<std::int64_t> KeyboardWaitLeftMs() override {
         return keyboardWaitMs > 0 ? std::optional<std::int64_t>(keyboardWaitMs) : std::nullopt;
