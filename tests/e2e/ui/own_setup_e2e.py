@@ -15,7 +15,7 @@ from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, ca
 from ulmora_driver import arm as driver_arm
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
-RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "WaitWhileTyping", "AllWindows", "NoRepeat",
+RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "KeyHold", "WaitWhileTyping", "AllWindows", "NoRepeat",
              "ReturnFocus", "TitleContains", "Delivery")
 LINES = ["第一行 one", "第二行 two", "第三行 three", "第四行 four"]
 
