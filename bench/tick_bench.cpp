@@ -11,7 +11,9 @@
 //
 // Then a line of k characters typed with a pause of N ms between keys (the run setting KeyDelay),
 // the way the window types it: k pauses in all (the last one before the Enter), so about k*N ms;
-// printed with its ratio to k*N.
+// printed with its ratio to k*N. And the same line with each key held H ms (the run setting
+// KeyHold) and no pause between keys: the Enter arrives as it goes down, after the k characters'
+// holds, so about k*H ms; printed with its ratio to k*H.
 //
 // Run by hand on Linux, under Wine on a virtual display (takes about a minute):
 //   cmake --build build/win --target tick_bench
@@ -121,7 +123,8 @@ class BenchPlatform : public ulmora::KeyTyping, public ulmora::WindowLookup, pub
 public:
     ulmora::SoleSending alone;
     ulmora::ForegroundDelivery sender{*this, alone, alone, alone, *this, *this};
-    explicit BenchPlatform(std::uint32_t keyDelay = 0) : keyDelay_(keyDelay) {}
+    explicit BenchPlatform(std::uint32_t keyDelay = 0, std::uint32_t keyHold = 0)
+        : keyDelay_(keyDelay), keyHold_(keyHold) {}
     bool FindTopLevelWindow(const Text& title) override { return ulmora::win32::FindTopLevelWindow(title); }
     bool AppActivate(const Text& title) override {
         return !g_typing.Active() && ulmora::win32::ActivateWindowByTitle(title);
@@ -135,7 +138,7 @@ public:
         return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
     ulmora::Typed SendKeys(const Text& keys) override {
-        return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_);
+        return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_, keyHold_);
     }
     bool LineStillTyping() override { return false; }
     bool stopped = false;
@@ -143,6 +146,7 @@ public:
 
 private:
     std::uint32_t keyDelay_;
+    std::uint32_t keyHold_;
 };
 
 // Chinese, full-width punctuation, ASCII letters, digits and spaces; nothing the key-string syntax
@@ -265,12 +269,12 @@ bool PumpUntilEnter() {
     return true;
 }
 
-double TimeTick(const Text& line, std::uint32_t keyDelay = 0) {
+double TimeTick(const Text& line, std::uint32_t keyDelay = 0, std::uint32_t keyHold = 0) {
     ulmora::ShoutState state;
     state.AppendLine(line);
     ulmora::ScanWindow target;
     target.TargetTitle = Text(reinterpret_cast<const char16_t*>(kTargetTitle));
-    BenchPlatform platform(keyDelay);
+    BenchPlatform platform(keyDelay, keyHold);
     PutOtherInFront();
     ResetEvent(g_enter);
     LARGE_INTEGER start;
@@ -404,6 +408,23 @@ int main(int argc, char** argv) {
             if (median < 0) continue;
             printf("  %-34s median %8.1f ms  (min %7.1f, max %7.1f)  %6.2fx k*N\n", what, median,
                    *std::min_element(paced.begin(), paced.end()), *std::max_element(paced.begin(), paced.end()),
+                   median / expected);
+        }
+    }
+    // Each key held: k characters held H ms each before the Enter goes down.
+    printf("KeyHold: a line of k characters, each key held H ms, no pause between keys, %d runs each\n", runs);
+    for (const std::uint32_t keyHold : {30u, 50u}) {
+        for (const int length : {10, 100}) {
+            const Text line = MixedLine(length);
+            std::vector<double> held;
+            for (int i = 0; i < runs; ++i) held.push_back(TimeTick(line, 0, keyHold));
+            const double expected = static_cast<double>(length) * keyHold;
+            char what[64];
+            snprintf(what, sizeof what, "k=%d, H=%u ms (k*H = %.0f ms)", length, keyHold, expected);
+            const double median = Summary(what, held);
+            if (median < 0) continue;
+            printf("  %-34s median %8.1f ms  (min %7.1f, max %7.1f)  %6.2fx k*H\n", what, median,
+                   *std::min_element(held.begin(), held.end()), *std::max_element(held.begin(), held.end()),
                    median / expected);
         }
     }

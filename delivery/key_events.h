@@ -91,6 +91,9 @@ struct KeyEvent {
 struct DeliveryStep {
     Text paste;
     std::vector<KeyEvent> keys;
+    // The step leaves its key down: what comes next waits for the key's hold, not for the pause
+    // between keys.
+    bool held = false;
 
     friend bool operator==(const DeliveryStep&, const DeliveryStep&) = default;
 };

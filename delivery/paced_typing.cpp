@@ -43,10 +43,27 @@ void SplitKeys(const std::vector<KeyEvent>& keys, std::vector<DeliveryStep>& out
     if (!current.keys.empty()) out.push_back(std::move(current));
 }
 
+// Cuts one key's step after the last press of a key other than a modifier: the press stays down
+// for the hold. A step with no such press (the releases that end a group) stays whole.
+void HoldKey(DeliveryStep step, std::vector<DeliveryStep>& out) {
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < step.keys.size(); ++i)
+        if (!step.keys[i].keyUp && !IsModifier(step.keys[i])) cut = i + 1;
+    if (cut == 0 || cut == step.keys.size()) {
+        out.push_back(std::move(step));
+        return;
+    }
+    DeliveryStep press{Text{}, {step.keys.begin(), step.keys.begin() + static_cast<std::ptrdiff_t>(cut)}, true};
+    DeliveryStep release{Text{}, {step.keys.begin() + static_cast<std::ptrdiff_t>(cut), step.keys.end()}, false};
+    out.push_back(std::move(press));
+    out.push_back(std::move(release));
+}
+
 }  // namespace
 
-std::vector<DeliveryStep> PaceSteps(std::vector<DeliveryStep> planned, std::uint32_t keyDelayMs) {
-    if (keyDelayMs == 0) return planned;
+std::vector<DeliveryStep> PaceSteps(std::vector<DeliveryStep> planned, std::uint32_t keyDelayMs,
+                                    std::uint32_t keyHoldMs) {
+    if (keyDelayMs == 0 && keyHoldMs == 0) return planned;
     std::vector<DeliveryStep> paced;
     for (DeliveryStep& step : planned) {
         if (step.paste.empty()) {
@@ -55,7 +72,16 @@ std::vector<DeliveryStep> PaceSteps(std::vector<DeliveryStep> planned, std::uint
             paced.push_back(std::move(step));  // the run and its Ctrl+V go together
         }
     }
-    return paced;
+    if (keyHoldMs == 0) return paced;
+    std::vector<DeliveryStep> held;
+    for (DeliveryStep& step : paced) {
+        if (step.paste.empty()) {
+            HoldKey(std::move(step), held);
+        } else {
+            held.push_back(std::move(step));
+        }
+    }
+    return held;
 }
 
 void PacedTyping::Append(std::vector<DeliveryStep> more) {
@@ -88,7 +114,7 @@ PacedTyping::State PacedTyping::Step(const Now& now, const SendStep& send, const
         return state_;
     }
     sent_.insert(sent_.end(), step.keys.begin(), step.keys.end());
-    due_ = now() + pause_;
+    due_ = now() + (step.held ? hold_ : pause_);
     return state_;
 }
 

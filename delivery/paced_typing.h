@@ -17,7 +17,11 @@ namespace ulmora {
 // pasted run with its Ctrl+V. Modifiers held across a group (+(abc)) stay down from its first key
 // to its last, so the pauses fall between the keys, never between a key and its Shift. With no
 // pause the steps stay as planned: the line goes out exactly as it does at full speed.
-std::vector<DeliveryStep> PaceSteps(std::vector<DeliveryStep> planned, std::uint32_t keyDelayMs);
+// With a hold, each key's step is cut once more after its press: the press (with the modifiers
+// before it) is a held step, the release (with the modifier releases after it) the next one, so
+// the key stays down for the hold. A pasted run stays one step.
+std::vector<DeliveryStep> PaceSteps(std::vector<DeliveryStep> planned, std::uint32_t keyDelayMs,
+                                    std::uint32_t keyHoldMs = 0);
 
 // A line typed a step at a time, the pause between one step and the next. The first step goes at
 // once; the typing is done once the pause after its last step has run out, so keys appended in
@@ -32,8 +36,10 @@ public:
     using SendStep = std::function<bool(const DeliveryStep&)>;
     enum class State { Typing, Done, Stopped };
 
-    PacedTyping(std::vector<DeliveryStep> steps, std::chrono::milliseconds pause)
-        : steps_(std::move(steps)), pause_(pause) {}
+    // `pause` follows each step, `hold` instead each held one (a key pressed, not yet let go).
+    PacedTyping(std::vector<DeliveryStep> steps, std::chrono::milliseconds pause,
+                std::chrono::milliseconds hold = std::chrono::milliseconds(0))
+        : steps_(std::move(steps)), pause_(pause), hold_(hold) {}
 
     // Steps to type after the ones queued, unless the typing has stopped.
     void Append(std::vector<DeliveryStep> more);
@@ -56,6 +62,7 @@ private:
     std::size_t next_ = 0;
     std::vector<KeyEvent> sent_;  // every key sent so far: what a stop has to let go of
     std::chrono::milliseconds pause_;
+    std::chrono::milliseconds hold_;
     Clock::time_point due_{};  // the start of the clock: the first step is due at once
     State state_ = State::Typing;
 };

@@ -192,7 +192,7 @@ bool ForegroundSending::AppActivateWindow(WindowId window, const LineTarget& tar
 
 Typed ForegroundSending::SendKeys(const Text& keys) {
     return typing_.Type(keys, choice_.delivery ? choice_.delivery() : kDefaultDelivery,
-                        choice_.keyDelayMs ? choice_.keyDelayMs() : 0);
+                        choice_.keyDelayMs ? choice_.keyDelayMs() : 0, choice_.keyHoldMs ? choice_.keyHoldMs() : 0);
 }
 
 std::int64_t ForegroundSending::KeyboardWaitMs() {

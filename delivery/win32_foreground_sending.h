@@ -33,6 +33,7 @@ public:
         std::function<std::uint32_t()> keyDelayMs;
         std::function<std::uint32_t()> waitWhileTypingSeconds;
         std::function<bool()> returnFocus;
+        std::function<std::uint32_t()> keyHoldMs;  // how long each key stays down
     };
     // How a line that had to wait goes on.
     struct Waits {

@@ -32,10 +32,10 @@ void LineTyping::OnWake() {
     if (paced_ || ending_) OnStepMessage();
 }
 
-Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
+Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs, std::uint32_t keyHoldMs) {
     // A pasted line goes a step at a time too: the target is given the time to take each paste.
-    if (paced_ || ((keyDelayMs > 0 || delivery == Delivery::Paste) && !pieces_))
-        return TypePaced(keys, delivery, keyDelayMs);
+    if (paced_ || ((keyDelayMs > 0 || keyHoldMs > 0 || delivery == Delivery::Paste) && !pieces_))
+        return TypePaced(keys, delivery, keyDelayMs, keyHoldMs);
     return TypeAtFullSpeed(keys, delivery);
 }
 
@@ -69,10 +69,10 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
     return Typed::Whole;
 }
 
-Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs) {
+Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs, std::uint32_t keyHoldMs) {
     std::optional<std::vector<DeliveryStep>> planned = PlanDeliverySteps(keys, delivery);
     if (!planned) return Typed::Broken;
-    std::vector<DeliveryStep> steps = PaceSteps(std::move(*planned), keyDelayMs);
+    std::vector<DeliveryStep> steps = PaceSteps(std::move(*planned), keyDelayMs, keyHoldMs);
     if (paced_) {
         paced_->Append(std::move(steps));  // the Enter after the line, one pause after its last key
         return Typed::Whole;
@@ -81,7 +81,7 @@ Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t k
     bool pastes = false;
     for (const DeliveryStep& step : steps) pastes = pastes || !step.paste.empty();
     // Only keys, at full speed (the Enter of a pasted line typed alone): the clipboard is not touched.
-    if (!pastes && keyDelayMs == 0) return PasteKeyString(keys);
+    if (!pastes && keyDelayMs == 0 && keyHoldMs == 0) return PasteKeyString(keys);
     if (pastes) {
         if (!paste_) paste_ = std::make_unique<PasteSession>();
         // The last line's clipboard still waits to be put back: as good as held.
@@ -97,7 +97,7 @@ Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t k
             return begun;  // the clipboard stayed held: nothing was typed
         }
     }
-    paced_.emplace(std::move(steps), std::chrono::milliseconds(keyDelayMs));
+    paced_.emplace(std::move(steps), std::chrono::milliseconds(keyDelayMs), std::chrono::milliseconds(keyHoldMs));
     front_ = GetForegroundWindow();
     PacedTyping::State state = PacedTyping::State::Stopped;
     try {

@@ -32,11 +32,11 @@ public:
     void Attach(LineWakeup& wakeup, Ended ended);
 
     // Types the key string into the foreground window in the delivery, `keyDelayMs` between two
-    // keys. A short line at full speed goes at once; a long one, one with a pause, or one with text
+    // keys, each key down for `keyHoldMs` (a held key is a key of a paced line). A short line at full speed goes at once; a long one, one with a pause, or one with text
     // to paste starts a typing that goes on in later turns and is Whole once its start went out.
     // While a typing goes on, keys are queued behind it (the Enter after its line). Later while
     // another program holds the clipboard a line needs, for kClipboardWaitMs at most.
-    Typed Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
+    Typed Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs, std::uint32_t keyHoldMs = 0);
     bool Active() const { return pieces_.has_value() || paced_.has_value(); }
 
     // Does what is due now and asks to be woken for what is left.
@@ -51,7 +51,7 @@ private:
     void OnStepMessage();
     bool WakeAfter(std::chrono::microseconds after) { return wakeup_ != nullptr && wakeup_->WakeAfter(after); }
     Typed TypeAtFullSpeed(const Text& keys, Delivery delivery);
-    Typed TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs);
+    Typed TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs, std::uint32_t keyHoldMs);
     PiecewiseTyping::State NextPiece();
     PacedTyping::State NextStep();
     void EndPieces();

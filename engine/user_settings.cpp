@@ -18,10 +18,11 @@ constexpr NumberSetting Flag(std::string_view key, bool def = false) {
 }
 
 // In the order of the 运行设置 dialog: its edits, then its check boxes; then the one of 目标窗口.
-constexpr std::array<NumberSetting, 8> kRunSettings = {
+constexpr std::array<NumberSetting, 9> kRunSettings = {
     Number<&RunSettings::StopAfterLines>("StopAfterLines", 1'000'000),
     Number<&RunSettings::StopAfterMinutes>("StopAfterMinutes", 10'080),
     Number<&RunSettings::KeyDelay>("KeyDelay", 1'000),
+    Number<&RunSettings::KeyHold>("KeyHold", 200),
     Number<&RunSettings::WaitWhileTyping>("WaitWhileTyping", 60, 3),
     Flag<&RunSettings::AllWindows>("AllWindows"),
     Flag<&RunSettings::NoRepeat>("NoRepeat"),

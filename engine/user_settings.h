@@ -26,6 +26,7 @@ struct RunSettings {
     bool NoRepeat = false;               // the random mode never sends one text twice in a row
     bool ReturnFocus = true;             // the window in front before a line comes back after it
     bool TitleContains = false;          // the target is a window whose title contains its text
+    std::uint32_t KeyHold = 0;           // milliseconds each key stays down (0: let go at once)
 
     friend bool operator==(const RunSettings&, const RunSettings&) = default;
 };

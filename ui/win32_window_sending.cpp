@@ -9,10 +9,12 @@ void WindowSending::Attach(const Parts& parts) {
     lines_.Attach(parts_.window, ids::kLineStep,
                   {.choice = {parts_.delivery,
                               // The pause between keys is the one of the run, taken when the box was
-                              // ticked, and so are the wait for the keyboard and the front given back.
+                              // ticked, and so are the wait for the keyboard, the front given back
+                              // and how long each key stays down.
                               [this] { return parts_.run().KeyDelay; },
                               [this] { return parts_.run().WaitWhileTyping; },
-                              [this] { return parts_.run().ReturnFocus; }},
+                              [this] { return parts_.run().ReturnFocus; },
+                              [this] { return parts_.run().KeyHold; }},
                    .place = parts_.place,
                    .waits = {parts_.keyboard, parts_.mayGoOn, parts_.waitingForKeyboard},
                    .lineEnded = parts_.lineEnded});

@@ -4,7 +4,7 @@
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
 //                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
-//                  [--min-gap MS] [--activations FILE] [--decoy]
+//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -28,6 +28,11 @@
 // hexadecimal UTF-16 units. --min-gap MS behaves like a program that reads one character a frame:
 // a character whose key came less than MS after the previous character's is dropped (the second
 // half of a surrogate pair goes with its first).
+//
+// --min-hold MS behaves like a game that acts on a key only once it has been held that long: the
+// characters a key makes are kept until it goes up, and typed then if it was down at least MS (by
+// the key events' own times), else dropped and logged as the line "SHORT:<characters>". The two
+// halves of a surrogate pair count as one key.
 //
 // --activations FILE gets the line "activated" each time the window becomes the active window and
 // "restored" each time it leaves the minimised state, so a test can tell that a window never came to
@@ -68,6 +73,7 @@ struct Options {
     std::wstring activations;
     bool decoy = false;
     int minGapMs = 0;
+    int minHoldMs = 0;
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
@@ -88,6 +94,8 @@ ULONGLONG g_closeAt = 0;  // --close-after-first: when the window goes; 0: not s
 double g_firstKeyTime = 0;  // when the first key of the line now in the edit arrived; 0: none yet
 LONG g_keyTime = 0;         // --chars: GetMessageTime of the last key read, for the character it makes
 bool g_anyChar = false;
+std::wstring g_heldChars;   // --min-hold: the characters of the key that is down
+bool g_typingHeld = false;  // --min-hold: those characters are being typed now
 LONG g_lastCharKeyTime = 0;
 bool g_lastCharDropped = false;
 wchar_t g_lastChar = 0;
@@ -195,6 +203,10 @@ bool DropCharacter(wchar_t c) {
 
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Marker(message, wParam)) return 0;
+    if (message == WM_CHAR && g_options.minHoldMs > 0 && !g_typingHeld) {
+        g_heldChars += static_cast<wchar_t>(wParam);
+        return 0;
+    }
     if (message == WM_CHAR && DropCharacter(static_cast<wchar_t>(wParam))) return 0;
     if (wParam == VK_F10 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
                              message == WM_SYSKEYUP)) {
@@ -324,6 +336,8 @@ Options ParseArguments() {
             options.activations = value(i);
         } else if (arg == L"--decoy") {
             options.decoy = true;
+        } else if (arg == L"--min-hold") {
+            options.minHoldMs = _wtoi(value(i).c_str());
         } else if (arg == L"--min-gap") {
             options.minGapMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {
@@ -343,6 +357,24 @@ Options ParseArguments() {
 }
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// --min-hold: a key went up `held` ms after it went down; what it made is typed or dropped.
+void KeyLetGo(LONG held) {
+    if (g_heldChars.empty()) return;
+    const wchar_t last = g_heldChars.back();
+    if (last >= 0xD800 && last <= 0xDBFF) return;  // the pair's second half is still to come
+    const std::wstring chars = std::move(g_heldChars);
+    g_heldChars.clear();
+    if (held < g_options.minHoldMs) {
+        std::wstring shown;
+        for (wchar_t c : chars) shown += c == L'\r' ? std::wstring(L"{ENTER}") : std::wstring(1, c);
+        AppendLog(L"SHORT:" + shown);
+        return;
+    }
+    g_typingHeld = true;
+    for (wchar_t c : chars) SendMessageW(g_edit, WM_CHAR, c, 0);
+    g_typingHeld = false;
+}
 
 // --ime: what the input method takes out of the queue before the program sees it. Keys reach it
 // before TranslateMessage, as they reach a real input method.
@@ -428,6 +460,12 @@ int main() {
             break;
         }
         if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) g_keyTime = message.time;
+        if (g_options.minHoldMs > 0 && message.message == WM_KEYUP && message.hwnd == g_edit &&
+            message.wParam != VK_F24) {
+            DispatchMessageW(&message);
+            KeyLetGo(static_cast<LONG>(message.time - static_cast<DWORD>(g_keyTime)));
+            continue;
+        }
         if (g_options.ime && InputMethodTakes(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -226,5 +226,67 @@ TEST(PacedTyping, ShouldDropTheRestAndTheEnter_AndLetGoOfHeldKeys_WhenCutShort) 
     }
 }
 
+DeliveryStep Held(Events keys) { return DeliveryStep{Text{}, std::move(keys), true}; }
+
+TEST(PaceSteps, ShouldCutEachKeyAfterItsPress_WhenKeysAreHeld) {
+    struct Case {
+        const char16_t* line;
+        Delivery delivery;
+        Steps expected;
+    };
+    const Case cases[] = {
+        {u"a{ENTER}", Delivery::TypeCharacters,
+         {Held({UniDown('a')}), KeysStep({UniUp('a')}), Held({Down(vk::Return)}), KeysStep({Up(vk::Return)})}},
+        // The modifier goes down before the key and up after it: it is held as long as its key.
+        {u"^a", Delivery::SimulateKeys,
+         {Held({Down(vk::Control), Down('A')}), KeysStep({Up('A'), Up(vk::Control)})}},
+        // A group: Shift stays down from the first key to the last, each key held in it.
+        {u"+(ab)", Delivery::SimulateKeys,
+         {Held({Down(vk::Shift), Down('A')}), KeysStep({Up('A')}), Held({Down('B')}), KeysStep({Up('B'), Up(vk::Shift)})}},
+        // A surrogate pair is one character: it is let go once both halves went down.
+        {u"\U0001F600", Delivery::TypeCharacters,
+         {Held({UniDown(0xD83D), UniUp(0xD83D), UniDown(0xDE00)}), KeysStep({UniUp(0xDE00)})}},
+        // A pasted run stays one step with its Ctrl+V.
+        {u"中", Delivery::Paste, {PasteStep(u"中")}},
+    };
+    for (const Case& c : cases) {
+        const std::u16string line(c.line);
+        SCOPED_TRACE(std::string(line.begin(), line.end()));
+        const Steps planned = Planned(line, c.delivery);
+        for (std::uint32_t delay : {0u, 30u}) {
+            const Steps paced = PaceSteps(planned, delay, 25);
+            EXPECT_EQ(paced, c.expected) << "delay " << delay;
+            EXPECT_EQ(AllKeys(paced), AllKeys(planned));
+        }
+    }
+}
+
+TEST(PacedTyping, ShouldHoldEachKeyDown_ThenPauseBeforeTheNext) {
+    FakeClock clock;
+    const auto start = clock.now;
+    Recorder recorder{clock};
+    PacedTyping typing(PaceSteps(Planned(u"ab", Delivery::TypeCharacters), 40, 25), 40ms, 25ms);
+    EXPECT_EQ(RunOut(typing, clock, recorder), PacedTyping::State::Done);
+    const Steps expected = {Held({UniDown('a')}), KeysStep({UniUp('a')}), Held({UniDown('b')}), KeysStep({UniUp('b')})};
+    ASSERT_EQ(recorder.sent.size(), expected.size());
+    const std::chrono::milliseconds at[] = {0ms, 25ms, 65ms, 90ms};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(recorder.sent[i].second, expected[i]) << "step " << i;
+        EXPECT_EQ(recorder.sent[i].first, start + at[i]) << "step " << i;
+    }
+}
+
+TEST(PacedTyping, ShouldLetGoOfTheKeyHeld_WhenStoppedDuringItsHold) {
+    FakeClock clock;
+    Recorder recorder{clock};
+    PacedTyping typing(PaceSteps(Planned(u"^a", Delivery::SimulateKeys), 0, 30), 0ms, 30ms);
+    EXPECT_EQ(typing.Step(clock.Now(), recorder.Send(), kInFront), PacedTyping::State::Typing);
+    typing.Stop(SendKeyEvents([&recorder](std::span<const KeyEvent> keys) {
+        return recorder.Send()(KeysStep(Events(keys.begin(), keys.end())));
+    }));
+    ASSERT_EQ(recorder.sent.size(), 2u);
+    EXPECT_EQ(recorder.sent[1].second.keys, (Events{Up('A'), Up(vk::Control)}));
+}
+
 }  // namespace
 }  // namespace ulmora

@@ -10,14 +10,14 @@ namespace {
 
 std::vector<RunSettingsField> Typed(const char16_t* lines, const char16_t* minutes, const char16_t* delay,
                                     bool allWindows = false, bool noRepeat = false, const char16_t* wait = u"3",
-                                    bool returnFocus = true) {
-    return {{lines}, {minutes}, {delay}, {wait}, {u"", allWindows}, {u"", noRepeat}, {u"", returnFocus}};
+                                    bool returnFocus = true, const char16_t* hold = u"0") {
+    return {{lines}, {minutes}, {delay}, {hold}, {wait}, {u"", allWindows}, {u"", noRepeat}, {u"", returnFocus}};
 }
 
 TEST(RunSettingsForm, StoredSettings_ShouldShowAsDigitsAndTicks_AndReadBackEqual) {
-    const RunSettings widest{1'000'000, 10'080, 1'000, 60, true, false, false};
+    const RunSettings widest{1'000'000, 10'080, 1'000, 60, true, false, false, false, 200};
     const std::vector<RunSettingsField> fields = RunSettingsFields(widest);
-    EXPECT_EQ(fields, Typed(u"1000000", u"10080", u"1000", true, false, u"60", false));
+    EXPECT_EQ(fields, Typed(u"1000000", u"10080", u"1000", true, false, u"60", false, u"200"));
     EXPECT_EQ(ReadRunSettingsFields(fields).settings, widest);
 
     // Nothing stored: the wait shows 3 and the give-back is ticked.
@@ -53,8 +53,10 @@ TEST(RunSettingsForm, TheFirstBadNumber_ShouldBeNamedWithItsRange_AndNothingRead
         {Typed(u"10", u"abc", u"1001"), 1, u"请输入 0 到 10080 之间的整数。"},
         {Typed(u"10", u"30", u"1001", true, true), 2, u"请输入 0 到 1000 之间的整数。"},
         {Typed(u"10", u"30", u"", true, true), 2, u"请输入 0 到 1000 之间的整数。"},
-        {Typed(u"10", u"30", u"30", true, true, u"61"), 3, u"请输入 0 到 60 之间的整数。"},
-        {Typed(u"10", u"30", u"30", false, false, u"-1"), 3, u"请输入 0 到 60 之间的整数。"},
+        {Typed(u"10", u"30", u"30", true, true, u"3", true, u"201"), 3, u"请输入 0 到 200 之间的整数。"},
+        {Typed(u"10", u"30", u"30", true, true, u"61", true, u"201"), 3, u"请输入 0 到 200 之间的整数。"},
+        {Typed(u"10", u"30", u"30", true, true, u"61"), 4, u"请输入 0 到 60 之间的整数。"},
+        {Typed(u"10", u"30", u"30", false, false, u"-1"), 4, u"请输入 0 到 60 之间的整数。"},
     };
     for (const Case& c : cases) {
         const RunSettingsEntry entry = ReadRunSettingsFields(c.fields);
@@ -65,9 +67,10 @@ TEST(RunSettingsForm, TheFirstBadNumber_ShouldBeNamedWithItsRange_AndNothingRead
 }
 
 TEST(RunSettingsForm, GoodFields_ShouldGiveEverySetting) {
-    const RunSettingsEntry entry = ReadRunSettingsFields(Typed(u" 10", u"３０", u"30 ", false, true, u"０", false));
+    const RunSettingsEntry entry =
+        ReadRunSettingsFields(Typed(u" 10", u"３０", u"30 ", false, true, u"０", false, u"２０"));
     ASSERT_TRUE(entry.settings.has_value());
-    EXPECT_EQ(*entry.settings, (RunSettings{10, 30, 30, 0, false, true, false}));
+    EXPECT_EQ(*entry.settings, (RunSettings{10, 30, 30, 0, false, true, false, false, 20}));
 }
 
 TEST(RunSettingsForm, TitleContains_ShouldHaveNoFieldHere_AndKeepItsValueThroughTheDialog) {

@@ -100,6 +100,7 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
               "StopAfterLines=0\r\n"
               "StopAfterMinutes=0\r\n"
               "KeyDelay=30\r\n"
+              "KeyHold=0\r\n"
               "WaitWhileTyping=3\r\n"
               "AllWindows=0\r\n"
               "NoRepeat=0\r\n"

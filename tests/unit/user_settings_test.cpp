@@ -32,6 +32,7 @@ TEST(UserSettings, ValuesOutOfRangeOrOfAnotherKind_ShouldReadAsTheirDefault) {
     store.values["StopAfterLines"] = std::uint32_t{1'000'001};
     store.values["StopAfterMinutes"] = std::uint32_t{10'081};
     store.values["KeyDelay"] = Text(u"30");  // a string where a number belongs
+    store.values["KeyHold"] = std::uint32_t{201};
     store.values["WaitWhileTyping"] = std::uint32_t{61};
     store.values["AllWindows"] = std::uint32_t{2};
     store.values["NoRepeat"] = std::uint32_t{1};

@@ -98,12 +98,12 @@ TEST(WindowSetup, EachDialog_ShouldStoreOnlyItsOwnValuesAndOnlyWhenTheyChanged) 
     RunSettings chosen = Stored().run;
     chosen.StopAfterLines = 5;
     EXPECT_TRUE(window.ChooseRunSettings(chosen));
-    EXPECT_EQ(store.writes, 7);
+    EXPECT_EQ(store.writes, 8);
     EXPECT_EQ(std::get<std::uint32_t>(store.values.at("TitleContains")), 1u);
     EXPECT_EQ(std::get<std::uint32_t>(store.values.at("KeyDelay")), 30u);
     store.values["KeyDelay"] = std::uint32_t{500};
     EXPECT_TRUE(window.ChooseTitleContains(true));
-    EXPECT_EQ(store.writes, 8);
+    EXPECT_EQ(store.writes, 9);
     EXPECT_EQ(std::get<std::uint32_t>(store.values.at("KeyDelay")), 500u);
     EXPECT_EQ(window.Run().KeyDelay, 30u);
 }

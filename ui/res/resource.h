@@ -14,7 +14,7 @@
 // The 48 x 48 magnifier the user drags onto the target window.
 #define IDB_MAGNIFIER 101
 
-// The 运行设置 dialog. Its fields are numbered in the order of RunSettingsDialogList (four
+// The 运行设置 dialog. Its fields are numbered in the order of RunSettingsDialogList (five
 // edits, three check boxes): the code finds field i at IDC_RUN_SETTING_FIRST + i.
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
@@ -24,10 +24,11 @@
 #define IDC_STOP_AFTER_LINES 201
 #define IDC_STOP_AFTER_MINUTES 202
 #define IDC_KEY_DELAY 203
-#define IDC_WAIT_WHILE_TYPING 204
-#define IDC_ALL_WINDOWS 205
-#define IDC_NO_REPEAT 206
-#define IDC_RETURN_FOCUS 207
+#define IDC_KEY_HOLD 204
+#define IDC_WAIT_WHILE_TYPING 205
+#define IDC_ALL_WINDOWS 206
+#define IDC_NO_REPEAT 207
+#define IDC_RETURN_FOCUS 208
 
 // The 目标窗口 dialog: the title, the list of windows, the contains box.
 #define IDD_TARGET 300

@@ -15,7 +15,7 @@ from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, ca
 from ulmora_driver import arm as driver_arm
 
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
-RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "WaitWhileTyping", "AllWindows", "NoRepeat",
+RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "KeyHold", "WaitWhileTyping", "AllWindows", "NoRepeat",
              "ReturnFocus", "TitleContains", "Delivery")
 LINES = ["第一行 one", "第二行 two", "第三行 three", "第四行 four"]
 
@@ -80,7 +80,7 @@ def choose_recent(app, number):
 
 
 def shown_run_settings(app):
-    """(the four edits, the three boxes) of that Ulmora's 运行设置 dialog, closed again with Esc."""
+    """(the five edits, the three boxes) of that Ulmora's 运行设置 dialog, closed again with Esc."""
     dialog = open_run_settings(app)
     info = probe("handle", dialog["hwnd"])
     xdo("key", "Escape")
@@ -172,7 +172,7 @@ def test_run_settings_change():
         check(got == LINES[:2], f"A's target received {got}")
 
         c = Ulmora()
-        check(shown_run_settings(c) == (["2", "0", "20", "3"], [0, 0, 1]), f"C's dialog {shown_run_settings(c)}")
+        check(shown_run_settings(c) == (["2", "0", "20", "0", "3"], [0, 0, 1]), f"C's dialog {shown_run_settings(c)}")
     finally:
         for app in (a, b, c):
             if app:

@@ -221,9 +221,35 @@ def test_all_windows_paced():
             second.close()
 
 
+@case("KeyHold 30 in the deliveries that type keys: a target that acts only on keys held at least 20 ms gets the "
+      "line whole while the window answers; with KeyHold 0 it drops every key, the Enter included")
+def test_keys_held():
+    line = "hold 按住 Ab1"
+    for delivery, hold in (("TypeCharacters", 30), ("SimulateKeys", 30), ("TypeCharacters", 0)):
+        settings(0, delivery)
+        store_settings({"KeyHold": hold})
+        target = Target(f"按住 {delivery} {hold}", x=700, y=80, options=["--min-hold", "20"])
+        with afterwards(target.close), Ulmora() as app:
+            arm(app, target, f"hold-{delivery}-{hold}.txt", [line], "1")
+            app.click("Button", "自动喊话")
+            if hold:
+                wait_for("part of the line in the edit", lambda: (target.drained() or (0, False))[1], timeout=20,
+                         step=0.02)
+                check(app.answers(timeout=1.0), "the window does not answer while keys are held")
+                wait_for("the whole line", lambda: line in target.lines(), timeout=20, step=0.05)
+            else:
+                wait_for("the Enter dropped", lambda: "SHORT:{ENTER}" in target.lines(), timeout=20, step=0.05)
+            got = stop_sending(app, target, cut_short=True)
+            short = [row for row in got if row.startswith("SHORT:")]
+            if hold:
+                check(got[:1] == [line] and not short, f"{delivery}: the target received {got}")
+            else:
+                check(line not in got and len(short) >= len(line), f"without a hold the target received {got}")
+
+
 def main():
     cases = [test_gaps_in_every_delivery, test_dropping_target_at_full_speed, test_slow_line_stopped_part_way,
-             test_ticks_during_a_slow_line, test_all_windows_paced]
+             test_ticks_during_a_slow_line, test_all_windows_paced, test_keys_held]
     try:
         return run_cases(cases)
     finally:

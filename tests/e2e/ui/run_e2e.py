@@ -15,7 +15,7 @@ from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION,
                            store_settings, wait_for, wait_quiet, wine, write_gbk, xdo)
 from ulmora_driver import afterwards, arm
 
-RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "AllWindows", "NoRepeat", "TitleContains")
+RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "KeyHold", "AllWindows", "NoRepeat", "TitleContains")
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 
 

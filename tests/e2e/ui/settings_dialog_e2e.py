@@ -13,8 +13,9 @@ from ulmora_driver import afterwards, arm
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tools"))
 
-NAMES = ["StopAfterLines", "StopAfterMinutes", "KeyDelay", "WaitWhileTyping", "AllWindows", "NoRepeat", "ReturnFocus"]
-FIELDS = ["行后停止（0 表示不限）", "分钟后停止（0 表示不限）", "毫秒（0 表示一次送出）", "秒后再发送（0 表示不等）"]
+NAMES = ["StopAfterLines", "StopAfterMinutes", "KeyDelay", "KeyHold", "WaitWhileTyping", "AllWindows", "NoRepeat",
+         "ReturnFocus"]
+FIELDS = ["行后停止（0 表示不限）", "分钟后停止（0 表示不限）", "毫秒（0 表示一次送出）", "毫秒", "秒后再发送（0 表示不等）"]
 CHECKS = ["发送到所有标题相同的窗口（多开）", "随机模式不连续重复同一行", "发送后回到原来的窗口"]
 
 
@@ -26,7 +27,7 @@ def read_dialog(dialog):
 
 
 def shown(info):
-    """(the four edits' texts, the three boxes' ticks), in the dialog's order."""
+    """(the five edits' texts, the three boxes' ticks), in the dialog's order."""
     edits = [c["text"] for c in info["controls"] if c["class"].lower() == "edit"]
     ticks = [c["checked"] for c in info["controls"] if c["text"] in CHECKS]
     return edits, ticks
@@ -72,15 +73,15 @@ def test_opens_with_stored_values():
     app = Ulmora()
     try:
         dialog = open_run_settings(app)
-        check(shown(read_dialog(dialog)) == (["0", "0", "0", "3"], [0, 0, 1]),
+        check(shown(read_dialog(dialog)) == (["0", "0", "0", "0", "3"], [0, 0, 1]),
               f"with nothing stored the dialog shows {shown(read_dialog(dialog))}")
         xdo("key", "Escape")
         wait_gone(dialog)
         # Stored while the program runs: they are the defaults of the Ulmoras started later.
-        store_settings({"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 0, "WaitWhileTyping": 7,
+        store_settings({"StopAfterLines": 10, "StopAfterMinutes": 30, "KeyDelay": 0, "KeyHold": 20, "WaitWhileTyping": 7,
                         "AllWindows": 1, "NoRepeat": 0, "ReturnFocus": 0})
         dialog = open_run_settings(app)
-        check(shown(read_dialog(dialog)) == (["0", "0", "0", "3"], [0, 0, 1]),
+        check(shown(read_dialog(dialog)) == (["0", "0", "0", "0", "3"], [0, 0, 1]),
               f"the running one's dialog shows {shown(read_dialog(dialog))}")
         xdo("key", "Escape")
         wait_gone(dialog)
@@ -89,12 +90,12 @@ def test_opens_with_stored_values():
         dialog = open_run_settings(app)
         info = read_dialog(dialog)
         subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "run-settings.png")])
-        check(shown(info) == (["10", "30", "0", "7"], [1, 0, 0]), f"the dialog shows {shown(info)}")
+        check(shown(info) == (["10", "30", "0", "20", "7"], [1, 0, 0]), f"the dialog shows {shown(info)}")
         by_hwnd = {c["hwnd"]: c for c in info["controls"]}
         order = [(by_hwnd[h]["class"].lower(), by_hwnd[h]["id"]) for h in info["tab"]]
-        check(order == [("edit", 201), ("edit", 202), ("edit", 203), ("edit", 204), ("button", 205),
-                        ("button", 206), ("button", 207), ("button", 1), ("button", 2)], f"tab order {order}")
-        check([by_hwnd[h]["text"] for h in info["tab"][4:]] == CHECKS + ["确定", "取消"], "the boxes and buttons")
+        check(order == [("edit", 201), ("edit", 202), ("edit", 203), ("edit", 204), ("edit", 205),
+                        ("button", 206), ("button", 207), ("button", 208), ("button", 1), ("button", 2)], f"tab order {order}")
+        check([by_hwnd[h]["text"] for h in info["tab"][5:]] == CHECKS + ["确定", "取消"], "the boxes and buttons")
         first = edit(info, 0)
         check(info["focus"] == first["hwnd"] and first["sel"] == [0, 2], f"focus {focused(info)}")
         # Each edit stands between the words of its sentence.
@@ -122,7 +123,7 @@ def test_refuses_and_stores():
         xdo("type", "abc")
         xdo("key", "Tab", "Tab")
         xdo("type", "1001")
-        wait_for("the typed values", lambda: shown(read_dialog(dialog))[0] == ["abc", "30", "1001", "3"])
+        wait_for("the typed values", lambda: shown(read_dialog(dialog))[0] == ["abc", "30", "1001", "0", "3"])
         xdo("key", "Return")
         refused(dialog, "请输入 0 到 1000000 之间的整数。", 0)
         check(dwords() == before, f"stored after a refusal: {dwords()}")
@@ -134,18 +135,26 @@ def test_refuses_and_stores():
 
         xdo("type", "30")
         xdo("key", "Tab")
-        xdo("type", "61")
-        wait_for("the typed wait", lambda: shown(read_dialog(dialog))[0][3] == "61")
+        xdo("type", "201")
+        wait_for("the typed hold", lambda: shown(read_dialog(dialog))[0][3] == "201")
         xdo("key", "Return")
-        refused(dialog, "请输入 0 到 60 之间的整数。", 3)
+        refused(dialog, "请输入 0 到 200 之间的整数。", 3)
+        check(dwords() == before, f"stored after a refusal: {dwords()}")
+
+        xdo("type", "25")
+        xdo("key", "Tab")
+        xdo("type", "61")
+        wait_for("the typed wait", lambda: shown(read_dialog(dialog))[0][4] == "61")
+        xdo("key", "Return")
+        refused(dialog, "请输入 0 到 60 之间的整数。", 4)
         check(dwords() == before, f"stored after a refusal: {dwords()}")
 
         xdo("type", "0")
         xdo("key", "Tab", "space", "Tab", "space", "Tab", "space")  # unticks 多开, ticks 不连续重复, unticks 回到
-        wait_for("the boxes changed", lambda: shown(read_dialog(dialog)) == ([" 5 ", "30", "30", "0"], [0, 1, 0]))
+        wait_for("the boxes changed", lambda: shown(read_dialog(dialog)) == ([" 5 ", "30", "30", "25", "0"], [0, 1, 0]))
         xdo("key", "Return")
         wait_gone(dialog)
-        after = {"StopAfterLines": 5, "StopAfterMinutes": 30, "KeyDelay": 30, "WaitWhileTyping": 0, "AllWindows": 0,
+        after = {"StopAfterLines": 5, "StopAfterMinutes": 30, "KeyDelay": 30, "KeyHold": 25, "WaitWhileTyping": 0, "AllWindows": 0,
                  "NoRepeat": 1, "ReturnFocus": 0}
         stored = stored_settings()
         check(all(stored.get(name, (None,))[0] == "REG_DWORD" for name in NAMES), f"stored {stored}")
@@ -153,7 +162,7 @@ def test_refuses_and_stores():
 
         # Opened again it shows what is in force; 取消 (Esc) keeps it.
         dialog = open_run_settings(app)
-        check(shown(read_dialog(dialog)) == (["5", "30", "30", "0"], [0, 1, 0]), f"shows {shown(read_dialog(dialog))}")
+        check(shown(read_dialog(dialog)) == (["5", "30", "30", "25", "0"], [0, 1, 0]), f"shows {shown(read_dialog(dialog))}")
         xdo("type", "7")
         wait_for("the typed value", lambda: shown(read_dialog(dialog))[0][0] == "7")
         xdo("key", "Escape")
