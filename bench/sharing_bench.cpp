@@ -266,8 +266,13 @@ int main(int argc, char** argv) {
     g_pacing = pacing;
     g_wakeup.Attach(pacing, kTypeNextKey);
     sending.Attach(pacing, g_wakeup, [](bool) {},
-                   {[] { return ulmora::kDefaultDelivery; }, [] { return 0u; }, [] { return g_waitSeconds; },
-                    [] { return false; }, [] { return 0u; }},
+                   {[] { return ulmora::kDefaultDelivery; },
+                    [] {
+                        ulmora::RunSettings run;
+                        run.WaitWhileTyping = g_waitSeconds;
+                        run.ReturnFocus = false;
+                        return run;
+                    }},
                    {&stopKey.Keyboard(), [] { PostMessageW(g_pacing, kRoundStep, 0, 0); }, [](bool) {}});
 
     printf("sharing_bench: start of the tick to the target's receipt of Enter, %d runs each (code page %u)\n", runs,

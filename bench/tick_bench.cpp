@@ -138,7 +138,10 @@ public:
         return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
     ulmora::Typed SendKeys(const Text& keys) override {
-        return g_typing.Type(keys, ulmora::kDefaultDelivery, keyDelay_, keyHold_);
+        ulmora::RunSettings run;
+        run.KeyDelay = keyDelay_;
+        run.KeyHold = keyHold_;
+        return g_typing.Type(keys, ulmora::kDefaultDelivery, run);
     }
     bool LineStillTyping() override { return false; }
     bool stopped = false;

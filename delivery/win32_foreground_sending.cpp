@@ -192,12 +192,12 @@ bool ForegroundSending::AppActivateWindow(WindowId window, const LineTarget& tar
 
 Typed ForegroundSending::SendKeys(const Text& keys) {
     return typing_.Type(keys, choice_.delivery ? choice_.delivery() : kDefaultDelivery,
-                        choice_.keyDelayMs ? choice_.keyDelayMs() : 0, choice_.keyHoldMs ? choice_.keyHoldMs() : 0);
+                        choice_.run ? choice_.run() : RunSettings{});
 }
 
 std::int64_t ForegroundSending::KeyboardWaitMs() {
-    if (waits_.keyboard == nullptr || !choice_.waitWhileTypingSeconds) return 0;
-    return waits_.keyboard->WaitLeftMs(choice_.waitWhileTypingSeconds(), static_cast<std::int64_t>(GetTickCount64()));
+    if (waits_.keyboard == nullptr || !choice_.run) return 0;
+    return waits_.keyboard->WaitLeftMs(choice_.run().WaitWhileTyping, static_cast<std::int64_t>(GetTickCount64()));
 }
 
 bool ForegroundSending::TakeTurn() {

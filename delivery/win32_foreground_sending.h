@@ -27,13 +27,11 @@ class ForegroundSending final : public KeyTyping,
                                 public WindowLookup,
                                 public WindowForward {
 public:
-    // The delivery chosen now, and the settings of the run in force.
+    // The delivery chosen now, and the settings of the run in force (its pace, the wait while the
+    // person types, the front given back). Without a run: full speed, no wait, the front given back.
     struct Choice {
         std::function<Delivery()> delivery;
-        std::function<std::uint32_t()> keyDelayMs;
-        std::function<std::uint32_t()> waitWhileTypingSeconds;
-        std::function<bool()> returnFocus;
-        std::function<std::uint32_t()> keyHoldMs;  // how long each key stays down
+        std::function<RunSettings()> run;
     };
     // How a line that had to wait goes on.
     struct Waits {
@@ -73,7 +71,7 @@ public:
     void GiveUpTurn() override;
     WindowId WindowInFront() override;
     WindowBefore DescribeWindow(WindowId window) override;
-    bool ReturnFocusWanted() override { return !choice_.returnFocus || choice_.returnFocus(); }
+    bool ReturnFocusWanted() override { return !choice_.run || choice_.run().ReturnFocus; }
     void GiveFrontBack(WindowId window, WindowId target) override;
 
 private:

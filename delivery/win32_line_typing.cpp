@@ -32,10 +32,10 @@ void LineTyping::OnWake() {
     if (paced_ || ending_) OnStepMessage();
 }
 
-Typed LineTyping::Type(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs, std::uint32_t keyHoldMs) {
+Typed LineTyping::Type(const Text& keys, Delivery delivery, const RunSettings& run) {
     // A pasted line goes a step at a time too: the target is given the time to take each paste.
-    if (paced_ || ((keyDelayMs > 0 || keyHoldMs > 0 || delivery == Delivery::Paste) && !pieces_))
-        return TypePaced(keys, delivery, keyDelayMs, keyHoldMs);
+    if (paced_ || ((run.KeyDelay > 0 || run.KeyHold > 0 || delivery == Delivery::Paste) && !pieces_))
+        return TypePaced(keys, delivery, run);
     return TypeAtFullSpeed(keys, delivery);
 }
 
@@ -69,7 +69,9 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
     return Typed::Whole;
 }
 
-Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, std::uint32_t keyDelayMs, std::uint32_t keyHoldMs) {
+Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, const RunSettings& run) {
+    const std::uint32_t keyDelayMs = run.KeyDelay;
+    const std::uint32_t keyHoldMs = run.KeyHold;
     std::optional<std::vector<DeliveryStep>> planned = PlanDeliverySteps(keys, delivery);
     if (!planned) return Typed::Broken;
     std::vector<DeliveryStep> steps = PaceSteps(std::move(*planned), keyDelayMs, keyHoldMs);

@@ -7,14 +7,9 @@ namespace ulmora::win32 {
 void WindowSending::Attach(const Parts& parts) {
     parts_ = parts;
     lines_.Attach(parts_.window, ids::kLineStep,
-                  {.choice = {parts_.delivery,
-                              // The pause between keys is the one of the run, taken when the box was
-                              // ticked, and so are the wait for the keyboard, the front given back
-                              // and how long each key stays down.
-                              [this] { return parts_.run().KeyDelay; },
-                              [this] { return parts_.run().WaitWhileTyping; },
-                              [this] { return parts_.run().ReturnFocus; },
-                              [this] { return parts_.run().KeyHold; }},
+                  // The pace, the wait for the keyboard and the front given back are the run's,
+                  // taken when the box was ticked.
+                  {.choice = {parts_.delivery, parts_.run},
                    .place = parts_.place,
                    .waits = {parts_.keyboard, parts_.mayGoOn, parts_.waitingForKeyboard},
                    .lineEnded = parts_.lineEnded});
