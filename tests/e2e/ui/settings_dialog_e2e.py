@@ -46,6 +46,12 @@ def dwords():
     return {name: value for name, (kind, value) in stored_settings().items() if kind == "REG_DWORD" and name in NAMES}
 
 
+def check_stored(expected, what):
+    """The run settings stored now are `expected`; the message shows the very reading compared."""
+    now = dwords()
+    check(now == expected, f"{what}{now}")
+
+
 def refused(dialog, problem, field):
     """After 确定 with a bad number: the message names the range; once it is closed with Enter, the
     dialog is still open with the focus in that field's edit and all its text selected."""
@@ -126,12 +132,12 @@ def test_refuses_and_stores():
         wait_for("the typed values", lambda: shown(read_dialog(dialog))[0] == ["abc", "30", "1001", "0", "3"])
         xdo("key", "Return")
         refused(dialog, "请输入 0 到 1000000 之间的整数。", 0)
-        check(dwords() == before, f"stored after a refusal: {dwords()}")
+        check_stored(before, "stored after a refusal: ")
 
         xdo("type", " 5 ")
         xdo("key", "Return")
         refused(dialog, "请输入 0 到 1000 之间的整数。", 2)
-        check(dwords() == before, f"stored after a refusal: {dwords()}")
+        check_stored(before, "stored after a refusal: ")
 
         xdo("type", "30")
         xdo("key", "Tab")
@@ -139,7 +145,7 @@ def test_refuses_and_stores():
         wait_for("the typed hold", lambda: shown(read_dialog(dialog))[0][3] == "201")
         xdo("key", "Return")
         refused(dialog, "请输入 0 到 200 之间的整数。", 3)
-        check(dwords() == before, f"stored after a refusal: {dwords()}")
+        check_stored(before, "stored after a refusal: ")
 
         xdo("type", "25")
         xdo("key", "Tab")
@@ -147,7 +153,7 @@ def test_refuses_and_stores():
         wait_for("the typed wait", lambda: shown(read_dialog(dialog))[0][4] == "61")
         xdo("key", "Return")
         refused(dialog, "请输入 0 到 60 之间的整数。", 4)
-        check(dwords() == before, f"stored after a refusal: {dwords()}")
+        check_stored(before, "stored after a refusal: ")
 
         xdo("type", "0")
         xdo("key", "Tab", "space", "Tab", "space", "Tab", "space")  # unticks 多开, ticks 不连续重复, unticks 回到
@@ -158,7 +164,7 @@ def test_refuses_and_stores():
                  "NoRepeat": 1, "ReturnFocus": 0}
         stored = stored_settings()
         check(all(stored.get(name, (None,))[0] == "REG_DWORD" for name in NAMES), f"stored {stored}")
-        check(dwords() == after, f"stored {dwords()}")
+        check_stored(after, "stored ")
 
         # Opened again it shows what is in force; 取消 (Esc) keeps it.
         dialog = open_run_settings(app)
@@ -167,7 +173,7 @@ def test_refuses_and_stores():
         wait_for("the typed value", lambda: shown(read_dialog(dialog))[0][0] == "7")
         xdo("key", "Escape")
         wait_gone(dialog)
-        check(dwords() == after, f"stored after 取消: {dwords()}")
+        check_stored(after, "stored after 取消: ")
 
 
 @case("a registry write that fails says so, and the new values hold for the rest of the run: "
@@ -192,7 +198,7 @@ def test_failed_write():
         wait_gone(dialog)
         xdo("key", "Return")
         wait_gone(box, "the message to close")
-        check(dwords() == {"StopAfterLines": 10}, f"stored {dwords()}")
+        check_stored({"StopAfterLines": 10}, "stored ")
         dialog = open_run_settings(app)
         check(shown(read_dialog(dialog))[0][0] == "2", f"shows {shown(read_dialog(dialog))}")
         xdo("key", "Escape")

@@ -521,6 +521,9 @@ def stored_settings():
     """The values under SETTINGS_KEY as `wine reg query` lists them: name -> (type, value),
     a REG_DWORD value as a number."""
     code, out = wine("reg", "query", SETTINGS_KEY)
+    if code != 0:
+        # No key, or a reg process that did not get to read it: one more look tells them apart.
+        code, out = wine("reg", "query", SETTINGS_KEY)
     values = {}
     if code != 0:
         return values
