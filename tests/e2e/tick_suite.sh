@@ -74,11 +74,25 @@ start_target() {
     local cp=$1 name=$2 title=$3
     shift 3
     printf '%s' "$title" >"$work/$name.title"
-    "bed_start$cp" "$bin/e2e_target.exe" --title-file "$(bed_winpath "$work/$name.title")" \
-        --log "$(bed_winpath "$work/$name.log")" --ready "$(bed_winpath "$work/$name.ready")" "$@" \
-        2>>"$work/$name.err"
-    printf -v "PID_$name" '%s' "$BED_LAST_PID"
-    bed_wait_file "$work/$name.ready" 20 || problem "$name window did not come up"
+    local try i
+    for try in 1 2; do
+        "bed_start$cp" "$bin/e2e_target.exe" --title-file "$(bed_winpath "$work/$name.title")" \
+            --log "$(bed_winpath "$work/$name.log")" --ready "$(bed_winpath "$work/$name.ready")" "$@" \
+            2>>"$work/$name.err"
+        printf -v "PID_$name" '%s' "$BED_LAST_PID"
+        for i in $(seq 400); do
+            [ -e "$work/$name.ready" ] && return 0
+            kill -0 "$BED_LAST_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        [ -e "$work/$name.ready" ] && return 0
+        # Once under load Wine ended a target at its start (exit code 1, nothing on stderr, no
+        # window): a target that is gone without its window is started once more.
+        kill -0 "$BED_LAST_PID" 2>/dev/null && break
+        wait "$BED_LAST_PID" 2>/dev/null
+        echo "$name ended at its start with $?; started again" >>"$work/$name.err"
+    done
+    problem "$name window did not come up"
 }
 
 # drive CODEPAGE ARGS...: runs the tick driver, report in $work/driver.out.
