@@ -33,12 +33,13 @@
 #include <utility>
 #include <vector>
 
+#include "bench/stored_settings.h"
+
 namespace {
 
 const wchar_t kTargetTitle[] = L"Ulmora idle bench target";
 const wchar_t kUlmoraCaption[] = L"Ulmora beta v1.0";
 const wchar_t kFloorCaption[] = L"Floor controls";
-const wchar_t kSettingsKey[] = L"Software\\Ulmora";
 constexpr int kIntervalSeconds = 5;
 // Time for what a phase change sets off to end (the stop key's hook lets go within a second).
 constexpr DWORD kSettleMs = 3000;
@@ -217,38 +218,6 @@ void PrintRow(const char* who, const Counters& before, const Counters& after, do
                 static_cast<unsigned long long>(after.forced - before.forced), before.threads, after.threads);
 }
 
-// The stored settings, so that the 方案 the benchmark opens leaves them as they were.
-struct StoredSettings {
-    bool existed = false;
-    std::vector<std::pair<std::wstring, std::pair<DWORD, std::vector<BYTE>>>> values;
-
-    void Take() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-        existed = true;
-        for (DWORD i = 0;; ++i) {
-            wchar_t name[16384];
-            DWORD nameLength = 16384, type = 0, size = 0;
-            if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
-            std::vector<BYTE> data(size);
-            nameLength = 16384;
-            if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
-            values.push_back({name, {type, data}});
-        }
-        RegCloseKey(key);
-    }
-    void PutBack() const {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-        if (!existed) return;
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-            return;
-        for (const auto& [name, value] : values)
-            RegSetValueExW(key, name.c_str(), 0, value.first, value.second.data(), static_cast<DWORD>(value.second.size()));
-        RegCloseKey(key);
-    }
-};
 
 std::wstring WriteScheme() {
     wchar_t folder[MAX_PATH];

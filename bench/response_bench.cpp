@@ -26,11 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench/stored_settings.h"
+
 namespace {
 
 const wchar_t kTargetTitle[] = L"Ulmora response bench target";
 const wchar_t kUlmoraCaption[] = L"Ulmora beta v1.0";
-const wchar_t kSettingsKey[] = L"Software\\Ulmora";
 constexpr DWORD kAskEveryMs = 5;
 constexpr DWORD kSlowTargetMs = 250;
 constexpr DWORD kClipboardHeldMs = 1000;
@@ -112,37 +113,6 @@ DWORD WINAPI ClipboardHolder(LPVOID) {
     }
 }
 
-struct StoredSettings {
-    bool existed = false;
-    std::vector<std::pair<std::wstring, std::pair<DWORD, std::vector<BYTE>>>> values;
-
-    void Take() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-        existed = true;
-        for (DWORD i = 0;; ++i) {
-            wchar_t name[16384];
-            DWORD nameLength = 16384, type = 0, size = 0;
-            if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
-            std::vector<BYTE> data(size);
-            nameLength = 16384;
-            if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
-            values.push_back({name, {type, data}});
-        }
-        RegCloseKey(key);
-    }
-    void PutBack() const {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-        if (!existed) return;
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-            return;
-        for (const auto& [name, value] : values)
-            RegSetValueExW(key, name.c_str(), 0, value.first, value.second.data(), static_cast<DWORD>(value.second.size()));
-        RegCloseKey(key);
-    }
-};
 
 std::string Ascii(const wchar_t* text) {
     std::string out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "delivery/background_messages.h"
+#include "delivery/win32_keyboard_layout.h"
 
 namespace ulmora::win32 {
 namespace {
@@ -25,17 +26,7 @@ public:
         if (known != strokes_.end()) return known->second;
         return strokes_[unit] = AskStrokeFor(unit);
     }
-    std::optional<KeyStroke> AskStrokeFor(char16_t unit) const {
-        const SHORT scan = VkKeyScanExW(static_cast<WCHAR>(unit), layout_);
-        const BYTE key = LOBYTE(scan);
-        const BYTE state = HIBYTE(scan);
-        if (key == 0xFF || key == 0 || (state & ~0x07) != 0) return std::nullopt;
-        KeyStroke stroke;
-        stroke.virtualKey = key;
-        stroke.modifiers = static_cast<Modifiers>(((state & 1) ? kShift : 0) | ((state & 2) ? kCtrl : 0) |
-                                                  ((state & 4) ? kAlt : 0));
-        return stroke;
-    }
+    std::optional<KeyStroke> AskStrokeFor(char16_t unit) const { return LayoutStroke(layout_, unit); }
     bool CapsLockOn() const override { return false; }  // posted characters are what they are
     std::uint8_t ScanCodeOf(std::uint8_t virtualKey) const override {
         return static_cast<std::uint8_t>(MapVirtualKeyExW(virtualKey, MAPVK_VK_TO_VSC, layout_));
