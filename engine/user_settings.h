@@ -13,6 +13,18 @@
 
 namespace ulmora {
 
+// What goes around each message: keys before it and a pause after them (a game's chat box opened
+// with Enter, a channel's prefix), the keys that end it (Enter, Ctrl+Enter or nothing), and the
+// most characters one message may have (0: no limit; a longer line goes out as several messages).
+struct SendFormat {
+    Text Before;                   // key-string text
+    std::uint32_t BeforePause = 0;  // milliseconds after Before, before the message
+    Text After = u"{ENTER}";       // key-string text
+    std::uint32_t MaxLength = 0;
+
+    friend bool operator==(const SendFormat&, const SendFormat&) = default;
+};
+
 // How a run goes once the box is ticked. Every value at its default is the plain run: no end but
 // the user's, keys at full speed, one window, and the keyboard shared with the person at it.
 struct RunSettings {
@@ -27,6 +39,7 @@ struct RunSettings {
     bool ReturnFocus = true;             // the window in front before a line comes back after it
     bool TitleContains = false;          // the target is a window whose title contains its text
     std::uint32_t KeyHold = 0;           // milliseconds each key stays down (0: let go at once)
+    SendFormat format = {};              // set in 发送格式, not in 运行设置
 
     friend bool operator==(const RunSettings&, const RunSettings&) = default;
 };
