@@ -9,6 +9,7 @@
 // - what another Ulmora (or the user, by hand) stores meanwhile never reaches it.
 #include <optional>
 
+#include "engine/schedule.h"
 #include "engine/text.h"
 #include "engine/user_settings.h"
 
@@ -32,6 +33,10 @@ public:
     // 确定 in 目标窗口: 标题包含这些文字即可. Stored when it changed; false when it could not be.
     bool ChooseTitleContains(bool titleContains);
 
+    // The window's 定时: its own and its 方案's, never stored as a default (a new Ulmora has none).
+    const ShoutSchedule& Schedule() const { return schedule_; }
+    void ChooseSchedule(const ShoutSchedule& schedule) { schedule_ = schedule; }
+
     // The settings of a 方案 opened in this window: they hold here, the defaults stay as they are.
     void TakeScheme(const UserSettings& settings) { settings_ = settings; }
     // The window was opened from, or saved to, the 方案 file at `path`: 保存方案 writes there. (A
@@ -43,6 +48,7 @@ public:
 private:
     SettingsStore& defaults_;
     UserSettings settings_;
+    ShoutSchedule schedule_;
     std::optional<Text> schemePath_;
 };
 

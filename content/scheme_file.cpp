@@ -15,6 +15,17 @@ constexpr std::string_view kTargetControlKey = "TargetControl";
 constexpr std::string_view kIntervalKey = "Interval";
 constexpr std::string_view kModeKey = "Mode";
 constexpr std::string_view kNextKey = "Next";
+constexpr std::string_view kStartAtKey = "StartAt";
+constexpr std::string_view kStopAtKey = "StopAt";
+constexpr std::string_view kDailyKey = "Daily";
+
+// A time of day, or nothing when the value is empty or no time.
+std::optional<int> ReadClockTime(SchemeStore& store, std::string_view key) {
+    const std::optional<Text> text = store.ReadText(key);
+    return text ? ParseClockTime(*text) : std::nullopt;
+}
+
+Text ClockTimeValue(const std::optional<int>& second) { return second ? ClockTimeText(*second) : Text(); }
 
 struct ModeName {
     ShoutMode mode;
@@ -167,6 +178,9 @@ SchemeRead ReadScheme(std::string_view bytes, const AnsiDecoder& fromAnsi, std::
             if (*mode == m.name) scheme.mode = m.mode;
     }
     scheme.settings = LoadUserSettings(store);
+    scheme.schedule.StartAt = ReadClockTime(store, kStartAtKey);
+    scheme.schedule.StopAt = ReadClockTime(store, kStopAtKey);
+    scheme.schedule.Daily = store.ReadNumber(kDailyKey) == 1u;
     const std::optional<std::uint32_t> next = store.ReadNumber(kNextKey);
     if (next && *next >= 1 && *next <= scheme.lines.size()) scheme.next = static_cast<int>(*next);
     return read;
@@ -206,6 +220,9 @@ SchemeBytes WriteScheme(const Scheme& scheme) {
     for (const ModeName& m : kModes)
         if (m.mode == scheme.mode) store.WriteText(kModeKey, Text(m.name));
     SaveUserSettings(scheme.settings, store);
+    store.WriteText(kStartAtKey, ClockTimeValue(scheme.schedule.StartAt));
+    store.WriteText(kStopAtKey, ClockTimeValue(scheme.schedule.StopAt));
+    store.WriteNumber(kDailyKey, scheme.schedule.Daily ? 1 : 0);
     const bool nextValid = scheme.next >= 1 && static_cast<std::size_t>(scheme.next) <= scheme.lines.size();
     store.WriteNumber(kNextKey, nextValid ? static_cast<std::uint32_t>(scheme.next) : 1);
 

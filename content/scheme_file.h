@@ -12,6 +12,9 @@
 //     Delivery=TypeCharacters
 //     StopAfterLines=0
 //     ...
+//     StartAt=21:30:00
+//     StopAt=
+//     Daily=0
 //     Next=1
 //     [Lines]
 //     第一行
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "content/content_lines.h"
+#include "engine/schedule.h"
 #include "engine/shout_state.h"
 #include "engine/text.h"
 #include "engine/user_settings.h"
@@ -48,6 +52,8 @@ struct Scheme {
     Text interval = u"5";
     ShoutMode mode = ShoutMode::Sequential;
     UserSettings settings;
+    // The window's 定时: StartAt=21:30:00, StopAt= (empty: no time), Daily=0.
+    ShoutSchedule schedule;
     // The line the sequential mode sends next, 1..lines.size() (1 for an empty list).
     int next = 1;
 

@@ -48,6 +48,8 @@ int SecondOfDay(std::int64_t localMs) {
     return static_cast<int>((localMs - FloorDiv(localMs, kDayMs) * kDayMs) / 1000);
 }
 
+std::int64_t DayOf(std::int64_t localMs) { return FloorDiv(localMs, kDayMs); }
+
 std::int64_t NextAtOrAfter(int second, std::int64_t now) {
     const std::int64_t wholeSecond = FloorDiv(now, 1000) * 1000;
     std::int64_t at = FloorDiv(wholeSecond, kDayMs) * kDayMs + static_cast<std::int64_t>(second) * 1000;

@@ -27,6 +27,8 @@ std::optional<int> ParseClockTime(TextView text);
 Text ClockTimeText(int secondOfDay);
 // The time of day of a clock reading, in whole seconds.
 int SecondOfDay(std::int64_t localMs);
+// The day of a clock reading, counted from 1970-01-01.
+std::int64_t DayOf(std::int64_t localMs);
 
 // The schedule a window sends by. A box of the 定时 dialog that is not ticked is no time here.
 struct ShoutSchedule {
@@ -68,6 +70,7 @@ public:
     // The box was unticked, or the sending could not start.
     void End() { phase_ = Phase::Off; }
 
+    bool Active() const { return phase_ != Phase::Off; }
     bool Waiting() const { return phase_ == Phase::Waiting; }
     bool Sending() const { return phase_ == Phase::Sending; }
     const ShoutSchedule& Schedule() const { return schedule_; }

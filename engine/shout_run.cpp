@@ -49,7 +49,8 @@ bool ShoutRun::CheckDeadline() {
 }
 
 std::uint32_t ShoutRun::EndNumber() const {
-    return endDue_ == RunEnd::Minutes ? settings_.StopAfterMinutes : settings_.StopAfterLines;
+    if (endDue_ == RunEnd::Minutes) return settings_.StopAfterMinutes;
+    return endDue_ == RunEnd::Lines ? settings_.StopAfterLines : 0;
 }
 
 void ShoutRun::LineWentOut() {

@@ -33,6 +33,7 @@ enum class RunEnd : std::uint8_t {
     None,
     Lines,    // StopAfterLines lines went out
     Minutes,  // StopAfterMinutes minutes have passed since the box was ticked
+    StopTime, // the schedule's stop time has come
 };
 
 // The line of one tick on its way to every window with the picked title, one window after another.
@@ -77,6 +78,11 @@ public:
     // True, and the end due, once the deadline has passed.
     bool CheckDeadline();
     RunEnd EndDue() const { return endDue_; }
+    // The schedule's stop time has come: the run ends as at its deadline, unless another end is due
+    // already.
+    void StopTimeReached() {
+        if (running_ && endDue_ == RunEnd::None) endDue_ = RunEnd::StopTime;
+    }
     // The number the end's notice names: the lines or the minutes of the setting.
     std::uint32_t EndNumber() const;
 

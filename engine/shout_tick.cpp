@@ -61,7 +61,10 @@ bool FinishRunIfDue(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickO
         if (end == RunEnd::Lines && round->WindowsLeft()) return false;
         FinishRound(state, run);
     }
-    Stop(run, end == RunEnd::Lines ? StopReason::Lines : StopReason::Minutes, run.EndNumber(), outcome);
+    const StopReason reason = end == RunEnd::Lines     ? StopReason::Lines
+                              : end == RunEnd::Minutes ? StopReason::Minutes
+                                                       : StopReason::StopTime;
+    Stop(run, reason, run.EndNumber(), outcome);
     return true;
 }
 
@@ -111,7 +114,7 @@ void Deliver(ShoutState& state, const LineTarget& target, int line, std::optiona
 void Step(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
     WindowRound* round = run.Round();
     if (!round || lines.LineStillGoing()) return;
-    if (run.EndDue() == RunEnd::Minutes) {
+    if (run.EndDue() == RunEnd::Minutes || run.EndDue() == RunEnd::StopTime) {
         FinishRunIfDue(state, run, lines, outcome);
         return;
     }
@@ -234,6 +237,17 @@ TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const T
 std::optional<TickOutcome> RunDeadline_Timer(ShoutState& state, ShoutRun& run, const TickPorts& ports) {
     if (!run.CheckDeadline()) return std::nullopt;
     TickOutcome outcome;
+    FinishRunIfDue(state, run, ports.lines, outcome);
+    return outcome;
+}
+
+TickOutcome RunStopTime(ShoutState& state, ShoutRun& run, const TickPorts& ports) {
+    TickOutcome outcome;
+    if (!run.Running()) {
+        outcome.stopped = RunStopped{StopReason::StopTime, 0};
+        return outcome;
+    }
+    run.StopTimeReached();
     FinishRunIfDue(state, run, ports.lines, outcome);
     return outcome;
 }

@@ -35,6 +35,7 @@ enum class StopReason : std::uint8_t {
     TargetElevated,  // the target runs above this program (LineOutcome::Refused): nothing was typed
     Lines,           // StopAfterLines lines went out
     Minutes,         // StopAfterMinutes minutes have passed
+    StopTime,        // the schedule's stop time has come
 };
 
 // A line went out whole, with its Enter.
@@ -94,6 +95,11 @@ TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const T
 // timer came early): the window sets it again for run.TimeLeft(). A line being typed finishes
 // first; the windows still waiting in the round get nothing.
 std::optional<TickOutcome> RunDeadline_Timer(ShoutState& state, ShoutRun& run, const TickPorts& ports);
+
+// The schedule's stop time has come: as at the minutes deadline, a line being typed finishes first
+// and the windows still waiting in the round get nothing. A run that is not sending (it waited for
+// its start) stops at once.
+TickOutcome RunStopTime(ShoutState& state, ShoutRun& run, const TickPorts& ports);
 
 // floor(lineCount * r) + 1 with both factors single precision and their product exact.
 int RandomPick(int lineCount, float r);

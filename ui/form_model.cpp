@@ -2,6 +2,8 @@
 
 #include "app/scheme_actions.h"
 
+#include <utility>
+
 namespace ulmora {
 
 void FormModel::Tell(FormChange what) {
@@ -9,7 +11,7 @@ void FormModel::Tell(FormChange what) {
 }
 
 RunState FormModel::RunNow() const {
-    if (!run_.Running()) return RunState::Stopped;
+    if (!run_.Running()) return check1_ && schedule_.Waiting() ? RunState::WaitingForStart : RunState::Stopped;
     return run_.HoldingLine() ? RunState::HoldingLine : RunState::Sending;
 }
 
@@ -21,6 +23,46 @@ void FormModel::SetCheck1Value(int value) {
 void FormModel::ClickCheck1(bool ticked) {
     SetCheck1Value(ticked ? 1 : 0);
     Check1_Click(state_, *this);
+}
+
+void FormModel::RunStarting() {
+    ScheduleBegin begun;
+    if (localClock_) begun = schedule_.Begin(setup_.Schedule(), localClock_->LocalNowMs());
+    if (schedule_.Active()) Tell(FormChange::Schedule);
+    if (begun.wait) return;  // the run starts at the start time
+    if (effects_) effects_->RunStarting();
+    firstLineNow_ = begun.lineAtOnce;
+}
+
+void FormModel::SetTimer1Enabled(bool enabled) {
+    if (!enabled && schedule_.Active()) {
+        schedule_.End();
+        firstLineNow_ = false;
+        Tell(FormChange::Schedule);
+    }
+    if (enabled && schedule_.Waiting()) return;
+    if (effects_) effects_->SetTimer1Enabled(enabled);
+}
+
+void FormModel::SetTimer1Interval(std::int64_t milliseconds) {
+    timer1Ms_ = milliseconds;
+    if (schedule_.Waiting()) return;
+    if (effects_) effects_->SetTimer1Interval(milliseconds);
+    if (std::exchange(firstLineNow_, false) && effects_) effects_->FirstLineNow();
+}
+
+ScheduleEvent FormModel::CheckSchedule() {
+    if (!localClock_ || !check1_ || !schedule_.Active()) return ScheduleEvent::None;
+    const std::optional<std::int64_t> due = schedule_.NextDue();
+    const ScheduleEvent event = schedule_.Check(localClock_->LocalNowMs());
+    if (event == ScheduleEvent::Start && effects_) {
+        effects_->RunStarting();
+        effects_->SetTimer1Enabled(true);
+        effects_->SetTimer1Interval(timer1Ms_);
+        effects_->FirstLineNow();
+    }
+    if (event != ScheduleEvent::None || schedule_.NextDue() != due) Tell(FormChange::Schedule);
+    return event;
 }
 
 void FormModel::ClickOption(ShoutMode mode) {
@@ -57,6 +99,7 @@ Scheme FormModel::CurrentScheme() const {
     scheme.interval = interval_;
     scheme.mode = mode_;
     scheme.settings = setup_.Settings();
+    scheme.schedule = setup_.Schedule();
     return scheme;
 }
 
@@ -65,6 +108,7 @@ void FormModel::TakeScheme(const Scheme& scheme) {
     interval_ = scheme.interval;
     mode_ = scheme.mode;
     setup_.TakeScheme(scheme.settings);
+    setup_.ChooseSchedule(scheme.schedule);
     Tell(FormChange::Lines);
     Tell(FormChange::Interval);
     Tell(FormChange::Mode);

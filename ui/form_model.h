@@ -14,6 +14,7 @@
 #include "content/load_txt.h"
 #include "content/scheme_file.h"
 #include "engine/list_edit.h"
+#include "engine/schedule.h"
 #include "engine/shout_run.h"
 #include "engine/shout_state.h"
 #include "ui/controller.h"
@@ -25,6 +26,7 @@ enum class RunState : std::uint8_t {
     Stopped,
     Sending,
     HoldingLine,  // a line waits for the person at the keyboard to stop typing, or for its turn
+    WaitingForStart,  // the box is ticked and the schedule's start time has not come yet
 };
 
 // What changed, for the views.
@@ -38,6 +40,7 @@ enum class FormChange : std::uint8_t {
     Mode,
     Check1,
     Setup,     // the delivery, the run settings or the 方案 file
+    Schedule,  // the schedule's wait or its stop began, ended or moved
 };
 
 // What the window does for the commands: its timer and its message boxes.
@@ -50,6 +53,9 @@ public:
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
     // The box was ticked and the sending starts: the run takes the window's settings now.
     virtual void RunStarting() = 0;
+    // The sending started at the schedule's start time: its first line goes now, not one interval
+    // later.
+    virtual void FirstLineNow() {}
 };
 
 // The last change of the lines, for List1.
@@ -66,6 +72,9 @@ public:
     FormModel& operator=(const FormModel&) = delete;
 
     void Attach(FormEffects& effects) { effects_ = &effects; }
+    // The local clock the schedule goes by; without one a tick of the box starts the sending at
+    // once, whatever the schedule says.
+    void SetLocalClock(const LocalClock* clock) { localClock_ = clock; }
     // Each view hears of every change, in the order they were added.
     void OnChange(std::function<void(FormChange)> view) { views_.push_back(std::move(view)); }
 
@@ -81,6 +90,12 @@ public:
     // The run from the tick of the box to its stop: its settings, the lines sent, its round.
     ShoutRun& Run() { return run_; }
     const ShoutRun& Run() const { return run_; }
+    // The schedule of the tick of the box: the start it waits for, the stop it ends at.
+    const ScheduledRun& Scheduled() const { return schedule_; }
+    // The schedule's timer came, the clock was set or the computer woke: a start that is due
+    // starts the sending (Timer1 and its first line at once). A stop that is due is the window's to
+    // make, at the end of the line being typed (RunStopTime).
+    ScheduleEvent CheckSchedule();
     RunState RunNow() const;
     // HoldingLine: until when (on the run's clock, SteadyClock's milliseconds) the line waits;
     // nothing while it waits for another Ulmora's turn, whose end nobody knows, and when no line is
@@ -133,18 +148,13 @@ private:
     int Check1Value() override { return check1_ ? 1 : 0; }
     void SetCheck1Value(int value) override;
     Text Text1() override { return interval_; }
-    void SetTimer1Enabled(bool enabled) override {
-        if (effects_) effects_->SetTimer1Enabled(enabled);
-    }
-    void SetTimer1Interval(std::int64_t milliseconds) override {
-        if (effects_) effects_->SetTimer1Interval(milliseconds);
-    }
+    // While the schedule waits for its start, Timer1 waits with it.
+    void SetTimer1Enabled(bool enabled) override;
+    void SetTimer1Interval(std::int64_t milliseconds) override;
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         if (effects_) effects_->ShowMessage(text, style, title);
     }
-    void RunStarting() override {
-        if (effects_) effects_->RunStarting();
-    }
+    void RunStarting() override;
 
     ShoutState state_;
     ScanWindow target_;
@@ -152,6 +162,10 @@ private:
     Text interval_;
     SteadyClock clock_;
     ShoutRun run_{&clock_};
+    const LocalClock* localClock_ = nullptr;
+    ScheduledRun schedule_;
+    std::int64_t timer1Ms_ = 0;   // the interval read when the box was ticked
+    bool firstLineNow_ = false;   // the tick found the start time now, or 每天's window open
     LinesEdit edit_;
     int lineSent_ = 0;
     ShoutMode mode_ = ShoutMode::Sequential;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/unit/content_fakes.h"
@@ -21,6 +22,7 @@ public:
     void SetTimer1Interval(std::int64_t ms) override { effects.push_back("interval " + std::to_string(ms)); }
     void ShowMessage(const Text& text, unsigned, const Text&) override { messages.push_back(text); }
     void RunStarting() override { effects.push_back("run starts"); }
+    void FirstLineNow() override { effects.push_back("first line now"); }
 };
 
 using Lines = std::vector<Text>;
@@ -213,6 +215,100 @@ TEST_F(FormModelTest, ALineHeldForTheKeyboardSaysUntilWhenAndATurnDoesNot) {
     model.Run().Stop();
     EXPECT_EQ(model.RunNow(), RunState::Stopped);
     EXPECT_FALSE(model.HeldUntil());
+}
+
+// ---- 定时 ----------------------------------------------------------------------------------------
+
+class FakeLocalClock : public LocalClock {
+public:
+    std::int64_t now = 20000 * kDayMs + 21 * 3600'000LL;  // 21:00
+    std::int64_t LocalNowMs() const override { return now; }
+};
+
+class ScheduledFormTest : public FormModelTest {
+protected:
+    ScheduledFormTest() {
+        model.SetLocalClock(&clock);
+        Load({u"a"});
+    }
+    void Schedule(ShoutSchedule schedule) { model.Setup().ChooseSchedule(schedule); }
+    std::vector<std::string> Effects() { return std::exchange(effects.effects, {}); }
+
+    FakeLocalClock clock;
+    static constexpr int k2130 = 21 * 3600 + 30 * 60;
+    static constexpr int k2230 = 22 * 3600 + 30 * 60;
+};
+
+TEST_F(ScheduledFormTest, AStartTimeArmsTheBoxAndTheTimerStartsAtTheTimeWithItsFirstLine) {
+    Schedule({k2130, std::nullopt, false});
+    model.ClickCheck1(true);
+    EXPECT_TRUE(model.Check1Ticked());
+    EXPECT_EQ(model.RunNow(), RunState::WaitingForStart);
+    EXPECT_TRUE(Effects().empty()) << "no run and no Timer1 before the start";
+    EXPECT_EQ(told, (std::vector<FormChange>{FormChange::Check1, FormChange::Schedule}));
+    EXPECT_EQ(model.Scheduled().NextDue(), clock.now + 30 * 60'000);
+
+    clock.now += 30 * 60'000 - 1;
+    EXPECT_EQ(model.CheckSchedule(), ScheduleEvent::None);
+    EXPECT_TRUE(Effects().empty());
+    clock.now += 1;
+    EXPECT_EQ(model.CheckSchedule(), ScheduleEvent::Start);
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"run starts", "timer on", "interval 5000", "first line now"}));
+    EXPECT_TRUE(model.Scheduled().Sending());
+    EXPECT_EQ(model.CheckSchedule(), ScheduleEvent::None) << "a start happens once";
+}
+
+TEST_F(ScheduledFormTest, UntickingEndsTheWait) {
+    Schedule({k2130, k2230, false});
+    model.ClickCheck1(true);
+    told.clear();
+    model.ClickCheck1(false);
+    EXPECT_EQ(model.RunNow(), RunState::Stopped);
+    EXPECT_EQ(told, (std::vector<FormChange>{FormChange::Check1, FormChange::Schedule}));
+    clock.now += 30 * 60'000;
+    EXPECT_EQ(model.CheckSchedule(), ScheduleEvent::None);
+    EXPECT_EQ(Effects(), std::vector<std::string>{"timer off"});
+}
+
+TEST_F(ScheduledFormTest, WhatATickDoesWithEachSchedule) {
+    struct Case {
+        const char* name;
+        ShoutSchedule schedule;
+        std::vector<std::string> effects;
+    };
+    const Case cases[] = {
+        {"none", {}, {"run starts", "timer on", "interval 5000"}},
+        {"a stop only", {std::nullopt, k2230, false}, {"run starts", "timer on", "interval 5000"}},
+        {"a start past today", {20 * 3600, k2230, false}, {}},
+        {"每天, its window open", {20 * 3600, k2230, true}, {"run starts", "timer on", "interval 5000", "first line now"}},
+    };
+    for (const Case& c : cases) {
+        Schedule(c.schedule);
+        model.ClickCheck1(true);
+        EXPECT_EQ(Effects(), c.effects) << c.name;
+        model.ClickCheck1(false);
+        Effects();
+    }
+}
+
+TEST_F(ScheduledFormTest, TheScheduleIsTheWindowsAndItsSchemesButNoDefault) {
+    const ShoutSchedule schedule{k2130, k2230, true};
+    Schedule(schedule);
+    EXPECT_EQ(model.CurrentScheme().schedule, schedule);
+    EXPECT_EQ(defaults.writes, 0);
+    Scheme opened;
+    opened.schedule = {std::nullopt, 5, false};
+    model.TakeScheme(opened);
+    EXPECT_EQ(model.Setup().Schedule(), opened.schedule);
+    testing::MemorySettingsStore fresh;
+    EXPECT_EQ(FormModel(fresh, u"5").Setup().Schedule(), ShoutSchedule{}) << "a new Ulmora has none";
+}
+
+TEST_F(FormModelTest, WithoutALocalClockTheScheduleIsNotLookedAt) {
+    Load({u"a"});
+    model.Setup().ChooseSchedule({0, std::nullopt, false});
+    model.ClickCheck1(true);
+    EXPECT_EQ(effects.effects, (std::vector<std::string>{"run starts", "timer on", "interval 5000"}));
 }
 
 }  // namespace

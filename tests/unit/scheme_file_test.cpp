@@ -33,6 +33,7 @@ Scheme Tricky() {
     s.mode = ShoutMode::Random;
     s.settings.delivery = Delivery::Paste;
     s.settings.run = {1'000'000, 10'080, 1'000, 60, true, true, false};
+    s.schedule = {21 * 3600 + 30 * 60 + 15, 0, true};
     s.next = 4;
     return s;
 }
@@ -88,6 +89,7 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
     s.targetControl = {{u"#32770", 0, 0}, {u"Edit", 1, 1001}};
     s.interval = u"2.5";
     s.settings.run.KeyDelay = 30;
+    s.schedule.StartAt = 21 * 3600 + 30 * 60;
     s.next = 2;
     EXPECT_EQ(WriteScheme(s).bytes,
               "\xEF\xBB\xBF[Ulmora]\r\n"
@@ -106,6 +108,9 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
               "NoRepeat=0\r\n"
               "ReturnFocus=1\r\n"
               "TitleContains=0\r\n"
+              "StartAt=21:30:00\r\n"
+              "StopAt=\r\n"
+              "Daily=0\r\n"
               "Next=2\r\n"
               "[Lines]\r\n"
               "第一行\r\n"
@@ -205,6 +210,12 @@ TEST(SchemeFile, BadValues_ShouldTakeTheFirstStartValue) {
         {"Next=4", plain},
         {"Next=3", with([](Scheme& s) { s.next = 3; })},
         {"Next=x", plain},
+        {"StartAt=21:30", with([](Scheme& s) { s.schedule.StartAt = 21 * 3600 + 30 * 60; })},
+        {"StopAt=0:00:05\r\nDaily=1", with([](Scheme& s) { s.schedule = {std::nullopt, 5, true}; })},
+        {"StartAt=24:00", plain},
+        {"StartAt=21:30 ", plain},
+        {"StopAt=noon", plain},
+        {"Daily=2", plain},
         {"Interval=abc", with([](Scheme& s) { s.interval = u"abc"; })},  // as typed; ticking says what is wrong
         {"Interval=", with([](Scheme& s) { s.interval = u""; })},
         {"Target=", with([](Scheme& s) { s.target = u""; })},

@@ -241,6 +241,54 @@ TEST_F(ShoutRunTest, ALineBeingTypedAtTheDeadlineFinishesFirst) {
     EXPECT_EQ(platform.calls, (Calls{"sent 1", "stop: minutes 1"}));
 }
 
+// ---- the schedule's stop time ----------------------------------------------------------------
+
+TEST_F(ShoutRunTest, TheStopTimeLetsTheLineBeingTypedFinishAndNoTickSendsPastIt) {
+    Load({u"long line"});
+    option = 3;
+    platform.typeInPieces = true;
+    Start(RunSettings{});
+    Tick();
+    platform.calls.clear();
+    platform.Record(RunStopTime(state, run, platform.Ports()));
+    Tick();
+    EXPECT_TRUE(platform.calls.empty()) << platform.calls.front();
+    platform.typing = false;
+    LineTyped();
+    EXPECT_EQ(platform.calls, (Calls{"sent 1", "stop: stop time"}));
+
+    // Nothing on its way: it stops at once; a run still waiting for its start stops as well.
+    platform.typeInPieces = false;
+    for (const bool running : {true, false}) {
+        if (running) Start(RunSettings{});
+        platform.calls.clear();
+        platform.Record(RunStopTime(state, run, platform.Ports()));
+        EXPECT_EQ(platform.calls, (Calls{"stop: stop time"})) << running;
+        EXPECT_FALSE(run.Running());
+    }
+}
+
+TEST_F(ShoutRunTest, TheStopThatComesFirstKeepsItsReason) {
+    Load({u"a"});
+    option = 3;
+    platform.typeInPieces = true;
+    Start(RunSettings{.StopAfterLines = 1});
+    Tick();
+    // The stop time comes while the line is typed; the line limit, reached once it is out, comes later.
+    platform.Record(RunStopTime(state, run, platform.Ports()));
+    platform.typing = false;
+    platform.calls.clear();
+    LineTyped();
+    EXPECT_EQ(platform.calls, (Calls{"sent 1", "stop: stop time"}));
+
+    Start(RunSettings{.StopAfterMinutes = 1});
+    clock.now += 60'000;
+    run.CheckDeadline();
+    platform.calls.clear();
+    platform.Record(RunStopTime(state, run, platform.Ports()));
+    EXPECT_EQ(platform.calls, (Calls{"stop: minutes 1"}));
+}
+
 TEST_F(ShoutRunTest, WithoutMinutesThereIsNoDeadline) {
     Start(RunSettings{.StopAfterLines = 5});
     EXPECT_EQ(run.TimeLeft(), std::nullopt);
