@@ -8,7 +8,9 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 }  // namespace
 
 Text TrayTipText(const TrayStatus& status) {
-    Text tip = status.sending ? u"Ulmora：正在喊话，已发送 " + NumberText(status.linesSent) + u" 行" : Text(u"Ulmora：已停止");
+    Text tip = status.sending            ? u"Ulmora：正在喊话，已发送 " + NumberText(status.linesSent) + u" 行"
+               : !status.waiting.empty() ? u"Ulmora：" + status.waiting
+                                         : Text(u"Ulmora：已停止");
     tip += u"\n";
     tip += status.targetLine;
     if (tip.size() <= kTrayTipUnits) return tip;

@@ -18,6 +18,8 @@ struct TrayStatus {
     std::uint32_t linesSent = 0;  // since the box was ticked
     // The target as the tip of 自动喊话 names it: "目标窗口：…" or "还没有选择目标窗口".
     Text targetLine;
+    // While the box is ticked and the schedule waits for its start: "将在 21:30:00 开始喊话。".
+    Text waiting = {};
 
     friend bool operator==(const TrayStatus&, const TrayStatus&) = default;
 };
@@ -25,7 +27,7 @@ struct TrayStatus {
 // A notification icon's tip holds 128 UTF-16 units with the terminating zero.
 inline constexpr std::size_t kTrayTipUnits = 127;
 
-// "Ulmora：正在喊话，已发送 N 行" or "Ulmora：已停止", the target on the next line; cut to what the
+// "Ulmora：正在喊话，已发送 N 行", "Ulmora：将在 21:30:00 开始喊话。" or "Ulmora：已停止", the target on the next line; cut to what the
 // tip holds, with "…" where it was cut and never inside a character.
 Text TrayTipText(const TrayStatus& status);
 

@@ -18,6 +18,7 @@ inline constexpr unsigned kRunSettingsCommand = 0x0200;  // 运行设置(&T)...
 inline constexpr unsigned kTargetCommand = 0x0210;       // 目标窗口(&W)...
 inline constexpr unsigned kHotkeyCommand = 0x0220;       // 热键(&K)...
 inline constexpr unsigned kMinimizeToTrayCommand = 0x0230;
+inline constexpr unsigned kScheduleCommand = 0x0250;     // 定时(&D)...
 // 方案: the same numbers are the commands of Ctrl+O, Ctrl+S and Ctrl+Shift+S.
 inline constexpr unsigned kOpenSchemeCommand = 0x0300;
 inline constexpr unsigned kSaveSchemeCommand = 0x0310;
@@ -35,6 +36,8 @@ inline constexpr unsigned kTimer1 = 1;
 // The minutes deadline of a run, and the next window of a round over several windows.
 inline constexpr unsigned kDeadlineTimer = 21;
 inline constexpr unsigned kRoundStepTimer = 22;
+// The schedule's next start or stop.
+inline constexpr unsigned kScheduleTimer = 23;
 // Timers of the stop notice's balloon (a window of its own), far from the ids the tooltip control
 // uses itself.
 inline constexpr unsigned kBalloonHideTimer = 0x5701;

@@ -64,6 +64,7 @@ Text Check1TipText(const Check1Tip& tip) {
     if (!summary.empty()) text += u"\r\n" + summary;
     if (tip.linesSent) text += u"\r\n已发送 " + NumberText(*tip.linesSent) + u" 行";
     if (tip.waitingForKeyboard) text += u"\r\n" + kWaitingForKeyboard;
+    if (!tip.waitingForStart.empty()) text += u"\r\n" + tip.waitingForStart;
     return text;
 }
 

@@ -27,6 +27,7 @@ struct Check1Tip {
     UserSettings inForce = {};                    // the run's while it runs, else the window's
     std::optional<std::uint32_t> linesSent = {};  // while the sending runs
     bool waitingForKeyboard = false;              // a line waits for the keyboard to be still
+    Text waitingForStart = {};                    // the schedule's wait: "将在 21:30:00 开始喊话。"
 };
 
 // The delivery when it is not the default, then every run setting not at its default, in one
@@ -35,7 +36,8 @@ Text SettingsSummary(const UserSettings& settings);
 
 // The tip's lines: kCheck1Tip, the target, "方案：甲.ulmora" when the window came from one, the
 // summary when there is one, "已发送 N 行" while the sending runs and kWaitingForKeyboard while a
-// line waits for the keyboard. Lines are separated by CR LF, as a tooltip breaks them.
+// line waits for the keyboard, and the schedule's wait while the box waits for its start time.
+// Lines are separated by CR LF, as a tooltip breaks them.
 Text Check1TipText(const Check1Tip& tip);
 
 }  // namespace ulmora

@@ -27,6 +27,17 @@ void StopNotice::AutomaticStop(const Text& text) {
     if (inFront) platform_.StartHideTimer();
 }
 
+void StopNotice::Tell(const Text& text) {
+    text_ = text;
+    if (platform_.WindowMinimized()) {
+        waiting_ = true;
+        return;
+    }
+    platform_.ShowBalloon(text_);
+    shown_ = true;
+    if (platform_.WindowInFront()) platform_.StartHideTimer();
+}
+
 void StopNotice::WindowActivated() {
     if (flashing_) {
         platform_.StopFlashing();

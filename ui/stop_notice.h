@@ -37,6 +37,9 @@ public:
 
     // The sending stopped by itself; the balloon says why (by default: the tick found no target).
     void AutomaticStop(const Text& text = kAutomaticStopNotice);
+    // Something the user should see at 自动喊话 that needs no call for attention (the wait for a
+    // start time): the balloon says it, without flashing the taskbar button.
+    void Tell(const Text& text);
     // The main window has come to the front (and is no longer minimised).
     void WindowActivated();
     // The user clicked 自动喊话: the notice has done its work.

@@ -37,6 +37,7 @@ void FormView::Show(FormChange what) {
             break;  // List1Menu shows the lines
         case FormChange::Target:
         case FormChange::Setup:
+        case FormChange::Schedule:
             break;  // the window's tip and menus show these
     }
 }

@@ -29,6 +29,8 @@
 #include "ui/win32_list_menu.h"
 #include "ui/win32_put_away.h"
 #include "ui/win32_run_settings_dialog.h"
+#include "ui/win32_schedule.h"
+#include "ui/win32_schedule_dialog.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
@@ -81,6 +83,10 @@ private:
 
     // The tick and its steps: what they did is shown here.
     TickPorts Ports() { return {sending_, random_, &run_}; }
+    void Timer1Tick() {
+        Apply(Timer1_Timer(model_.State(), TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()), model_.Mode(),
+                           model_.Run(), Ports()));
+    }
     void Apply(const TickOutcome& outcome);
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
@@ -101,6 +107,7 @@ private:
     }
     // A tick of the box takes the window's own run settings.
     void RunStarting() override { run_.Start(); }
+    void FirstLineNow() override { schedule_.FirstLineSoon(); }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -115,6 +122,7 @@ private:
     ClockRandom random_;
     RunOnScreen run_;
     Timer1OnScreen timer1_;
+    ScheduleOnScreen schedule_;
     // How a line reaches its window.
     WindowSending sending_;
     DeliveryMenu deliveryMenu_;
@@ -133,7 +141,10 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
         model_.LineSent(outcome.sent->line);
         run_.LinesChanged();
     }
-    if (outcome.stopped) {
+    if (outcome.stopped && outcome.stopped->reason == StopReason::StopTime && model_.Scheduled().Waiting()) {
+        // 每天: the run ends, the box stays ticked and waits for the next start.
+        SetTimer1Enabled(false);
+    } else if (outcome.stopped) {
         // As a click that unticks the box: the timer, the stop key and the run's timers stop.
         model_.ClickCheck1(false);
         SetTimer1Enabled(false);
@@ -149,6 +160,9 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
             case StopReason::Minutes:
                 ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
                                         outcome.stopped->number));
+                break;
+            case StopReason::StopTime:
+                ReportStop(kStopTimeNotice);
                 break;
         }
     }
@@ -169,6 +183,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
+    AddScheduleItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -192,7 +207,14 @@ void SpeakFormWindow::Attach() {
     model_.OnChange([this](FormChange what) {
         if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
         if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
+        if (what == FormChange::Schedule) {
+            schedule_.Changed();
+            run_.SettingsChanged();  // the tips say when it starts
+        }
     });
+    schedule_.Attach({window_, &model_, [this] { Timer1Tick(); },
+                      [this] { Apply(RunStopTime(model_.State(), model_.Run(), Ports())); },
+                      [this](const Text& text) { stopNotice_.Tell(text); }});
     magnifier_.Attach(instance_, window_, Control("Picture1"), model_.Target(),
                       {[this] { stopNotice_.PickStarted(); }, [this] { model_.Changed(FormChange::Target); },
                        [this] { return model_.Setup().ChosenDelivery() == Delivery::Background; }});
@@ -283,6 +305,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 });
                 return 0;
             }
+            if (IsScheduleCommand(wParam)) {
+                Guarded([&] { EditSchedule(instance_, window_, model_.Setup(), schedule_.Kept()); });
+                return 0;
+            }
             if (IsTargetCommand(wParam)) {
                 Guarded([&] { EditTargetOf(instance_, window_, model_); });
                 return 0;
@@ -322,11 +348,8 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             fileDrop_.OnMessage(message, wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == ids::kTimer1)
-                Guarded([&] {
-                    Apply(Timer1_Timer(model_.State(), TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()),
-                                       model_.Mode(), model_.Run(), Ports()));
-                });
+            if (wParam == ids::kTimer1) Guarded([&] { Timer1Tick(); });
+            if (schedule_.OwnsTimer(wParam)) Guarded([&] { schedule_.OnTimer(); });
             if (run_.OwnsTimer(wParam))
                 Guarded([&] {
                     if (const std::optional<TickOutcome> outcome = run_.OnTimer(wParam, model_.State(), Ports()))
@@ -356,7 +379,15 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_TIMECHANGE:
+            Guarded([&] { schedule_.ClockMayHaveChanged(); });
+            return 0;
+        case WM_POWERBROADCAST:
+            // Woken from sleep: a start or stop that came meanwhile is due now.
+            if (wParam == PBT_APMRESUMEAUTOMATIC) Guarded([&] { schedule_.ClockMayHaveChanged(); });
+            break;
         case WM_DESTROY:
+            schedule_.Shutdown();
             magnifier_.End();
             fileDrop_.Revoke();
             sending_.Shutdown();

@@ -5,6 +5,7 @@
 
 #include "app/window_ids.h"
 #include "ui/run_summary.h"
+#include "ui/schedule_form.h"
 #include "ui/win32_hover_tip.h"
 
 namespace ulmora::win32 {
@@ -22,6 +23,7 @@ void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model, c
     tip_ = tip;
     setup_ = &model.Setup();
     target_ = &model.Target();
+    model_ = &model;
     run_ = &model.Run();
     RefreshTip();
 }
@@ -88,7 +90,13 @@ void RunOnScreen::ArmDeadline() {
 TrayStatus RunOnScreen::Status() const {
     const RunSettings& inForce = run_->Running() ? run_->Settings() : (setup_ ? setup_->Run() : RunSettings{});
     return {run_->Running(), run_->LinesSent(),
-            TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains)};
+            TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains), WaitingForStart()};
+}
+
+Text RunOnScreen::WaitingForStart() const {
+    if (!model_ || model_->RunNow() != RunState::WaitingForStart) return {};
+    const std::optional<std::int64_t> start = model_->Scheduled().NextDue();
+    return start ? WaitingNotice(SecondOfDay(*start)) : Text();
 }
 
 void RunOnScreen::RefreshTip() {
@@ -103,6 +111,7 @@ void RunOnScreen::RefreshTip() {
         tip.linesSent = run_->LinesSent();
         tip.waitingForKeyboard = waitingForKeyboard_;
     }
+    tip.waitingForStart = WaitingForStart();
     SetHoverTipText(tip_, window_, check1_, Check1TipText(tip));
     if (changed_) changed_();
 }

@@ -48,6 +48,8 @@ public:
 private:
     void ArmDeadline();
     void RefreshTip();
+    // While the box waits for the schedule's start: "将在 21:30:00 开始喊话。"; empty otherwise.
+    Text WaitingForStart() const;
 
     ShoutRun fallback_;  // until Attach
     ShoutRun* run_ = &fallback_;
@@ -56,6 +58,7 @@ private:
     HWND tip_ = nullptr;
     const WindowSetup* setup_ = nullptr;
     const ScanWindow* target_ = nullptr;
+    const FormModel* model_ = nullptr;
     const TypingWatch* keyboard_ = nullptr;
     bool waitingForKeyboard_ = false;
     bool roundStepDue_ = false;  // ScheduleRoundStep's timer runs

@@ -22,6 +22,11 @@ public:
         MakeBalloon();
         notice_.AutomaticStop(text);
     }
+    // A notice that calls for no attention (StopNotice::Tell).
+    void Tell(const Text& text) {
+        MakeBalloon();
+        notice_.Tell(text);
+    }
     // WM_ACTIVATE (active): handled once the activation (and a restore) is complete.
     void Activated();
     void Check1Clicked() { notice_.Check1Clicked(); }

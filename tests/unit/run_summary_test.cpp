@@ -56,6 +56,8 @@ TEST(Check1TipText, NamesTheTargetAndTheSchemeThenAddsTheSettingsInForceAndTheLi
         << "the contains rule is named with the target, not among the other settings";
     EXPECT_EQ(Check1TipText({.target = u"聊天", .linesSent = 2u, .waitingForKeyboard = true}),
               kCheck1Tip + u"\r\n目标窗口：聊天\r\n已发送 2 行\r\n等待键盘空闲");
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .waitingForStart = u"将在 21:30:00 开始喊话。"}),
+              kCheck1Tip + u"\r\n目标窗口：聊天\r\n将在 21:30:00 开始喊话。");
     EXPECT_EQ(Check1TipText({.target = u"游戏",
                              .scheme = u"D:\\喊话\\甲.ulmora",
                              .inForce = {.delivery = Delivery::Paste, .run = {.KeyDelay = 30}}}),

@@ -78,6 +78,23 @@ TEST_F(StopNoticeTest, StopsTheUserMadeShowNothing) {
     EXPECT_TRUE(platform.calls.empty());
 }
 
+TEST_F(StopNoticeTest, ANoticeThatCallsForNoAttentionShowsTheBalloonWithoutFlashing) {
+    notice.Tell(u"将在 21:30:00 开始喊话。");
+    EXPECT_EQ(platform.calls, (Calls{"balloon with another text"}));
+    platform.calls.clear();
+    platform.inFront = true;
+    notice.Tell(u"将在 21:30:00 开始喊话。");
+    EXPECT_EQ(platform.calls, (Calls{"balloon with another text", "hide timer"}));
+    platform.calls.clear();
+    platform.minimized = true;
+    notice.Check1Clicked();
+    notice.Tell(u"明天 21:30:00 再开始喊话。");
+    EXPECT_EQ(platform.calls, (Calls{"no hide timer", "hide"})) << "it waits for the window to be seen";
+    platform.calls.clear();
+    notice.WindowActivated();
+    EXPECT_EQ(platform.calls, (Calls{"balloon with another text", "hide timer"}));
+}
+
 TEST(RunEndNotice, NamesTheNumberOfLinesOrMinutes) {
     EXPECT_EQ(RunEndNotice(RunEnd::Lines, 3), u"已发送 3 行，自动喊话已停止。");
     EXPECT_EQ(RunEndNotice(RunEnd::Lines, 1000000), u"已发送 1000000 行，自动喊话已停止。");

@@ -19,6 +19,8 @@ TEST(TrayTip, ShouldSayWhetherItSendsAndTheTarget) {
     EXPECT_EQ(TrayTipText({false, 7, TargetTipLine(std::nullopt, false)}), u"Ulmora：已停止\n还没有选择目标窗口");
     EXPECT_EQ(TrayTipText({true, 0, TargetTipLine(Text(u"群聊"), true)}),
               u"Ulmora：正在喊话，已发送 0 行\n目标窗口：群聊（标题包含即可）");
+    EXPECT_EQ(TrayTipText({false, 0, TargetTipLine(Text(u"群聊"), false), u"将在 21:30:00 开始喊话。"}),
+              u"Ulmora：将在 21:30:00 开始喊话。\n目标窗口：群聊");
 }
 
 TEST(TrayTip, ALongTarget_ShouldBeCutToWhatTheTipHolds_NeverInsideACharacter) {

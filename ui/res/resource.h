@@ -19,6 +19,14 @@
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
+// The 定时 dialog: the start's box and time, the stop's box and time, 每天.
+#define IDD_SCHEDULE 500
+#define IDC_SCHEDULE_START_ON 501
+#define IDC_SCHEDULE_START 502
+#define IDC_SCHEDULE_STOP_ON 503
+#define IDC_SCHEDULE_STOP 504
+#define IDC_SCHEDULE_DAILY 505
+
 #endif
 #define IDC_RUN_SETTING_FIRST 201
 #define IDC_STOP_AFTER_LINES 201
@@ -39,5 +47,13 @@
 // The 开始/停止热键 dialog: the standard hotkey control.
 #define IDD_HOTKEY 400
 #define IDC_HOTKEY 401
+
+// The 定时 dialog: the start's box and time, the stop's box and time, 每天.
+#define IDD_SCHEDULE 500
+#define IDC_SCHEDULE_START_ON 501
+#define IDC_SCHEDULE_START 502
+#define IDC_SCHEDULE_STOP_ON 503
+#define IDC_SCHEDULE_STOP 504
+#define IDC_SCHEDULE_DAILY 505
 
 #endif
