@@ -33,6 +33,7 @@ settings_dialog  shared  the 运行设置 dialog with real keys: bad numbers ref
 sharing          alone   a line waits while real keys are typed elsewhere, the front comes back, two Ulmoras take turns (their starts race a 1.2 s timer, which the other lane's load can tip)
 soak             shared  a few hundred ticks at the shortest interval: every line in order, no handles, GDI or USER objects or memory gained after the first 100 (SOAK_TICKS)
 stop_key         shared  F10 at the keyboard while sending, F10 typed by the program, F10 after the stop, a click on 自动喊话 at the shortest interval
+schedule         shared  定时: the dialog with real keys, a start a few seconds ahead (the first line at its time, not before), a stop time, 每天
 target           shared  the picked window among look-alikes, a title that changes while sending, the 目标窗口 dialog with real keys
 tray             shared  the notification icon, its menu, MinimizeToTray and /tray, the start/stop hotkey for one and two Ulmoras, handed over and held by another program
 tick             shared  real ticks of the engine from a C++ driver against logging targets, another window in front that must get nothing (tests/e2e/tick_suite.sh)
