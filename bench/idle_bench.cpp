@@ -1,7 +1,8 @@
 // idle_bench.exe: what Ulmora.exe costs while it waits and while it sends, next to the floor with the
-// same controls (bench_floor_controls.exe) running over the same seconds. Five phases of SECONDS
+// same controls (bench_floor_controls.exe) running over the same seconds. Six phases of SECONDS
 // each (60 unless told): stopped with a 方案 open (lines and a target, 自动喊话 unticked), sending
-// every 5 s into a window of the benchmark's own, stopped again after that sending, stopped with
+// every 5 s into a window of the benchmark's own, stopped again after that sending, ticked with a
+// start time an hour ahead (定时, set through its dialog: it waits, sending nothing), stopped with
 // the pointer resting on 自动喊话 (its tip shows and goes), and the same with the pointer on the
 // floor's box instead (Wine wakes the window under a resting pointer). For each program and phase it
 // prints the CPU time (user + kernel) and the wake-ups it can see:
@@ -17,7 +18,7 @@
 // started with a switch of its own that it passes over (/bench-tag:...), which finds its Linux
 // process by its command line. The stored settings the 方案 writes are put back afterwards.
 //
-// Run by hand on Linux, under Wine on a virtual display (about SECONDS x 5 + 25 s):
+// Run by hand on Linux, under Wine on a virtual display (about SECONDS x 6 + 40 s):
 //   cmake --build build/win --target idle_bench Ulmora bench_floor_controls
 //   tests/e2e/run_in_bed.sh build/win build/win/bench/idle_bench.exe Z:$PWD/build/win/ui/Ulmora.exe
 //       Z:$PWD/build/win/bench/bench_floor_controls.exe [SECONDS]     (one command line)
@@ -249,6 +250,32 @@ bool ClickBox(HWND ulmora, bool wantTicked) {
     return false;
 }
 
+// Sets 定时 to a start an hour from now through its dialog (the system menu's item, its boxes filled
+// and 确定 pressed as a person would).
+bool ScheduleStartInAnHour(HWND ulmora) {
+    constexpr WPARAM kScheduleCommand = 0x0250;  // 定时(&D)... in the system menu
+    constexpr int kStartOn = 501, kStart = 502;
+    PostMessageW(ulmora, WM_SYSCOMMAND, kScheduleCommand, 0);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && !dialog; ++i) {
+        dialog = FindWindowW(L"#32770", L"定时");
+        if (!dialog) Sleep(10);
+    }
+    if (!dialog) return false;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t start[16];
+    swprintf(start, 16, L"%u:%02u:%02u", (now.wHour + 1u) % 24u, now.wMinute, now.wSecond);
+    SendMessageW(GetDlgItem(dialog, kStartOn), BM_SETCHECK, BST_CHECKED, 0);
+    SetDlgItemTextW(dialog, kStart, start);
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    for (int i = 0; i < 500; ++i) {
+        if (!IsWindow(dialog)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 // Moves the pointer onto 自动喊话, as a person leaving the mouse there.
 bool PointAt(HWND ulmora) {
     const HWND box = FindWindowExW(ulmora, nullptr, L"Button", L"自动喊话");
@@ -317,6 +344,19 @@ int wmain(int argc, wchar_t** argv) {
             if (ClickBox(ulmora.window, false)) {
                 Sleep(kSettleMs);
                 measure("stopped again after sending");
+                if (ScheduleStartInAnHour(ulmora.window) && ClickBox(ulmora.window, true)) {
+                    // The notice of the wait shows for 10 s beside the box; its going is not the wait.
+                    Sleep(10000 + kSettleMs);
+                    measure("ticked, waiting for a start an hour ahead");
+                    if (!ClickBox(ulmora.window, false)) {
+                        std::printf("idle_bench: 自动喊话 could not be unticked after the wait\n");
+                        result = 1;
+                    }
+                    Sleep(kSettleMs);
+                } else {
+                    std::printf("idle_bench: the start an hour ahead could not be set and armed\n");
+                    result = 1;
+                }
                 if (PointAt(ulmora.window)) {
                     Sleep(kSettleMs);
                     measure("stopped, the pointer resting on 自动喊话");
