@@ -68,6 +68,16 @@ ScheduleBegin ScheduledRun::Begin(const ShoutSchedule& schedule, std::int64_t no
     return Look(now);
 }
 
+ScheduleBegin ScheduledRun::Change(const ShoutSchedule& schedule, std::int64_t now) {
+    if (phase_ == Phase::Waiting) return Begin(schedule, now);
+    if (phase_ == Phase::Sending) {
+        schedule_ = schedule;
+        stopDue_.reset();
+        if (schedule_.StopAt) stopDue_ = NextAfter(*schedule_.StopAt, now);
+    }
+    return {};
+}
+
 ScheduleBegin ScheduledRun::Look(std::int64_t now) {
     stopDue_.reset();
     if (!schedule_.StartAt) {

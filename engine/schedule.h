@@ -69,6 +69,9 @@ public:
     ScheduleBegin Begin(const ShoutSchedule& schedule, std::int64_t now);
     // The box was unticked, or the sending could not start.
     void End() { phase_ = Phase::Off; }
+    // The schedule was changed while the box is ticked: a wait is begun again with it (as Begin), a
+    // sending keeps going and stops at the new stop time, if any, the first one after now.
+    ScheduleBegin Change(const ShoutSchedule& schedule, std::int64_t now);
 
     bool Active() const { return phase_ != Phase::Off; }
     bool Waiting() const { return phase_ == Phase::Waiting; }

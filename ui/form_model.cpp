@@ -55,14 +55,25 @@ ScheduleEvent FormModel::CheckSchedule() {
     if (!localClock_ || !check1_ || !schedule_.Active()) return ScheduleEvent::None;
     const std::optional<std::int64_t> due = schedule_.NextDue();
     const ScheduleEvent event = schedule_.Check(localClock_->LocalNowMs());
-    if (event == ScheduleEvent::Start && effects_) {
-        effects_->RunStarting();
-        effects_->SetTimer1Enabled(true);
-        effects_->SetTimer1Interval(timer1Ms_);
-        effects_->FirstLineNow();
-    }
+    if (event == ScheduleEvent::Start) StartScheduledRun(true);
     if (event != ScheduleEvent::None || schedule_.NextDue() != due) Tell(FormChange::Schedule);
     return event;
+}
+
+void FormModel::ScheduleChosen() {
+    if (!localClock_ || !check1_ || !schedule_.Active()) return;
+    const bool waited = schedule_.Waiting();
+    const ScheduleBegin begun = schedule_.Change(setup_.Schedule(), localClock_->LocalNowMs());
+    if (waited && !schedule_.Waiting()) StartScheduledRun(begun.lineAtOnce);
+    Tell(FormChange::Schedule);
+}
+
+void FormModel::StartScheduledRun(bool lineAtOnce) {
+    if (!effects_) return;
+    effects_->RunStarting();
+    effects_->SetTimer1Enabled(true);
+    effects_->SetTimer1Interval(timer1Ms_);
+    if (lineAtOnce) effects_->FirstLineNow();
 }
 
 void FormModel::ClickOption(ShoutMode mode) {

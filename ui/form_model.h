@@ -96,6 +96,9 @@ public:
     // starts the sending (Timer1 and its first line at once). A stop that is due is the window's to
     // make, at the end of the line being typed (RunStopTime).
     ScheduleEvent CheckSchedule();
+    // 定时 changed the window's schedule: while the box is ticked it holds at once (a wait for a
+    // start that is no longer there, or whose window is open now, ends in the sending).
+    void ScheduleChosen();
     RunState RunNow() const;
     // HoldingLine: until when (on the run's clock, SteadyClock's milliseconds) the line waits;
     // nothing while it waits for another Ulmora's turn, whose end nobody knows, and when no line is
@@ -151,6 +154,8 @@ private:
     // While the schedule waits for its start, Timer1 waits with it.
     void SetTimer1Enabled(bool enabled) override;
     void SetTimer1Interval(std::int64_t milliseconds) override;
+    // The wait is over: Timer1 and the run start, the first line at once when `lineAtOnce`.
+    void StartScheduledRun(bool lineAtOnce);
     void ShowMessage(const Text& text, unsigned style, const Text& title) override {
         if (effects_) effects_->ShowMessage(text, style, title);
     }

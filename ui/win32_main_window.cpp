@@ -306,7 +306,9 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (IsScheduleCommand(wParam)) {
-                Guarded([&] { EditSchedule(instance_, window_, model_.Setup(), schedule_.Kept()); });
+                Guarded([&] {
+                    if (EditSchedule(instance_, window_, model_.Setup(), schedule_.Kept())) model_.ScheduleChosen();
+                });
                 return 0;
             }
             if (IsTargetCommand(wParam)) {

@@ -33,10 +33,8 @@ struct DialogState : DialogHandlers {
                                   Ticked(dialog, IDC_SCHEDULE_DAILY)};
         const ScheduleEntry entry = ReadScheduleFields(read);
         if (!entry.schedule) {
-            MessageBoxW(dialog, W(Text(kBadClockTime)), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
-            HWND edit = GetDlgItem(dialog, entry.badField == ScheduleField::Start ? IDC_SCHEDULE_START : IDC_SCHEDULE_STOP);
-            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-            SendMessageW(edit, EM_SETSEL, 0, -1);
+            RefuseEdit(dialog, entry.badField == ScheduleField::Start ? IDC_SCHEDULE_START : IDC_SCHEDULE_STOP,
+                       kBadClockTime);
             return;
         }
         fields = read;

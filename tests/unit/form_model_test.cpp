@@ -291,6 +291,30 @@ TEST_F(ScheduledFormTest, WhatATickDoesWithEachSchedule) {
     }
 }
 
+TEST_F(ScheduledFormTest, AScheduleChangedWhileTheBoxIsTickedHoldsAtOnce) {
+    Schedule({k2130, std::nullopt, false});
+    model.ClickCheck1(true);
+    Schedule({k2230, std::nullopt, false});  // a later start: the wait moves
+    model.ScheduleChosen();
+    EXPECT_EQ(model.Scheduled().NextDue(), clock.now + 90 * 60'000);
+    EXPECT_TRUE(Effects().empty());
+    Schedule({std::nullopt, k2230, false});  // no start any more: the sending starts as a tick would
+    model.ScheduleChosen();
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"run starts", "timer on", "interval 5000"}));
+    EXPECT_EQ(model.Scheduled().NextDue(), clock.now + 90 * 60'000) << "it stops at the stop time";
+    Schedule({});  // sending: the stop goes, the sending goes on
+    model.ScheduleChosen();
+    EXPECT_FALSE(model.Scheduled().NextDue().has_value());
+    EXPECT_TRUE(Effects().empty());
+
+    model.ClickCheck1(false);
+    Effects();
+    Schedule({k2130, std::nullopt, false});
+    model.ScheduleChosen();  // unticked: it waits for the next tick of the box
+    EXPECT_FALSE(model.Scheduled().Active());
+    EXPECT_TRUE(Effects().empty());
+}
+
 TEST_F(ScheduledFormTest, TheScheduleIsTheWindowsAndItsSchemesButNoDefault) {
     const ShoutSchedule schedule{k2130, k2230, true};
     Schedule(schedule);

@@ -9,9 +9,10 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (run_cases, ARTIFACTS, Target, Ulmora, arm, balloons, case, check, dialogs, forget_settings,
+from ulmora_driver import (run_cases, ARTIFACTS, WORK, Target, Ulmora, arm, balloons, case, check, choose_from_system_menu,
+                           dialogs, forget_settings,
                            message_box, probe, stop_sending, stored_settings, tip_lines, wait_for, wait_gone,
-                           wait_quiet, drain, xdo)
+                           wait_quiet, winpath, drain, xdo)
 from ulmora_driver import afterwards
 
 LINES = ["定时 一", "定时 二", "定时 三"]
@@ -37,22 +38,7 @@ def seconds_ahead(n):
 def open_schedule(app):
     """Opens 定时 with real keys: Alt+Space opens the system menu, D takes the item. Returns the dialog
     once it is in front with the focus on its first box."""
-    for attempt in range(2):
-        app.click("Static", "秒")  # brings the window to the front
-        wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
-        xdo("mousemove", 5, 5)
-        xdo("key", "alt+space")
-        try:
-            wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
-            break
-        except AssertionError:
-            if attempt == 1:
-                raise
-    xdo("key", "d")
-    return wait_dialog_in_front()
-
-
-def wait_dialog_in_front():
+    choose_from_system_menu(app, "d")
     return wait_for("定时 in front with the focus on a control", lambda: next(
         (d for d in dialogs() if d["title"] == "定时" and d["front"] and d["focus"]), None))
 
@@ -205,8 +191,68 @@ def test_daily():
         check(all(not line.startswith("将在") for line in tip_lines(app)), f"the tip {tip_lines(app)}")
 
 
+def write_scheme(name, values, lines):
+    path = os.path.join(WORK, name)
+    text = "\r\n".join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + "\r\n"
+    with open(path, "wb") as f:
+        f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
+    return path
+
+
+def read_text(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8-sig")
+
+
+@case("a 方案 with StartAt opened with /start: the box ticked, nothing sent, the tip names the start; the dialog "
+      "shows it, a change there holds at once and Ctrl+S writes it back; unticking ends the wait; an unticked box is "
+      "written as an empty value and keeps its text in the dialog")
+def test_scheme_start_switch():
+    forget_settings()
+    with afterwards(forget_settings), Target("定时 方案", x=660, y=80) as target:
+        start = time.time() + 3600
+        path = write_scheme("定时.ulmora", [("Target", target.title), ("Interval", "0.4"),
+                                            ("StartAt", clock_text(start)), ("StopAt", ""), ("Daily", "0")], LINES)
+        with Ulmora(winpath(path), "/start") as app:
+            wait_for("自动喊话 ticked by /start", lambda: app.checked("自动喊话") == 1, timeout=10)
+            check(tip_lines(app)[-1] == f"将在 {clock_text(start)} 开始喊话。", f"the tip {tip_lines(app)}")
+            dialog = open_schedule(app)
+            check(fields(dialog) == (1, clock_text(start), 0, "", 0), f"the dialog shows {fields(dialog)}")
+            # The start an hour later still, and a stop time: the wait moves at once.
+            later = start + 3600
+            xdo("key", "Tab")
+            xdo("type", clock_text(later))
+            xdo("key", "Tab", "space", "Tab")
+            xdo("type", "0:00:05")
+            xdo("key", "Return")
+            wait_gone(dialog)
+            check(tip_lines(app)[-1] == f"将在 {clock_text(later)} 开始喊话。", f"the tip {tip_lines(app)}")
+            check(target.lines() == [], f"the target got {target.lines()}")
+            app.click("Static", "秒")
+            wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+            xdo("key", "ctrl+s")
+            wait_for("the 方案 written back", lambda: f"StartAt={clock_text(later)}\r\n" in read_text(path))
+            check("StopAt=0:00:05\r\nDaily=0\r\n" in read_text(path), f"the 方案 holds {read_text(path)!r}")
+            # Unticking ends the wait. An unticked box is written as an empty value; its text stays in
+            # the dialog.
+            app.click("Button", "自动喊话")
+            wait_for("the box unticked", lambda: app.checked("自动喊话") == 0)
+            dialog = open_schedule(app)
+            xdo("key", "space", "Return")
+            wait_gone(dialog)
+            app.click("Static", "秒")
+            wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
+            xdo("key", "ctrl+s")
+            wait_for("the 方案 written back", lambda: "StartAt=\r\n" in read_text(path))
+            dialog = open_schedule(app)
+            check(fields(dialog) == (0, clock_text(later), 1, "0:00:05", 0), f"the dialog shows {fields(dialog)}")
+            xdo("key", "Escape")
+            wait_gone(dialog)
+            check(wait_quiet(app, target) == [], f"the target got {target.lines()}")
+
+
 def main():
-    return run_cases([test_dialog, test_start_ahead, test_stop_time, test_daily])
+    return run_cases([test_dialog, test_start_ahead, test_stop_time, test_daily, test_scheme_start_switch])
 
 
 if __name__ == "__main__":

@@ -549,6 +549,13 @@ def forget_settings():
 def open_run_settings(app):
     """Opens 运行设置 as a user does, with real keys: Alt+Space opens the system menu on Ulmora's
     window, T takes the item. Returns the dialog once it is in front with the focus in an edit."""
+    choose_from_system_menu(app, "t")
+    return wait_dialog(lambda d: d["title"] == "运行设置" and d["front"] and (d["focus"] or {}).get("class") == "Edit",
+                       "运行设置 in front with the focus in an edit")
+
+
+def choose_from_system_menu(app, letter):
+    """Alt+Space opens the system menu on Ulmora's window and the item's letter takes it, with real keys."""
     # Real keys go where X has its focus, which a click on the window does not always move there
     # (after the wineserver was started again, or from another Ulmora's window): when Alt+Space
     # opened no menu, the window is clicked again and it is pressed once more.
@@ -563,9 +570,7 @@ def open_run_settings(app):
         except AssertionError:
             if attempt == 1:
                 raise
-    xdo("key", "t")
-    return wait_dialog(lambda d: d["title"] == "运行设置" and d["front"] and (d["focus"] or {}).get("class") == "Edit",
-                       "运行设置 in front with the focus in an edit")
+    xdo("key", letter)
 
 
 # ---- waiting until no tick is in flight -----------------------------------------------------------
