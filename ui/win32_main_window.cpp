@@ -11,6 +11,7 @@
 #include "app/window_ids.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
+#include "delivery/message_cut.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -80,7 +81,7 @@ private:
     }
 
     // The tick and its steps: what they did is shown here.
-    TickPorts Ports() { return {sending_, random_, &run_}; }
+    TickPorts Ports() { return {sending_, random_, &run_, &cut_}; }
     void Apply(const TickOutcome& outcome);
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
@@ -113,6 +114,7 @@ private:
     FormModel model_{defaults_, FindControl("Text1")->text};
     FormView view_;
     ClockRandom random_;
+    KeyStringCut cut_;  // a line longer than MaxLength goes out in messages
     RunOnScreen run_;
     Timer1OnScreen timer1_;
     // How a line reaches its window.
