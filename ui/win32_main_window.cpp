@@ -194,6 +194,8 @@ void SpeakFormWindow::Attach() {
     model_.OnChange([this](FormChange what) {
         if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
         if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
+        if (what == FormChange::Lines || what == FormChange::LinesAdded || what == FormChange::LinesRemoved)
+            run_.ListChanged();  // the tip counts the long lines
     });
     magnifier_.Attach(instance_, window_, Control("Picture1"), model_.Target(),
                       {[this] { stopNotice_.PickStarted(); }, [this] { model_.Changed(FormChange::Target); },
