@@ -4,7 +4,7 @@
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
 //                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
-//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy]
+//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy] [--max-length N]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -34,6 +34,10 @@
 // the key events' own times), else dropped and logged as the line "SHORT:<characters>". The two
 // halves of a surrogate pair count as one key.
 //
+// --max-length N behaves like a chat or danmaku box that takes N characters: a character typed
+// while the edit holds N already is dropped (a surrogate pair is one character, its second half
+// goes with its first), so a longer message arrives cut to its first N characters.
+//
 // --activations FILE gets the line "activated" each time the window becomes the active window and
 // "restored" each time it leaves the minimised state, so a test can tell that a window never came to
 // the front, not just that it is not there when looked at. --decoy adds a second edit below the
@@ -55,6 +59,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +79,7 @@ struct Options {
     bool decoy = false;
     int minGapMs = 0;
     int minHoldMs = 0;
+    int maxLength = 0;
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
@@ -99,6 +105,7 @@ bool g_typingHeld = false;  // --min-hold: those characters are being typed now
 LONG g_lastCharKeyTime = 0;
 bool g_lastCharDropped = false;
 wchar_t g_lastChar = 0;
+bool g_droppedHighHalf = false;  // --max-length: the first half of a pair was dropped
 
 double Now() {
     FILETIME now;
@@ -201,6 +208,20 @@ bool DropCharacter(wchar_t c) {
     return dropped;
 }
 
+bool IsLowHalf(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// --max-length: whether the box is full for this character.
+bool PastMaxLength(wchar_t c) {
+    if (g_options.maxLength <= 0 || c < 0x20) return false;  // Enter and the control characters pass
+    if (IsLowHalf(c)) return std::exchange(g_droppedHighHalf, false);
+    int characters = 0;
+    for (wchar_t u : EditText())
+        if (!IsLowHalf(u)) ++characters;
+    const bool dropped = characters >= g_options.maxLength;
+    g_droppedHighHalf = dropped && c >= 0xD800 && c <= 0xDBFF;
+    return dropped;
+}
+
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Marker(message, wParam)) return 0;
     if (message == WM_CHAR && g_options.minHoldMs > 0 && !g_typingHeld) {
@@ -208,6 +229,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (message == WM_CHAR && DropCharacter(static_cast<wchar_t>(wParam))) return 0;
+    if (message == WM_CHAR && PastMaxLength(static_cast<wchar_t>(wParam))) return 0;
     if (wParam == VK_F10 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
                              message == WM_SYSKEYUP)) {
         AppendLog(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? L"KEY:F10" : L"KEYUP:F10");
@@ -338,6 +360,8 @@ Options ParseArguments() {
             options.decoy = true;
         } else if (arg == L"--min-hold") {
             options.minHoldMs = _wtoi(value(i).c_str());
+        } else if (arg == L"--max-length") {
+            options.maxLength = _wtoi(value(i).c_str());
         } else if (arg == L"--min-gap") {
             options.minGapMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {
