@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/delivery_choice.h"
 #include "engine/line_port.h"
 
 namespace ulmora {
@@ -37,15 +38,16 @@ private:
 // asking the sending; everything else goes straight through.
 class SessionHold final : public LineDelivery {
 public:
-    // `inner` is the window's sending; `bringsToFront` says whether the delivery in force is one
-    // that types into the window in front.
-    SessionHold(LineDelivery& inner, std::function<bool()> bringsToFront)
-        : inner_(inner), bringsToFront_(std::move(bringsToFront)) {}
+    // `inner` is the window's sending; `delivery` the delivery chosen now.
+    SessionHold(LineDelivery& inner, std::function<Delivery()> delivery)
+        : inner_(inner), delivery_(std::move(delivery)) {}
 
     SessionState& Session() { return session_; }
     const SessionState& Session() const { return session_; }
     // Lines of this delivery wait for the session now.
-    bool Holding() const { return session_.Away() && bringsToFront_ && bringsToFront_(); }
+    bool Holding() const {
+        return session_.Away() && (delivery_ ? delivery_() : kDefaultDelivery) != Delivery::Background;
+    }
 
     bool TargetExists(const LineTarget& target) override { return inner_.TargetExists(target); }
     std::vector<WindowId> WindowsTitled(const LineTarget& target) override { return inner_.WindowsTitled(target); }
@@ -54,7 +56,7 @@ public:
 
 private:
     LineDelivery& inner_;
-    std::function<bool()> bringsToFront_;
+    std::function<Delivery()> delivery_;
     SessionState session_;
 };
 

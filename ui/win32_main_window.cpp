@@ -131,7 +131,7 @@ private:
     // How a line reaches its window.
     WindowSending sending_;
     // The sending as the tick sees it: held while the session is locked or disconnected.
-    SessionHold sessionHold_{sending_, [this] { return model_.Setup().ChosenDelivery() != Delivery::Background; }};
+    SessionHold sessionHold_{sending_, [this] { return model_.Setup().ChosenDelivery(); }};
     SessionWatch session_;
     LineNowOnScreen lineNow_;
     DeliveryMenu deliveryMenu_;

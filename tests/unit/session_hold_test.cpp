@@ -63,26 +63,30 @@ protected:
     ShoutState state;
     ScanWindow target;
     FakeForeground platform;
-    bool bringsToFront = true;
-    SessionHold hold{platform.sender, [this] { return bringsToFront; }};
+    Delivery delivery = kDefaultDelivery;
+    SessionHold hold{platform.sender, [this] { return delivery; }};
 };
 
 TEST_F(SessionHoldTest, ALockInTheMiddleOfARun_ShouldHoldTheForegroundLinesAndLetTheBackgroundOnesGo) {
+    // The sending behind the hold is the same fake for each: what differs is whether the hold lets
+    // the line through to it.
     struct Case {
-        const char* name;
+        Delivery delivery;
         bool bringsToFront;
         Calls whileLocked;  // the lines typed by two ticks while the screen is locked
         Calls afterUnlock;
     };
     const Case cases[] = {
-        {"a delivery that brings the target to the front", true, {"a"}, {"a", "b"}},
-        {"后台发送", false, {"a", "b", "c"}, {"a", "b", "c"}},
+        {Delivery::TypeCharacters, true, {"a"}, {"a", "b"}},
+        {Delivery::SimulateKeys, true, {"a"}, {"a", "b"}},
+        {Delivery::Paste, true, {"a"}, {"a", "b"}},
+        {Delivery::Background, false, {"a", "b", "c"}, {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Ascii(Text(StoredNameOf(c.delivery))));
         state.SendPosition = 0;
         platform.calls.clear();
-        bringsToFront = c.bringsToFront;
+        delivery = c.delivery;
         run.Start(RunSettings{});
         EXPECT_TRUE(Tick().sent);
 
