@@ -71,26 +71,29 @@ def sending(name, interval):
       "says so; the unlock sends the held line at once, the notice goes and the run goes on in order")
 def test_lock_and_unlock():
     interval = 2.0
-    with sending("锁屏 目标", interval) as (app, target, first):
+    with sending("锁屏 目标", interval) as (app, target, _):
         session(app, WTS_SESSION_LOCK)
         wait_for("the notice of the lock", lambda: LOCKED_NOTICE in notice(app), timeout=5)
         screenshot("session-locked.png")
         check(ticked(app) == 1, "the lock stopped the sending")
-        # The next tick, one interval after the first line, holds its line: nothing reaches the target
+        # The lines typed before the lock took hold (one, unless the machine was slow), read whole.
+        count = wait_for("the target to read its lines", target.quiet, timeout=10)
+        last = target.times()[-1][0]
+        # The next tick, one interval after the last line, holds its line: nothing reaches the target
         # until well past it.
-        while time.time() < first + interval + 0.7:
-            check(len(target.lines()) == 1, f"a line was typed while the screen was locked: {target.lines()}")
+        while time.time() < last + interval + 0.7:
+            check(len(target.lines()) == count, f"a line was typed while the screen was locked: {target.lines()}")
             time.sleep(0.05)
         session(app, WTS_SESSION_UNLOCK)
         unlocked = time.time()
-        more_lines(target, 1)
-        held = target.times()[1][0]
+        more_lines(target, count)
+        held = target.times()[count][0]
         # The next tick would have come a full interval after the held one, 1.3 s after the unlock.
         check(held - unlocked < 0.9, f"the held line came {held - unlocked:.2f} s after the unlock")
         wait_for("the notice gone", lambda: LOCKED_NOTICE not in notice(app), timeout=5)
-        more_lines(target, 2, timeout=interval + 10)
+        more_lines(target, count + 1, timeout=interval + 10)
         got = stop_sending(app, target)
-        check(got[:3] == LINES[:3], f"the target logged {got}: a line skipped or repeated over the lock")
+        check(got[:count + 2] == LINES[:count + 2], f"the target logged {got}: a line skipped or repeated over the lock")
 
 
 @case("后台发送 goes on while the screen is locked: lines keep arriving, whole and in order, and no notice")
