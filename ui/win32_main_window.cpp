@@ -11,7 +11,6 @@
 #include "app/window_ids.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
-#include "delivery/session_hold.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -113,7 +112,6 @@ private:
         status.sessionAway = sessionHold_.Holding();
         return status;
     }
-    void SessionHoldChanged(bool holding);
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -171,17 +169,6 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
     }
     if (outcome.stepSoon) run_.ScheduleRoundStep();
     lineNow_.AfterOutcome();
-}
-
-void SpeakFormWindow::SessionHoldChanged(bool holding) {
-    if (holding) {
-        // Beside the box only: the icon's tip says it too, and a balloon on the icon would outlive the lock.
-        if (model_.Run().Running()) stopNotice_.AutomaticStop(kSessionAwayNotice);
-    } else {
-        stopNotice_.Withdraw(kSessionAwayNotice);
-        if (model_.Run().Running()) run_.ScheduleRoundStep();  // the line held goes at once
-    }
-    putAway_.StatusChanged();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
@@ -266,8 +253,10 @@ void SpeakFormWindow::Attach() {
                      [this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { lineNow_.Send(); }); },
                      [this] { return HotkeyState(); }, [this] { return Status(); },
                      [this](const Text& text) { stopNotice_.AutomaticStop(text); }, &stopKey_});
-    session_.Attach({window_, &sessionHold_, [this](bool holding) { SessionHoldChanged(holding); },
-                     [this] { timer1_.Restart(); }});
+    session_.Attach({window_, &sessionHold_, [this] { return model_.Run().Running(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); },
+                     [this](const Text& text) { stopNotice_.Withdraw(text); }, [this] { run_.ScheduleRoundStep(); },
+                     [this] { putAway_.StatusChanged(); }, [this] { timer1_.Restart(); }});
     lineNow_.Attach({&model_, [this] { return Ports(); },
                      [this] { return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()); },
                      [this](const TickOutcome& outcome) { Apply(outcome); }, [this] { timer1_.Restart(); },

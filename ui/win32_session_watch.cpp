@@ -41,8 +41,17 @@ bool SessionWatch::OnMessage(UINT message, WPARAM wParam) {
     if (!change || !parts_.hold) return true;
     const bool before = parts_.hold->Holding();
     parts_.hold->Session().Apply(*change);
-    const bool now = parts_.hold->Holding();
-    if (now != before && parts_.holdChanged) parts_.holdChanged(now);
+    const bool holding = parts_.hold->Holding();
+    if (holding == before) return true;
+    if (holding) {
+        // Beside the box only: the icon's tip says it too, and a balloon on the icon would outlive
+        // the lock.
+        if (parts_.sending()) parts_.notice(kSessionAwayNotice);
+    } else {
+        parts_.withdraw(kSessionAwayNotice);
+        if (parts_.sending()) parts_.goOn();  // the line held goes at once
+    }
+    parts_.statusChanged();
     return true;
 }
 

@@ -17,10 +17,13 @@ public:
     struct Parts {
         HWND window = nullptr;
         SessionHold* hold = nullptr;
-        // Whether lines are held for the session has changed (true: they are held now).
-        std::function<void(bool holding)> holdChanged;
-        // The computer woke from sleep.
-        std::function<void()> woke;
+        std::function<bool()> sending;  // a run goes on (the box's, or 现在发送一行's own)
+        // The notice beside 自动喊话: shown, and taken back when it is no longer true.
+        std::function<void(const Text&)> notice;
+        std::function<void(const Text&)> withdraw;
+        std::function<void()> goOn;           // the line held may go now (a step of the round)
+        std::function<void()> statusChanged;  // the icon's tip
+        std::function<void()> woke;           // the computer woke from sleep
     };
 
     void Attach(Parts parts) { parts_ = std::move(parts); }
