@@ -29,9 +29,11 @@
 #include "ui/win32_form_controls.h"
 #include "ui/win32_form_view.h"
 #include "ui/win32_hover_tip.h"
+#include "ui/win32_line_now.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_put_away.h"
 #include "ui/win32_run_settings_dialog.h"
+#include "ui/win32_session_watch.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
@@ -83,7 +85,7 @@ private:
     }
 
     // The tick and its steps: what they did is shown here.
-    TickPorts Ports() { return {sending_, random_, &run_, &cut_}; }
+    TickPorts Ports() { return {sessionHold_, random_, &run_, &cut_}; }
     void Apply(const TickOutcome& outcome);
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
@@ -103,12 +105,21 @@ private:
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
     // A tick of the box takes the window's own run settings.
-    void RunStarting() override { run_.Start(); }
+    void RunStarting() override {
+        lineNow_.RunStarting();
+        run_.Start();
+    }
     void ShowNotice(const Text& text) override { ReportStop(text); }
     bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) override {
         SystemTitledWindows windows;
         SystemWindowTree tree;
         return ulmora::PostsReachNoKeys(windows, tree, target, place, allWindows);
+    }
+    // The icon's tip, with the lines held for the session.
+    TrayStatus Status() const {
+        TrayStatus status = run_.Status();
+        status.sessionAway = sessionHold_.Holding();
+        return status;
     }
 
     HINSTANCE instance_;
@@ -127,6 +138,10 @@ private:
     Timer1OnScreen timer1_;
     // How a line reaches its window.
     WindowSending sending_;
+    // The sending as the tick sees it: held while the session is locked or disconnected.
+    SessionHold sessionHold_{sending_, [this] { return model_.Setup().ChosenDelivery(); }};
+    SessionWatch session_;
+    LineNowOnScreen lineNow_;
     DeliveryMenu deliveryMenu_;
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
@@ -163,6 +178,7 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
         }
     }
     if (outcome.stepSoon) run_.ScheduleRoundStep();
+    lineNow_.AfterOutcome();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
@@ -179,6 +195,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
+    AddLineNowItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -245,9 +262,17 @@ void SpeakFormWindow::Attach() {
 
     run_.OnChange([this] { putAway_.StatusChanged(); });
     putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
-                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { return HotkeyState(); },
-                     [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
-                     &stopKey_});
+                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { lineNow_.Send(); }); },
+                     [this] { return HotkeyState(); }, [this] { return Status(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); }, &stopKey_});
+    session_.Attach({window_, &sessionHold_, [this] { return model_.Run().Running(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); },
+                     [this](const Text& text) { stopNotice_.Withdraw(text); }, [this] { run_.ScheduleRoundStep(); },
+                     [this] { putAway_.StatusChanged(); }, [this] { timer1_.Restart(); }});
+    lineNow_.Attach({&model_, [this] { return Ports(); },
+                     [this] { return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()); },
+                     [this](const TickOutcome& outcome) { Apply(outcome); }, [this] { timer1_.Restart(); },
+                     [this] { run_.Stop(); }, [this](const Text& text) { ReportStop(text); }});
 }
 
 LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -299,6 +324,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { EditTargetOf(instance_, window_, model_); });
                 return 0;
             }
+            if (IsLineNowCommand(wParam)) {
+                Guarded([&] { lineNow_.Send(); });
+                return 0;
+            }
             break;
         case WM_INITMENUPOPUP:
             if (scheme_) Guarded([&] { scheme_->OnMenuOpening(reinterpret_cast<HMENU>(wParam), lParam); });
@@ -320,6 +349,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { scheme_->OpenPath(path); });
             });
             Guarded([&] { putAway_.Begin(trayStart_); });
+            session_.Begin();
             Guarded([&] {
                 scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())),
                                         ElevationOnScreen::IsRestartScheme);
@@ -368,7 +398,14 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_WTSSESSION_CHANGE:
+            Guarded([&] { session_.OnMessage(message, wParam); });
+            return 0;
+        case WM_POWERBROADCAST:
+            Guarded([&] { session_.OnPowerBroadcast(wParam); });
+            break;  // the default answer: TRUE
         case WM_DESTROY:
+            session_.End();
             magnifier_.End();
             fileDrop_.Revoke();
             sending_.Shutdown();

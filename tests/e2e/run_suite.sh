@@ -29,6 +29,7 @@ own_setup        shared  two Ulmoras at once: the run settings and a 方案 of o
 pace             shared  KeyDelay: the gaps a target measures, a target that drops characters too close together, a slow line stopped by F10 or a click
 run              shared  the stored run settings: a stop after a number of lines, every window with the title, a stop after a minute, settings stored while an Ulmora runs
 scheme           shared  方案 files and the command line: opened with and without /start, saved and opened again, bad files, a content file, a dropped 方案
+session          shared  the screen locked and unlocked (lines held, then going on; 后台发送 going on), a wake, 现在发送一行 stopped and while sending
 settings_dialog  shared  the 运行设置 dialog with real keys: bad numbers refused, good ones stored, a failed write, its look at two DPIs, the guide's picture of it
 sharing          alone   a line waits while real keys are typed elsewhere, the front comes back, two Ulmoras take turns (their starts race a 1.2 s timer, which the other lane's load can tip)
 soak             shared  a few hundred ticks at the shortest interval: every line in order, no handles, GDI or USER objects or memory gained after the first 100 (SOAK_TICKS)
