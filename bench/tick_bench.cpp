@@ -137,15 +137,17 @@ public:
     bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
         return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
-    ulmora::Typed SendKeys(const Text& keys) override {
+    ulmora::Typed TypeMessage(const Text& line) override {
         ulmora::RunSettings run;
         run.KeyDelay = keyDelay_;
         run.KeyHold = keyHold_;
-        return g_typing.Type(keys, ulmora::kDefaultDelivery, run);
+        run.format = format;
+        return g_typing.Type(ulmora::MessageFor(run.format, line), ulmora::kDefaultDelivery, run);
     }
     bool LineStillTyping() override { return false; }
     bool stopped = false;
     ulmora::ClockRandom random;
+    ulmora::SendFormat format;
 
 private:
     std::uint32_t keyDelay_;
