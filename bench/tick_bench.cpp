@@ -15,7 +15,8 @@
 // KeyHold) and no pause between keys: the Enter arrives as it goes down, after the k characters'
 // holds, so about k*H ms; printed with its ratio to k*H. Then the same with the format's keys
 // before the line ("/y ", b = 3 characters) and a pause of P ms after them, with and without the
-// holds: about P + (b+k)*H ms, printed with its ratio to those planned waits.
+// holds: about P + (b+k)*H ms, printed with its ratio to those planned waits; without holds, also
+// beside the same line without the format, whose typing is then most of the rest.
 //
 // Run by hand on Linux, under Wine on a virtual display (takes about a minute):
 //   cmake --build build/win --target tick_bench
@@ -455,8 +456,13 @@ int main(int argc, char** argv) {
         const Text line = MixedLine(p.length);
         ulmora::SendFormat format = channel;
         format.BeforePause = p.pause;
-        std::vector<double> times;
-        for (int i = 0; i < runs; ++i) times.push_back(TimeTick(line, 0, p.hold, format));
+        std::vector<double> times, plain;
+        for (int i = 0; i < runs; ++i) {
+            times.push_back(TimeTick(line, 0, p.hold, format));
+            // Without holds the line's own typing is most of what is not the pause: the same line
+            // without the format beside it.
+            if (p.hold == 0) plain.push_back(TimeTick(line));
+        }
         const double expected =
             p.pause + static_cast<double>(format.Before.size() + static_cast<std::size_t>(p.length)) * p.hold;
         char what[80];
@@ -466,6 +472,10 @@ int main(int argc, char** argv) {
         printf("  %-42s median %8.1f ms  (min %7.1f, max %7.1f)  %6.2fx the planned waits\n", what, median,
                *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
                median / expected);
+        const double plainMedian = plain.empty() ? -1.0 : Summary("the line without the format", plain);
+        if (plainMedian > 0)
+            printf("  %-42s median %8.1f ms; with the format %6.2fx that + P\n", "  the line without the format",
+                   plainMedian, median / (plainMedian + p.pause));
     }
     if (watching) stopKey.Stop();
     stopKey.Shutdown();

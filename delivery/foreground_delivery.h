@@ -21,7 +21,7 @@ namespace ulmora {
 // How much of a key string went out.
 enum class Typed : std::uint8_t {
     Whole,    // every key was queued
-    Broken,   // some may have gone out, not all: the line gets no Enter
+    Broken,   // some may have gone out, not all: the line gets no keys after it (no Enter)
     Nothing,  // nothing went out (the clipboard was held by another program): as if the target
               // had not come to the front
     Later,    // nothing went out yet: another program holds the clipboard now, and the same keys

@@ -1,9 +1,9 @@
 #pragma once
 // A line typed over several turns of the message loop, so that the window goes on answering the
 // user meanwhile: a line too long for one call of keys, sent in pieces at full speed, and any line
-// with a pause between its keys (the run setting KeyDelay), sent one key at a time. Keys go only
-// while the window that was in front at the start still is; a stop drops the rest, the Enter
-// after the line too, and lets go of the keys still held.
+// with a pause between its keys (the run setting KeyDelay) or after its Before keys, sent one key
+// at a time. Keys go only while the window that was in front at the start still is; a stop drops
+// the rest, the keys after the line too, and lets go of the keys still held.
 #include <windows.h>
 
 #include <chrono>
@@ -26,7 +26,7 @@ namespace ulmora::win32 {
 class LineTyping {
 public:
     // Called once when a typing that outlived the call that began it ends by itself: whole (every
-    // key, the Enter queued behind the line included, went out) or cut (the target left the
+    // key, those queued behind the line included, went out) or cut (the target left the
     // front, or keys could not be sent). Not called for Stop.
     using Ended = std::function<void(bool whole)>;
 

@@ -262,7 +262,7 @@ def test_dialog_with_real_keys():
         wait_gone(dialog)
 
 
-@case("a format set in the dialog holds from the next line: the game's chat then gets every line whole")
+@case("a format set in the dialog holds from the next tick of the box: the game's chat then gets every line whole")
 def test_dialog_format_in_force():
     store_format()
     target = Target("游戏聊天 对话框", options=["--game-chat", "100"])
@@ -282,9 +282,33 @@ def test_dialog_format_in_force():
               f"the game received {got}")
 
 
+@case("a registry write that fails says so, and the format chosen holds in the window all the same")
+def test_failed_write():
+    forget_settings()
+    key = r"Software\Ulmora"
+    with afterwards(forget_settings), afterwards(lambda: probe("keyaccess", key, "all")), Ulmora() as app:
+        dialog = open_send_format(app)
+        xdo("type", "/y ")
+        wait_for("the typed keys", lambda: shown(dialog)[0] == "/y ")
+        check(probe("keyaccess", key, "none") == {"set": True}, "the key could not be locked")
+        try:
+            xdo("key", "Return")
+            box = message_box("发送格式已更改，但无法保存：下次启动时仍是原来的格式。", "Ulmora")
+        finally:
+            check(probe("keyaccess", key, "all") == {"set": True}, "the key could not be opened again")
+        wait_gone(dialog)
+        xdo("key", "Return")
+        wait_gone(box, "the message to close")
+        check(format_stored() == {}, f"stored {format_stored()}")
+        dialog = open_send_format(app)
+        check(shown(dialog)[0] == "/y ", f"shows {shown(dialog)}")
+        xdo("key", "Escape")
+        wait_gone(dialog)
+
+
 def main():
     cases = [test_game_chat_with_its_format, test_game_chat_without_its_format, test_ctrl_enter,
-             test_dialog_with_real_keys, test_dialog_format_in_force]
+             test_dialog_with_real_keys, test_dialog_format_in_force, test_failed_write]
     try:
         return run_cases(cases)
     finally:
