@@ -11,6 +11,7 @@
 #include "app/window_ids.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
+#include "delivery/posted_keys.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -18,6 +19,7 @@
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "targeting/win32_magnifier.h"
+#include "targeting/win32_window_tree.h"
 #include "targeting/win32_windows.h"
 #include "ui/form_model.h"
 #include "ui/res/resource.h"
@@ -102,6 +104,12 @@ private:
     }
     // A tick of the box takes the window's own run settings.
     void RunStarting() override { run_.Start(); }
+    void ShowNotice(const Text& text) override { ReportStop(text); }
+    bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) override {
+        SystemTitledWindows windows;
+        SystemWindowTree tree;
+        return ulmora::PostsReachNoKeys(windows, tree, target, place, allWindows);
+    }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;

@@ -4,7 +4,7 @@
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
 //                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
-//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy]
+//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy] [--chromium]
 //                  [--game-chat MS] [--ctrl-enter]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
@@ -50,6 +50,13 @@
 // first (empty, never focused), as a program with more than one box has: text that reaches it went
 // to the wrong box.
 //
+// --chromium behaves like a program built on Chromium (a browser, Electron): the window's class is
+// Chrome_WidgetWin_1 and its box is a child of class Chrome_RenderWidgetHostHWND filling the window,
+// which has the focus and takes keys only as they come from the keyboard input (SendInput or a real
+// key). A key message posted to it (PostMessage, as 后台发送 does) is dropped and logged as the line
+// "POSTED:<message> <code>" (WM_CHAR 0061, WM_KEYDOWN 000D), so a test sees that it arrived and did
+// nothing. The box keeps its text in the hidden edit, which logs the lines as ever.
+//
 // --times FILE gets one line per logged line: the time its first key arrived and the time of its
 // Enter, in seconds since 1970 (the clock the test drivers read), so a driver can tell where the
 // ticks fall. A test bed that sends the window kQuietMessage (WM_APP + 2) gets 0 while a key or a
@@ -83,6 +90,7 @@ struct Options {
     std::wstring chars;
     std::wstring activations;
     bool decoy = false;
+    bool chromium = false;
     int minGapMs = 0;
     int minHoldMs = 0;
     int gameChatMs = -1;  // -1: not a game's chat
@@ -100,6 +108,8 @@ struct Options {
 Options g_options;
 HWND g_main = nullptr;
 HWND g_edit = nullptr;
+HWND g_focus = nullptr;  // the control that takes the keys: the edit, or the --chromium box
+bool g_keyFromInput = false;  // --chromium: a key from the keyboard input went down, its character may follow
 WNDPROC g_editProc = nullptr;
 int g_linesLogged = 0;
 int g_markers = 0;
@@ -285,17 +295,61 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return CallWindowProcW(g_editProc, window, message, wParam, lParam);
 }
 
+// --chromium: the box types the characters it was let have into the hidden edit, which logs them.
+LRESULT CALLBACK ChromiumBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Marker(message, wParam)) return 0;
+    if (message == WM_CHAR) {
+        SendMessageW(g_edit, WM_CHAR, wParam, lParam);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// --chromium: whether a message for the box goes on to it. A key-down from the keyboard input has
+// moved the thread's key state by the time it is read; a posted one has not. The character of such
+// a key comes next, from TranslateMessage; any other is a posted one.
+bool ChromiumBoxTakes(const MSG& message) {
+    const auto posted = [&](const wchar_t* name) {
+        wchar_t line[64];
+        std::swprintf(line, 64, L"POSTED:%ls %04X", name, static_cast<unsigned>(message.wParam));
+        AppendLog(line);
+        return false;
+    };
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (message.wParam == VK_F24) return true;
+        if ((GetKeyState(static_cast<int>(message.wParam)) & 0x8000) == 0)
+            return posted(message.message == WM_KEYDOWN ? L"WM_KEYDOWN" : L"WM_SYSKEYDOWN");
+        g_keyFromInput = true;
+        return true;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        if (!g_keyFromInput) return posted(message.message == WM_CHAR ? L"WM_CHAR" : L"WM_SYSCHAR");
+        g_keyFromInput = false;
+        return true;
+    default:
+        return true;
+    }
+}
+
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETFOCUS:
         // Wherever activation comes from, typing lands in the edit.
-        if (g_edit != nullptr) SetFocus(g_edit);
+        if (g_focus != nullptr) SetFocus(g_focus);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !g_options.activations.empty()) AppendTo(g_options.activations, "activated\n");
         // Like most programs, give the focus back to the edit whenever the window becomes active.
-        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && g_edit != nullptr) {
-            SetFocus(g_edit);
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && g_focus != nullptr) {
+            SetFocus(g_focus);
             return 0;
         }
         break;
@@ -303,11 +357,14 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam != SIZE_MINIMIZED && g_wasMinimized && !g_options.activations.empty())
             AppendTo(g_options.activations, "restored\n");
         g_wasMinimized = wParam == SIZE_MINIMIZED;
-        if (g_edit != nullptr && wParam != SIZE_MINIMIZED) {
-            MoveWindow(g_edit, 10, 10, LOWORD(lParam) - 20, 24, TRUE);
+        if (g_focus != nullptr && wParam != SIZE_MINIMIZED) {
+            if (g_focus == g_edit)
+                MoveWindow(g_edit, 10, 10, LOWORD(lParam) - 20, 24, TRUE);
+            else
+                MoveWindow(g_focus, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             // Wine leaves the focus on the frame of a window activated while minimised; the edit
             // takes it back once the window is restored.
-            if (GetFocus() == window) SetFocus(g_edit);
+            if (GetFocus() == window) SetFocus(g_focus);
         }
         return 0;
     case kReadyMessage:
@@ -384,6 +441,8 @@ Options ParseArguments() {
             options.activations = value(i);
         } else if (arg == L"--decoy") {
             options.decoy = true;
+        } else if (arg == L"--chromium") {
+            options.chromium = true;
         } else if (arg == L"--min-hold") {
             options.minHoldMs = _wtoi(value(i).c_str());
         } else if (arg == L"--game-chat") {
@@ -463,14 +522,27 @@ int main() {
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"UlmoraE2ETarget";
+    windowClass.lpszClassName = g_options.chromium ? L"Chrome_WidgetWin_1" : L"UlmoraE2ETarget";
     RegisterClassW(&windowClass);
 
     g_main = CreateWindowExW(0, windowClass.lpszClassName, g_options.title.c_str(), WS_OVERLAPPEDWINDOW,
                              g_options.x, g_options.y, 420, 120, nullptr, nullptr, instance, nullptr);
     // ES_AUTOHSCROLL: without it a single-line edit stops taking text at its width.
-    g_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+    const DWORD editShown = g_options.chromium ? 0 : WS_VISIBLE;
+    g_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | editShown | WS_TABSTOP | ES_AUTOHSCROLL,
                              10, 10, 380, 24, g_main, reinterpret_cast<HMENU>(100), instance, nullptr);
+    g_focus = g_edit;
+    if (g_options.chromium) {
+        // The page: a class of its own beside the window's.
+        windowClass.lpfnWndProc = ChromiumBoxProc;
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = L"Chrome_RenderWidgetHostHWND";
+        RegisterClassW(&windowClass);
+        RECT client{};
+        GetClientRect(g_main, &client);
+        g_focus = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                  client.bottom, g_main, nullptr, instance, nullptr);
+    }
     g_editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
     if (g_options.decoy) {
@@ -487,7 +559,7 @@ int main() {
         UpdateWindow(g_main);
         if (!g_options.minimized) SetForegroundWindow(g_main);
     }
-    SetFocus(g_edit);
+    SetFocus(g_focus);
     PostMessageW(g_main, kReadyMessage, 0, 0);
 
     // The close after the first line is checked between messages, not left to WM_TIMER: a timer
@@ -519,6 +591,7 @@ int main() {
             continue;
         }
         if (g_options.ime && InputMethodTakes(message)) continue;
+        if (g_options.chromium && message.hwnd == g_focus && !ChromiumBoxTakes(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

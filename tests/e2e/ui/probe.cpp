@@ -21,6 +21,9 @@
 //   e2e_probe.exe closehwnd HWND   asks the window with this handle to close (WM_CLOSE)
 //   e2e_probe.exe move HWND X Y    moves that window's top left corner to the screen point X, Y
 //   e2e_probe.exe minimize HWND    minimises that window (posted, so a hung window cannot block)
+//   e2e_probe.exe postkeys HWND TEXT-UTF8   posts the text to that window as a program that types in
+//                                  the background does: WM_CHAR per UTF-16 unit, then Enter's
+//                                  WM_KEYDOWN and WM_KEYUP
 //   e2e_probe.exe items TITLE FROM the list box of that window: its item count and the items from
 //                                  index FROM on
 //   e2e_probe.exe ping TITLE       whether the window with this title handles a message within 2 s
@@ -918,6 +921,16 @@ int Run(int argc, wchar_t** argv) {
         HWND window = HandleArg(argv[2]);
         if (!IsWindow(window)) return 1;
         return ShowWindowAsync(window, SW_MINIMIZE) || IsIconic(window) ? 0 : 1;
+    }
+    if (command == L"postkeys" && argc >= 4) {
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        bool posted = true;
+        for (const wchar_t* c = argv[3]; *c; ++c) posted = PostMessageW(window, WM_CHAR, *c, 1) && posted;
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
+        posted = PostMessageW(window, WM_KEYDOWN, VK_RETURN, scan | 1) && posted;
+        posted = PostMessageW(window, WM_KEYUP, VK_RETURN, scan | 1 | (1LL << 30) | (1LL << 31)) && posted;
+        return posted ? 0 : 1;
     }
     if (command == L"windows" && argc >= 3) {
         // Every visible top-level window with exactly this title, topmost first.
