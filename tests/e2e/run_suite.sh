@@ -36,7 +36,7 @@ stop_key         shared  F10 at the keyboard while sending, F10 typed by the pro
 target           shared  the picked window among look-alikes, a title that changes while sending, the 目标窗口 dialog with real keys
 tray             shared  the notification icon, its menu, MinimizeToTray and /tray, the start/stop hotkey for one and two Ulmoras, handed over and held by another program
 tick             shared  real ticks of the engine from a C++ driver against logging targets, another window in front that must get nothing (tests/e2e/tick_suite.sh)
-chat             shared  the format of a message: a game's chat that opens on Enter and loses quick keys, a chat program that sends on Ctrl+Enter, each with and without its format; the 发送格式 dialog with real keys
+chat             shared  the format of a message: a game's chat that opens on Enter and loses quick keys (one window and two with a title), a chat program that sends on Ctrl+Enter, each with and without its format; the 发送格式 dialog with real keys
 release          shared  the download: release.sh --check builds Ulmora.exe again and packs it; the archive's names, hashes and texts, the same program and archive, its sample files under Wine
 EOF
 }

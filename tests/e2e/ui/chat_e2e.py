@@ -96,12 +96,27 @@ def test_game_chat_without_its_format():
               f"without 每行之前按 the game received {got}")
 
 
+@case("two games with one title and AllWindows: each chat opens with the Before keys and gets every line whole")
+def test_game_chat_all_windows():
+    store_format("{ENTER}", 200)
+    store_settings({"AllWindows": 1, "StopAfterLines": 2})
+    first = Target("游戏聊天 多开", x=660, y=60, options=["--game-chat", "100"])
+    second = Target("游戏聊天 多开", x=660, y=300, options=["--game-chat", "100"])
+    with afterwards(first.close), afterwards(second.close), Ulmora() as app:
+        arm(app, first, "chat-windows.txt", LINES, "1")
+        app.click("Button", "自动喊话")
+        wait_for("the stop after two lines", lambda: app.checked("自动喊话") == 0, timeout=40, step=0.05)
+        for target in (first, second):
+            wait_for("the window to read its keys", lambda: target.drained() is not None, timeout=15)
+            check(target.lines() == LINES, f"a window got {target.lines()}")
+
+
 # ---- a chat program that sends with Ctrl+Enter -------------------------------------------------
 
-@case("a chat program that sends on Ctrl+Enter: with 每行之后按 ^{ENTER} every line arrives whole in 逐字输入 "
-      "and 模拟按键; with the Enter of before, nothing is sent and the lines pile up as new lines in its box")
+@case("a chat program that sends on Ctrl+Enter: with 每行之后按 ^{ENTER} every line arrives whole in 逐字输入, "
+      "模拟按键 and 粘贴; with the Enter of before, nothing is sent and the lines pile up as new lines in its box")
 def test_ctrl_enter():
-    for delivery in ("TypeCharacters", "SimulateKeys"):
+    for delivery in ("TypeCharacters", "SimulateKeys", "Paste"):
         store_format(after="^{ENTER}", delivery=delivery)
         target = Target(f"聊天 Ctrl+Enter {delivery}", options=["--ctrl-enter"])
         with afterwards(target.close):
@@ -307,7 +322,8 @@ def test_failed_write():
 
 
 def main():
-    cases = [test_game_chat_with_its_format, test_game_chat_without_its_format, test_ctrl_enter,
+    cases = [test_game_chat_with_its_format, test_game_chat_without_its_format, test_game_chat_all_windows,
+             test_ctrl_enter,
              test_dialog_with_real_keys, test_dialog_format_in_force, test_failed_write]
     try:
         return run_cases(cases)
