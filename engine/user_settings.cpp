@@ -31,13 +31,16 @@ constexpr std::array<NumberSetting, 9> kRunSettings = {
     Flag<&RunSettings::TitleContains>(kTitleContainsKey),
 };
 
-// The longest message of the 发送格式, stored beside the run settings.
-constexpr NumberSetting kMaxLength = {"MaxLength", 10'000, 0, [](const RunSettings& r) { return r.format.MaxLength; },
-                                      [](RunSettings& r, std::uint32_t v) { r.format.MaxLength = v; }};
+std::optional<std::uint32_t> NumberUpTo(SettingsStore& store, std::string_view key, std::uint32_t max) {
+    const std::optional<std::uint32_t> value = store.ReadNumber(key);
+    if (value && *value <= max) return value;
+    return std::nullopt;
+}
 
-void Load(const NumberSetting& setting, SettingsStore& store, RunSettings& run) {
-    const std::optional<std::uint32_t> value = store.ReadNumber(setting.key);
-    setting.set(run, value && *value <= setting.max ? *value : setting.def);
+std::optional<Text> FormatKeys(SettingsStore& store, std::string_view key) {
+    std::optional<Text> text = store.ReadText(key);
+    if (!text || text->size() > kMaxFormatKeys || text->find_first_of(u"\r\n") != Text::npos) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -46,9 +49,28 @@ std::span<const NumberSetting> RunSettingList() { return kRunSettings; }
 
 RunSettings LoadRunSettings(SettingsStore& store) {
     RunSettings run;
-    for (const NumberSetting& setting : kRunSettings) Load(setting, store, run);
-    Load(kMaxLength, store, run);
+    for (const NumberSetting& setting : kRunSettings) {
+        const std::optional<std::uint32_t> value = store.ReadNumber(setting.key);
+        setting.set(run, value && *value <= setting.max ? *value : setting.def);
+    }
+    run.format = LoadSendFormat(store);
     return run;
+}
+
+SendFormat LoadSendFormat(SettingsStore& store) {
+    SendFormat format;
+    if (std::optional<Text> before = FormatKeys(store, kBeforeKey)) format.Before = std::move(*before);
+    format.BeforePause = NumberUpTo(store, kBeforePauseKey, kMaxBeforePause).value_or(0);
+    if (std::optional<Text> after = FormatKeys(store, kAfterKey)) format.After = std::move(*after);
+    format.MaxLength = NumberUpTo(store, kMaxLengthKey, kMaxMessageLength).value_or(0);
+    return format;
+}
+
+bool SaveSendFormat(const SendFormat& format, SettingsStore& store) {
+    bool all = store.WriteText(kBeforeKey, format.Before);
+    all = store.WriteNumber(kBeforePauseKey, format.BeforePause) && all;
+    all = store.WriteText(kAfterKey, format.After) && all;
+    return store.WriteNumber(kMaxLengthKey, format.MaxLength) && all;
 }
 
 UserSettings LoadUserSettings(SettingsStore& store) {
@@ -61,9 +83,7 @@ UserSettings LoadUserSettings(SettingsStore& store) {
 bool SaveRunSettings(const RunSettings& run, SettingsStore& store) {
     bool all = true;
     for (const NumberSetting& setting : kRunSettings) all = store.WriteNumber(setting.key, setting.get(run)) && all;
-    // Only a limit is written: a 方案 without one reads back the same, and stays as it was before.
-    if (kMaxLength.get(run) != kMaxLength.def) all = store.WriteNumber(kMaxLength.key, kMaxLength.get(run)) && all;
-    return all;
+    return SaveSendFormat(run.format, store) && all;
 }
 
 bool SaveUserSettings(const UserSettings& settings, SettingsStore& store) {

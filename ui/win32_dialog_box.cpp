@@ -51,4 +51,11 @@ INT_PTR OpenDialog(HINSTANCE instance, int id, HWND owner, DialogHandlers& handl
     return result;
 }
 
+void RefuseEdit(HWND dialog, int editId, const Text& problem) {
+    MessageBoxW(dialog, W(problem), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
+    HWND edit = GetDlgItem(dialog, editId);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
 }  // namespace ulmora::win32

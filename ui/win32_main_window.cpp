@@ -34,6 +34,7 @@
 #include "ui/win32_put_away.h"
 #include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_session_watch.h"
+#include "ui/win32_send_format_dialog.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
@@ -194,6 +195,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small));
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
+    AddSendFormatItem(window_);
     AddTargetItem(window_);
     AddLineNowItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
@@ -317,6 +319,12 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (IsRunSettingsCommand(wParam)) {
                 Guarded([&] {
                     if (EditRunSettings(instance_, window_, model_.Setup())) model_.Changed(FormChange::Setup);
+                });
+                return 0;
+            }
+            if (IsSendFormatCommand(wParam)) {
+                Guarded([&] {
+                    if (EditSendFormat(instance_, window_, model_.Setup())) model_.Changed(FormChange::Setup);
                 });
                 return 0;
             }

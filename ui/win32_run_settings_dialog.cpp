@@ -49,10 +49,7 @@ struct DialogState : DialogHandlers {
     void Confirm(HWND dialog) override {
         const RunSettingsEntry entry = ReadRunSettingsFields(Read(dialog), current);
         if (!entry.settings) {
-            MessageBoxW(dialog, W(entry.problem), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
-            HWND edit = GetDlgItem(dialog, FieldId(entry.badField));
-            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-            SendMessageW(edit, EM_SETSEL, 0, -1);
+            RefuseEdit(dialog, FieldId(entry.badField), entry.problem);
             return;
         }
         chosen = entry.settings;

@@ -4,7 +4,8 @@
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
 //                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
-//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy] [--chromium] [--max-length N]
+//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy] [--chromium]
+//                  [--max-length N] [--game-chat MS] [--ctrl-enter]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -37,6 +38,14 @@
 // --max-length N behaves like a chat or danmaku box that takes N characters: a character typed
 // while the edit holds N already is dropped (a surrogate pair is one character, its second half
 // goes with its first), so a longer message arrives cut to its first N characters.
+// --game-chat MS behaves like a game's chat box: it starts closed; Enter opens it, and every
+// character whose key came less than MS after the Enter's (by the key events' own times) is lost
+// while it opens, logged with the message as the line "LOST:<characters>" before it; the next
+// Enter sends the message (logged as a line, even an empty one) and closes the box. A character
+// typed while it is closed is one of the game's actions, logged as the line "ACTION:<character>".
+// --ctrl-enter behaves like a chat program that sends with Ctrl+Enter (the character 0x0A) and
+// makes a new line on Enter: the new line shows in the edit as "↵", and the message with its new
+// lines is logged on Ctrl+Enter.
 //
 // --activations FILE gets the line "activated" each time the window becomes the active window and
 // "restored" each time it leaves the minimised state, so a test can tell that a window never came to
@@ -88,6 +97,8 @@ struct Options {
     int minGapMs = 0;
     int minHoldMs = 0;
     int maxLength = 0;
+    int gameChatMs = -1;  // -1: not a game's chat
+    bool ctrlEnter = false;
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
@@ -116,6 +127,9 @@ LONG g_lastCharKeyTime = 0;
 bool g_lastCharDropped = false;
 wchar_t g_lastChar = 0;
 bool g_droppedHighHalf = false;  // --max-length: the first half of a pair was dropped
+bool g_chatOpen = false;    // --game-chat: the box is open
+LONG g_chatOpenedAt = 0;    // the key time of the Enter that opened it
+std::wstring g_chatLost;    // the characters lost while it opened
 
 double Now() {
     FILETIME now;
@@ -230,10 +244,40 @@ bool PastMaxLength(wchar_t c) {
     const bool dropped = characters >= g_options.maxLength;
     g_droppedHighHalf = dropped && c >= 0xD800 && c <= 0xDBFF;
     return dropped;
+// --game-chat: whether the character is taken by the game rather than typed into the box.
+bool GameTakes(wchar_t c) {
+    const LONG keyTime = GetMessageTime();
+    if (!g_chatOpen) {
+        if (c == L'\r') {
+            g_chatOpen = true;
+            g_chatOpenedAt = keyTime;
+        } else {
+            AppendLog(L"ACTION:" + std::wstring(1, c));
+        }
+        return true;
+    }
+    if (c == L'\r') {
+        if (!g_chatLost.empty()) AppendLog(L"LOST:" + std::exchange(g_chatLost, std::wstring()));
+        g_chatOpen = false;
+        return false;  // the message is sent as any line is
+    }
+    if (keyTime - g_chatOpenedAt < g_options.gameChatMs) {
+        g_chatLost += c;
+        return true;
+    }
+    return false;
 }
 
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Marker(message, wParam)) return 0;
+    if (message == WM_CHAR && g_options.ctrlEnter) {
+        if (wParam == L'\r') {
+            SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\u21B5"));
+            return 0;
+        }
+        if (wParam == L'\n') wParam = L'\r';  // Ctrl+Enter sends
+    }
+    if (message == WM_CHAR && g_options.gameChatMs >= 0 && GameTakes(static_cast<wchar_t>(wParam))) return 0;
     if (message == WM_CHAR && g_options.minHoldMs > 0 && !g_typingHeld) {
         g_heldChars += static_cast<wchar_t>(wParam);
         return 0;
@@ -421,6 +465,10 @@ Options ParseArguments() {
             options.minHoldMs = _wtoi(value(i).c_str());
         } else if (arg == L"--max-length") {
             options.maxLength = _wtoi(value(i).c_str());
+        } else if (arg == L"--game-chat") {
+            options.gameChatMs = _wtoi(value(i).c_str());
+        } else if (arg == L"--ctrl-enter") {
+            options.ctrlEnter = true;
         } else if (arg == L"--min-gap") {
             options.minGapMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {

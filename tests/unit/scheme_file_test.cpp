@@ -33,6 +33,7 @@ Scheme Tricky() {
     s.mode = ShoutMode::Random;
     s.settings.delivery = Delivery::Paste;
     s.settings.run = {1'000'000, 10'080, 1'000, 60, true, true, false};
+    s.settings.run.format = {u" {ENTER}/y = ", 5'000, u"", 10'000};
     s.next = 4;
     return s;
 }
@@ -106,6 +107,10 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
               "NoRepeat=0\r\n"
               "ReturnFocus=1\r\n"
               "TitleContains=0\r\n"
+              "Before=\r\n"
+              "BeforePause=0\r\n"
+              "After={ENTER}\r\n"
+              "MaxLength=0\r\n"
               "Next=2\r\n"
               "[Lines]\r\n"
               "第一行\r\n"
@@ -153,6 +158,8 @@ TEST(SchemeFile, UnknownAndMissingKeys_ShouldLeaveTheFirstStartValues) {
     const SchemeRead bare = Read("[Ulmora]\r\n");
     ASSERT_TRUE(bare.isScheme);
     EXPECT_EQ(bare.scheme, Scheme{});
+    // A 方案 from before the format: nothing before a message, Enter after it, no limit.
+    EXPECT_EQ(bare.scheme.settings.run.format, (SendFormat{u"", 0, u"{ENTER}", 0}));
 
     const SchemeRead read = Read(
         "[Ulmora]\r\n"
@@ -205,6 +212,13 @@ TEST(SchemeFile, BadValues_ShouldTakeTheFirstStartValue) {
         {"Next=4", plain},
         {"Next=3", with([](Scheme& s) { s.next = 3; })},
         {"Next=x", plain},
+        {"BeforePause=5001", plain},
+        {"MaxLength=10001", plain},
+        {"MaxLength=", plain},
+        {"Before=/y ", with([](Scheme& s) { s.settings.run.format.Before = u"/y "; })},
+        {"After=", with([](Scheme& s) { s.settings.run.format.After = u""; })},  // nothing after, not Enter
+        {"after=^{ENTER}\r\nbeforepause=200",
+         with([](Scheme& s) { s.settings.run.format = {u"", 200, u"^{ENTER}", 0}; })},
         {"Interval=abc", with([](Scheme& s) { s.interval = u"abc"; })},  // as typed; ticking says what is wrong
         {"Interval=", with([](Scheme& s) { s.interval = u""; })},
         {"Target=", with([](Scheme& s) { s.target = u""; })},

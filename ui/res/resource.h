@@ -19,6 +19,13 @@
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
+// The 发送格式 dialog: the keys before a message, the pause, the keys after it, the longest message.
+#define IDD_SEND_FORMAT 500
+#define IDC_FORMAT_BEFORE 501
+#define IDC_FORMAT_PAUSE 502
+#define IDC_FORMAT_AFTER 503
+#define IDC_FORMAT_MAX_LENGTH 504
+
 #endif
 #define IDC_RUN_SETTING_FIRST 201
 #define IDC_STOP_AFTER_LINES 201
@@ -39,5 +46,12 @@
 // The 开始/停止热键 dialog: the standard hotkey control.
 #define IDD_HOTKEY 400
 #define IDC_HOTKEY 401
+
+// The 发送格式 dialog: the keys before a message, the pause, the keys after it, the longest message.
+#define IDD_SEND_FORMAT 500
+#define IDC_FORMAT_BEFORE 501
+#define IDC_FORMAT_PAUSE 502
+#define IDC_FORMAT_AFTER 503
+#define IDC_FORMAT_MAX_LENGTH 504
 
 #endif

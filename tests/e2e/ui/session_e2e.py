@@ -18,7 +18,7 @@ from ulmora_driver import (run_cases, PROBE, Target, Ulmora, balloons, case, che
 
 WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, WTS_SESSION_UNLOCK = 0x02B1, 7, 8
 WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC = 0x0218, 0x12
-SEND_LINE_NOW = 0x0240  # 现在发送一行(&P) in the system menu
+SEND_LINE_NOW = 0x0250  # 现在发送一行(&P) in the system menu
 LOCKED_NOTICE = "电脑已锁定，暂停喊话；解锁后继续。"
 LINES = ["锁屏 一", "锁屏 二", "锁屏 三", "锁屏 四"]
 
