@@ -244,6 +244,8 @@ bool PastMaxLength(wchar_t c) {
     const bool dropped = characters >= g_options.maxLength;
     g_droppedHighHalf = dropped && c >= 0xD800 && c <= 0xDBFF;
     return dropped;
+}
+
 // --game-chat: whether the character is taken by the game rather than typed into the box.
 bool GameTakes(wchar_t c) {
     const LONG keyTime = GetMessageTime();
