@@ -1,5 +1,7 @@
 #include "app/tray_icon.h"
 
+#include "delivery/session_hold.h"
+
 namespace ulmora {
 namespace {
 
@@ -12,6 +14,7 @@ Text TrayTipText(const TrayStatus& status) {
                : !status.waiting.empty() ? u"Ulmora：" + status.waiting
                                          : Text(u"Ulmora：已停止");
     tip += u"\n";
+    if (status.sending && status.sessionAway) tip += Text(kSessionAwayNotice) + u"\n";
     tip += status.targetLine;
     if (tip.size() <= kTrayTipUnits) return tip;
     std::size_t keep = kTrayTipUnits - 1;  // room for the ellipsis
@@ -23,6 +26,7 @@ Text TrayTipText(const TrayStatus& status) {
 std::vector<TrayMenuItem> TrayMenuItems(bool check1Ticked, bool windowTakesInput) {
     return {
         {TrayCommand::StartStop, check1Ticked ? u"停止喊话" : u"开始喊话", windowTakesInput, false, false},
+        {TrayCommand::SendLineNow, u"现在发送一行", windowTakesInput, false, false},
         {TrayCommand::ShowWindow, u"显示窗口", true, false, true},
         {TrayCommand::Exit, u"退出", windowTakesInput, true, false},
     };

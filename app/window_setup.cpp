@@ -24,6 +24,12 @@ bool WindowSetup::ChooseRunSettings(const RunSettings& chosen) {
     return all;
 }
 
+bool WindowSetup::ChooseSendFormat(const SendFormat& chosen) {
+    if (chosen == settings_.run.format) return true;
+    settings_.run.format = chosen;
+    return SaveSendFormat(chosen, defaults_);
+}
+
 bool WindowSetup::ChooseTitleContains(bool titleContains) {
     if (settings_.run.TitleContains == titleContains) return true;
     settings_.run.TitleContains = titleContains;

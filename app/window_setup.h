@@ -30,6 +30,9 @@ public:
     // 确定 in 运行设置: the values of its fields, every run setting but TitleContains, which stays as
     // it is. Stored when they differ from the window's; false when they could not be stored.
     bool ChooseRunSettings(const RunSettings& chosen);
+    // 确定 in 发送格式: its four values, stored when they differ from the window's; false when they
+    // could not be stored.
+    bool ChooseSendFormat(const SendFormat& chosen);
     // 确定 in 目标窗口: 标题包含这些文字即可. Stored when it changed; false when it could not be.
     bool ChooseTitleContains(bool titleContains);
 

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
         ulmora::win32::ControlPlaceIn(reinterpret_cast<std::uintptr_t>(g_target), reinterpret_cast<std::uintptr_t>(g_edit))
             .value_or(ulmora::ControlPlace{});
     g_wakeup.Attach(posting, kPostNextKey);
-    g_sending.Attach(g_wakeup, [](bool) {}, [] { return 0u; }, [place] { return place; });
+    g_sending.Attach(g_wakeup, [](bool) {}, [] { return ulmora::RunSettings{}; }, [place] { return place; });
 
     printf("background_bench: the call that posts a line to the target's receipt of its Enter, %d runs each\n", runs);
     struct Case {

@@ -253,8 +253,8 @@ bool ClickBox(HWND ulmora, bool wantTicked) {
 // Sets 定时 to a start an hour from now through its dialog (the system menu's item, its boxes filled
 // and 确定 pressed as a person would).
 bool ScheduleStartInAnHour(HWND ulmora) {
-    constexpr WPARAM kScheduleCommand = 0x0250;  // 定时(&D)... in the system menu
-    constexpr int kStartOn = 501, kStart = 502;
+    constexpr WPARAM kScheduleCommand = 0x0260;  // 定时(&D)... in the system menu
+    constexpr int kStartOn = 601, kStart = 602;
     PostMessageW(ulmora, WM_SYSCOMMAND, kScheduleCommand, 0);
     HWND dialog = nullptr;
     for (int i = 0; i < 500 && !dialog; ++i) {

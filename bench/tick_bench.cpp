@@ -13,7 +13,10 @@
 // the way the window types it: k pauses in all (the last one before the Enter), so about k*N ms;
 // printed with its ratio to k*N. And the same line with each key held H ms (the run setting
 // KeyHold) and no pause between keys: the Enter arrives as it goes down, after the k characters'
-// holds, so about k*H ms; printed with its ratio to k*H.
+// holds, so about k*H ms; printed with its ratio to k*H. Then the same with the format's keys
+// before the line ("/y ", b = 3 characters) and a pause of P ms after them, with and without the
+// holds: about P + (b+k)*H ms, printed with its ratio to those planned waits; without holds, also
+// beside the same line without the format, whose typing is then most of the rest.
 //
 // Run by hand on Linux, under Wine on a virtual display (takes about a minute):
 //   cmake --build build/win --target tick_bench
@@ -137,15 +140,17 @@ public:
     bool AppActivateWindow(ulmora::WindowId window, const ulmora::LineTarget& target) override {
         return !g_typing.Active() && ulmora::win32::ActivateWindow(window, target.title, target.titleContains);
     }
-    ulmora::Typed SendKeys(const Text& keys) override {
+    ulmora::Typed TypeMessage(const Text& line) override {
         ulmora::RunSettings run;
         run.KeyDelay = keyDelay_;
         run.KeyHold = keyHold_;
-        return g_typing.Type(keys, ulmora::kDefaultDelivery, run);
+        run.format = format;
+        return g_typing.Type(ulmora::MessageFor(run.format, line), ulmora::kDefaultDelivery, run);
     }
     bool LineStillTyping() override { return false; }
     bool stopped = false;
     ulmora::ClockRandom random;
+    ulmora::SendFormat format;
 
 private:
     std::uint32_t keyDelay_;
@@ -272,12 +277,16 @@ bool PumpUntilEnter() {
     return true;
 }
 
-double TimeTick(const Text& line, std::uint32_t keyDelay = 0, std::uint32_t keyHold = 0) {
+// The tick of a line at a pace, in a format (its Before keys plain text, so that they arrive in the
+// edit before the line).
+double TimeTick(const Text& line, std::uint32_t keyDelay = 0, std::uint32_t keyHold = 0,
+                const ulmora::SendFormat& format = {}) {
     ulmora::ShoutState state;
     state.AppendLine(line);
     ulmora::ScanWindow target;
     target.TargetTitle = Text(reinterpret_cast<const char16_t*>(kTargetTitle));
     BenchPlatform platform(keyDelay, keyHold);
+    platform.format = format;
     PutOtherInFront();
     ResetEvent(g_enter);
     LARGE_INTEGER start;
@@ -286,7 +295,7 @@ double TimeTick(const Text& line, std::uint32_t keyDelay = 0, std::uint32_t keyH
     platform.stopped =
         ulmora::Timer1_Timer(state, target, ulmora::ShoutMode::Single, plain, {platform.sender, platform.random}).stopped.has_value();
     if (platform.stopped || (g_typing.Active() && !PumpUntilEnter())) return -3.0;
-    return Receipt(start, line);
+    return Receipt(start, format.Before + line);
 }
 
 double TimeKeyByKey(const Text& line) {
@@ -430,6 +439,43 @@ int main(int argc, char** argv) {
                    *std::min_element(held.begin(), held.end()), *std::max_element(held.begin(), held.end()),
                    median / expected);
         }
+    }
+    // The format's keys before each line and the pause after them, with and without each key held:
+    // the Before's b characters and the line's k held H ms each, the pause P between them, about
+    // P + (b+k)*H ms in all.
+    printf("Before + pause: \"/y \" (b=3), then P ms, then a line of k characters, each key held H ms, %d runs each\n",
+           runs);
+    const ulmora::SendFormat channel{u"/y ", 0, u"{ENTER}", 0};
+    struct Paced {
+        std::uint32_t pause;
+        std::uint32_t hold;
+        int length;
+    };
+    for (const Paced& p : {Paced{200, 0, 10}, Paced{200, 0, 100}, Paced{30, 30, 10}, Paced{30, 30, 100},
+                           Paced{200, 30, 10}, Paced{200, 50, 10}}) {
+        const Text line = MixedLine(p.length);
+        ulmora::SendFormat format = channel;
+        format.BeforePause = p.pause;
+        std::vector<double> times, plain;
+        for (int i = 0; i < runs; ++i) {
+            times.push_back(TimeTick(line, 0, p.hold, format));
+            // Without holds the line's own typing is most of what is not the pause: the same line
+            // without the format beside it.
+            if (p.hold == 0) plain.push_back(TimeTick(line));
+        }
+        const double expected =
+            p.pause + static_cast<double>(format.Before.size() + static_cast<std::size_t>(p.length)) * p.hold;
+        char what[80];
+        snprintf(what, sizeof what, "k=%d, P=%u, H=%u ms (P+(b+k)*H = %.0f ms)", p.length, p.pause, p.hold, expected);
+        const double median = Summary(what, times);
+        if (median < 0) continue;
+        printf("  %-42s median %8.1f ms  (min %7.1f, max %7.1f)  %6.2fx the planned waits\n", what, median,
+               *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+               median / expected);
+        const double plainMedian = plain.empty() ? -1.0 : Summary("the line without the format", plain);
+        if (plainMedian > 0)
+            printf("  %-42s median %8.1f ms; with the format %6.2fx that + P\n", "  the line without the format",
+                   plainMedian, median / (plainMedian + p.pause));
     }
     if (watching) stopKey.Stop();
     stopKey.Shutdown();

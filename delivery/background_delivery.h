@@ -21,8 +21,8 @@ public:
     virtual ~BackgroundInput() = default;
     // The window runs at a higher integrity level than this program: the system refuses posts to it.
     virtual bool AboveProgram(WindowId window) = 0;
-    // Starts posting the line, its Enter after it (LineActionsWithEnter), to the control; what
-    // became of it so far (OutcomeOf).
+    // Starts posting the line as a message, the keys of the format in force around it
+    // (PlanPostedMessage), to the control; what became of it so far (OutcomeOf).
     virtual LineOutcome PostLine(WindowId control, const Text& keys) = 0;
     // A line is still being posted (a long one, or one with a pause between its keys).
     virtual bool LinePosting() = 0;
@@ -55,7 +55,8 @@ private:
 // What a line's posting came to: the outcome the tick is told.
 LineOutcome OutcomeOf(BackgroundPosting::State state, bool anyPosted);
 
-// The keys a line becomes with 后台发送: the line (as itself when the syntax rejects it), then Enter.
+// The keys a line becomes with 后台发送 in the format at its default: the line (as itself when the
+// syntax rejects it), then Enter.
 std::vector<KeyAction> LineActionsWithEnter(const Text& keys);
 
 }  // namespace ulmora

@@ -119,6 +119,12 @@ BackgroundPosting::State BackgroundPosting::Step(Clock::time_point now, const Po
             state_ = State::Done;
             return state_;
         }
+        if (nextKey_ == pauseAt_ && ownPause_.count() > 0) {
+            // What came before has been read: the rest comes once the pause is over.
+            due_ = now + ownPause_;
+            ownPause_ = std::chrono::milliseconds(0);
+            return state_;
+        }
         if (pause_.count() > 0 && keyPosted) {
             due_ = now + pause_;
             return state_;

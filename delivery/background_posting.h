@@ -98,6 +98,12 @@ public:
     // `quickestAnswer`: the quickest answer the target gave to the lines before, if any.
     BackgroundPosting(std::vector<PostedKey> keys, std::chrono::milliseconds pause,
                       std::optional<Clock::duration> quickestAnswer = std::nullopt);
+    // A message's own pause (the one after its Before keys): once the first `keys` keys (of those
+    // that have messages) are out and read, nothing more goes for `pause`.
+    void PauseAfter(std::size_t keys, std::chrono::milliseconds pause) {
+        pauseAt_ = keys;
+        ownPause_ = pause;
+    }
 
     // Posts what is due now. Done once the last message is posted and the target has read it all;
     // Stopped when the control went away part way; Refused when the first post was refused because
@@ -127,6 +133,8 @@ private:
     std::size_t unread_ = 0;  // messages (and characters the loop makes) posted since the last drain
     std::size_t owed_ = 0;    // answers still needed before anything more is posted
     std::chrono::milliseconds pause_;
+    std::size_t pauseAt_ = 0;
+    std::chrono::milliseconds ownPause_{0};  // 0: none, or already waited
     Clock::time_point due_{};
     State state_ = State::Posting;
     std::optional<Clock::duration> quickest_;

@@ -62,7 +62,7 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
         if (const WindowId front = front_.WindowInFront();
             front != 0 && std::find(targets_.begin(), targets_.end(), front) == targets_.end())
             targets_.push_back(front);
-        switch (typing_.SendKeys(keys)) {
+        switch (typing_.TypeMessage(keys)) {
             case Typed::Later:
                 waiting_ = LineWait::Clipboard;  // sent again shortly, the turn kept
                 return LineOutcome::Waiting;
@@ -73,7 +73,6 @@ LineOutcome ForegroundDelivery::SendLine(const LineTarget& target, const Text& k
             case Typed::Whole:
                 break;
         }
-        typing_.SendKeys(u"{Enter}");
         return LineOutcome::Sent;
     }();
     if (outcome != LineOutcome::Waiting && !moreFollow_ && !typing_.LineStillTyping()) EndTurn();

@@ -1,7 +1,8 @@
 #pragma once
 // The deliveries that type into the window in front: the target is brought to the front, then the
-// line and its Enter are typed as two sends. Nothing is typed unless the picked window is really in
-// front, and a line that did not go out whole gets no Enter, so a broken message is never submitted.
+// line is typed as one message, with the keys of the send format before and after it (an Enter
+// after it unless set otherwise). Nothing is typed unless the picked window is really in front, and
+// a line that did not go out whole gets no keys after it, so a broken message is never submitted.
 //
 // The keyboard and the front are shared: a line does not start while the person is typing, only
 // one Ulmora of the session types at a time (its turn lasts from bringing the target forward to
@@ -20,7 +21,7 @@ namespace ulmora {
 // How much of a key string went out.
 enum class Typed : std::uint8_t {
     Whole,    // every key was queued
-    Broken,   // some may have gone out, not all: the line gets no Enter
+    Broken,   // some may have gone out, not all: the line gets no keys after it (no Enter)
     Nothing,  // nothing went out (the clipboard was held by another program): as if the target
               // had not come to the front
     Later,    // nothing went out yet: another program holds the clipboard now, and the same keys
@@ -35,8 +36,10 @@ enum class Typed : std::uint8_t {
 class KeyTyping {
 public:
     virtual ~KeyTyping() = default;
-    // Types a key string into the foreground window in the delivery the user chose.
-    virtual Typed SendKeys(const Text& keys) = 0;
+    // Types one message into the foreground window in the delivery the user chose: the line with
+    // the keys of the send format in force around it (MessageFor). What the line came to: the keys
+    // after it go only after a line that went out whole.
+    virtual Typed TypeMessage(const Text& line) = 0;
     // A line is still being typed (in pieces, or key by key with a pause between).
     virtual bool LineStillTyping() = 0;
 };

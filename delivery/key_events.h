@@ -1,6 +1,7 @@
 #pragma once
 // Turns key actions into the key presses and releases that type them, for a given keyboard layout.
 // The result maps one to one onto an INPUT array for SendInput.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -94,6 +95,9 @@ struct DeliveryStep {
     // The step leaves its key down: what comes next waits for the key's hold, not for the pause
     // between keys.
     bool held = false;
+    // A pause of the step's own after it (the one after a message's Before keys): what comes next
+    // waits that long, or for the pause between keys when that is longer.
+    std::chrono::milliseconds pauseAfter{0};
 
     friend bool operator==(const DeliveryStep&, const DeliveryStep&) = default;
 };

@@ -1,5 +1,6 @@
 #include "delivery/paced_typing.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ulmora {
@@ -114,7 +115,7 @@ PacedTyping::State PacedTyping::Step(const Now& now, const SendStep& send, const
         return state_;
     }
     sent_.insert(sent_.end(), step.keys.begin(), step.keys.end());
-    due_ = now() + (step.held ? hold_ : pause_);
+    due_ = now() + (step.held ? hold_ : std::max(pause_, step.pauseAfter));
     return state_;
 }
 

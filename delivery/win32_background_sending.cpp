@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "delivery/background_messages.h"
+#include "delivery/message_keys.h"
 #include "delivery/win32_keyboard_layout.h"
 
 namespace ulmora::win32 {
@@ -66,11 +67,11 @@ private:
 
 }  // namespace
 
-void BackgroundSending::Attach(LineWakeup& wakeup, Ended ended, std::function<std::uint32_t()> keyDelayMs,
+void BackgroundSending::Attach(LineWakeup& wakeup, Ended ended, std::function<RunSettings()> run,
                                std::function<ControlPlace()> place) {
     wakeup_ = &wakeup;
     ended_ = std::move(ended);
-    keyDelayMs_ = std::move(keyDelayMs);
+    run_ = std::move(run);
     place_ = std::move(place);
 }
 
@@ -98,9 +99,10 @@ LineOutcome BackgroundSending::PostLine(WindowId control, const Text& keys) {
     answersThread_ = thread;
     try {
         const TargetLayout layout(thread);
-        const std::uint32_t pause = keyDelayMs_ ? keyDelayMs_() : 0;
-        posting_.emplace(PlanPostedKeys(LineActionsWithEnter(keys), layout), std::chrono::milliseconds(pause),
-                         quickestAnswer_);
+        const RunSettings run = run_ ? run_() : RunSettings{};
+        PostedMessageKeys message = PlanPostedMessage(MessageFor(run.format, keys), layout);
+        posting_.emplace(std::move(message.keys), std::chrono::milliseconds(run.KeyDelay), quickestAnswer_);
+        posting_->PauseAfter(message.pauseAfter, message.pause);
     } catch (const std::bad_alloc&) {
         posting_.reset();
         return LineOutcome::NotStarted;  // a line with more keys than memory holds

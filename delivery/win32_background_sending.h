@@ -11,6 +11,7 @@
 
 #include "delivery/background_delivery.h"
 #include "delivery/line_wakeup.h"
+#include "engine/user_settings.h"
 #include "delivery/win32_target_level.h"
 #include "targeting/win32_window_tree.h"
 #include "targeting/win32_windows.h"
@@ -23,10 +24,9 @@ public:
     // (its control went away). Not called for Stop.
     using Ended = std::function<void(bool whole)>;
 
-    // `wakeup` paces the posting (OnWake). `keyDelayMs`: the pause between keys of the run in
-    // force; `place`: the picked control's place.
-    void Attach(LineWakeup& wakeup, Ended ended, std::function<std::uint32_t()> keyDelayMs,
-                std::function<ControlPlace()> place);
+    // `wakeup` paces the posting (OnWake). `run`: the run in force (its pause between keys and the
+    // format of a message); `place`: the picked control's place.
+    void Attach(LineWakeup& wakeup, Ended ended, std::function<RunSettings()> run, std::function<ControlPlace()> place);
 
     LineDelivery& Sender() { return delivery_; }
     // Posts what is due now and asks to be woken for what is left.
@@ -47,7 +47,7 @@ private:
 
     LineWakeup* wakeup_ = nullptr;
     Ended ended_;
-    std::function<std::uint32_t()> keyDelayMs_;
+    std::function<RunSettings()> run_;
     std::function<ControlPlace()> place_;
     HWND control_ = nullptr;
     std::optional<BackgroundPosting> posting_;

@@ -190,9 +190,9 @@ bool ForegroundSending::AppActivateWindow(WindowId window, const LineTarget& tar
     return MayActivate() && Activate(BringingForward::Window(window, target.title, target.titleContains));
 }
 
-Typed ForegroundSending::SendKeys(const Text& keys) {
-    return typing_.Type(keys, choice_.delivery ? choice_.delivery() : kDefaultDelivery,
-                        choice_.run ? choice_.run() : RunSettings{});
+Typed ForegroundSending::TypeMessage(const Text& line) {
+    const RunSettings run = choice_.run ? choice_.run() : RunSettings{};
+    return typing_.Type(MessageFor(run.format, line), choice_.delivery ? choice_.delivery() : kDefaultDelivery, run);
 }
 
 std::int64_t ForegroundSending::KeyboardWaitMs() {

@@ -64,7 +64,7 @@ public:
     std::vector<WindowSeen> VisibleTopLevelWindows() override;
     bool AppActivateWindow(WindowId window, const LineTarget& target) override;
     bool ComingToFront() override { return coming_; }
-    Typed SendKeys(const Text& keys) override;
+    Typed TypeMessage(const Text& line) override;
     bool LineStillTyping() override { return typing_.Active(); }
     std::int64_t KeyboardWaitMs() override;
     bool TakeTurn() override;

@@ -11,7 +11,7 @@ void LineMachine::Attach(HWND window, UINT message, Window hooks) {
         if (hooks_.lineEnded) hooks_.lineEnded(whole);
     };
     foreground_.Attach(window, wakeup_, ended, hooks_.choice, hooks_.waits);
-    background_.Attach(wakeup_, ended, [run = hooks_.choice.run] { return run ? run().KeyDelay : 0u; }, hooks_.place);
+    background_.Attach(wakeup_, ended, [run = hooks_.choice.run] { return run ? run() : RunSettings{}; }, hooks_.place);
 }
 
 LineDelivery& LineMachine::Sender() {

@@ -13,6 +13,20 @@ namespace {
 // A piece of a long line every 10 ms, as a window timer at its shortest would give them.
 constexpr std::chrono::milliseconds kPieceEvery{10};
 
+// A message at full speed: each part a call of its own, as the line and its Enter always were, so
+// a long line's pieces take the After keys behind them. Nothing follows a part that did not go out
+// whole; what the After keys came to does not change what the line did.
+template <typename TypeKeys>
+Typed TypeParts(const MessageKeys& message, const TypeKeys& type) {
+    if (!message.before.empty()) {
+        const Typed before = type(message.before);
+        if (before != Typed::Whole) return before;
+    }
+    const Typed line = type(message.line);
+    if (line == Typed::Whole && !message.after.empty()) type(message.after);
+    return line;
+}
+
 }  // namespace
 
 void LineTyping::Attach(LineWakeup& wakeup, Ended ended) {
@@ -32,11 +46,12 @@ void LineTyping::OnWake() {
     if (paced_ || ending_) OnStepMessage();
 }
 
-Typed LineTyping::Type(const Text& keys, Delivery delivery, const RunSettings& run) {
+Typed LineTyping::Type(const MessageKeys& message, Delivery delivery, const RunSettings& run) {
     // A pasted line goes a step at a time too: the target is given the time to take each paste.
-    if (paced_ || ((run.KeyDelay > 0 || run.KeyHold > 0 || delivery == Delivery::Paste) && !pieces_))
-        return TypePaced(keys, delivery, run);
-    return TypeAtFullSpeed(keys, delivery);
+    if (paced_ ||
+        ((run.KeyDelay > 0 || run.KeyHold > 0 || HasPause(message) || delivery == Delivery::Paste) && !pieces_))
+        return TypePaced(message, delivery, run);
+    return TypeParts(message, [&](const Text& keys) { return TypeAtFullSpeed(keys, delivery); });
 }
 
 Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
@@ -69,21 +84,23 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
     return Typed::Whole;
 }
 
-Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, const RunSettings& run) {
+Typed LineTyping::TypePaced(const MessageKeys& message, Delivery delivery, const RunSettings& run) {
     const std::uint32_t keyDelayMs = run.KeyDelay;
     const std::uint32_t keyHoldMs = run.KeyHold;
-    std::optional<std::vector<DeliveryStep>> planned = PlanDeliverySteps(keys, delivery);
+    std::optional<std::vector<DeliveryStep>> planned = PlanForegroundMessage(message, delivery, keyDelayMs, keyHoldMs);
     if (!planned) return Typed::Broken;
-    std::vector<DeliveryStep> steps = PaceSteps(std::move(*planned), keyDelayMs, keyHoldMs);
+    std::vector<DeliveryStep> steps = std::move(*planned);
     if (paced_) {
-        paced_->Append(std::move(steps));  // the Enter after the line, one pause after its last key
+        paced_->Append(std::move(steps));
         return Typed::Whole;
     }
-    if (steps.empty()) return Typed::Whole;  // an empty line: only its Enter goes, paced as a line of its own
+    if (steps.empty()) return Typed::Whole;  // nothing before, in or after the line
     bool pastes = false;
     for (const DeliveryStep& step : steps) pastes = pastes || !step.paste.empty();
-    // Only keys, at full speed (the Enter of a pasted line typed alone): the clipboard is not touched.
-    if (!pastes && keyDelayMs == 0 && keyHoldMs == 0) return PasteKeyString(keys);
+    // Only keys (an empty line and its Enter, a line of named keys), at full speed and without a
+    // pause: the clipboard is not touched.
+    if (!pastes && keyDelayMs == 0 && keyHoldMs == 0 && !HasPause(message))
+        return TypeParts(message, [](const Text& keys) { return PasteKeyString(keys); });
     if (pastes) {
         if (!paste_) paste_ = std::make_unique<PasteSession>();
         // The last line's clipboard still waits to be put back: as good as held.

@@ -1,9 +1,9 @@
 #pragma once
 // A line typed over several turns of the message loop, so that the window goes on answering the
 // user meanwhile: a line too long for one call of keys, sent in pieces at full speed, and any line
-// with a pause between its keys (the run setting KeyDelay), sent one key at a time. Keys go only
-// while the window that was in front at the start still is; a stop drops the rest, the Enter
-// after the line too, and lets go of the keys still held.
+// with a pause between its keys (the run setting KeyDelay) or after its Before keys, sent one key
+// at a time. Keys go only while the window that was in front at the start still is; a stop drops
+// the rest, the keys after the line too, and lets go of the keys still held.
 #include <windows.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "engine/delivery_choice.h"
 #include "engine/user_settings.h"
 #include "delivery/key_events.h"
+#include "delivery/message_keys.h"
 #include "delivery/paced_typing.h"
 #include "delivery/foreground_delivery.h"
 #include "delivery/win32_paste.h"
@@ -25,19 +26,21 @@ namespace ulmora::win32 {
 class LineTyping {
 public:
     // Called once when a typing that outlived the call that began it ends by itself: whole (every
-    // key, the Enter queued behind the line included, went out) or cut (the target left the
+    // key, those queued behind the line included, went out) or cut (the target left the
     // front, or keys could not be sent). Not called for Stop.
     using Ended = std::function<void(bool whole)>;
 
     // `wakeup` paces the pieces of a long line and the keys of a paced one: OnWake, when it wakes.
     void Attach(LineWakeup& wakeup, Ended ended);
 
-    // Types the key string into the foreground window in the delivery, at the pace of the run: its
-    // KeyDelay between two keys, each key down for its KeyHold (a held key is a key of a paced line). A short line at full speed goes at once; a long one, one with a pause, or one with text
-    // to paste starts a typing that goes on in later turns and is Whole once its start went out.
-    // While a typing goes on, keys are queued behind it (the Enter after its line). Later while
-    // another program holds the clipboard a line needs, for kClipboardWaitMs at most.
-    Typed Type(const Text& keys, Delivery delivery, const RunSettings& run);
+    // Types the message (its Before keys and their pause, the line, its After keys) into the
+    // foreground window in the delivery, at the pace of the run: its KeyDelay between two keys, each
+    // key down for its KeyHold (a held key is a key of a paced line). A short message at full speed
+    // goes at once; a long one, one with a pause, or one with text to paste starts a typing that goes
+    // on in later turns and is Whole once its start went out. The After keys follow only a line that
+    // went out whole. While a typing goes on, keys are queued behind it. Later while another program
+    // holds the clipboard a message needs, for kClipboardWaitMs at most: nothing of it went out.
+    Typed Type(const MessageKeys& message, Delivery delivery, const RunSettings& run);
     bool Active() const { return pieces_.has_value() || paced_.has_value(); }
 
     // Does what is due now and asks to be woken for what is left.
@@ -52,7 +55,7 @@ private:
     void OnStepMessage();
     bool WakeAfter(std::chrono::microseconds after) { return wakeup_ != nullptr && wakeup_->WakeAfter(after); }
     Typed TypeAtFullSpeed(const Text& keys, Delivery delivery);
-    Typed TypePaced(const Text& keys, Delivery delivery, const RunSettings& run);
+    Typed TypePaced(const MessageKeys& message, Delivery delivery, const RunSettings& run);
     PiecewiseTyping::State NextPiece();
     PacedTyping::State NextStep();
     void EndPieces();

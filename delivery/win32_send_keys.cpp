@@ -77,6 +77,16 @@ std::optional<std::vector<DeliveryStep>> PlanDeliverySteps(const ulmora::Text& k
     }
 }
 
+std::optional<std::vector<DeliveryStep>> PlanForegroundMessage(const MessageKeys& message, Delivery delivery,
+                                                               std::uint32_t keyDelayMs, std::uint32_t keyHoldMs) {
+    try {
+        const ForegroundLayout layout;
+        return PlanMessageSteps(message, layout, delivery, keyDelayMs, keyHoldMs);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 bool SendKeyEventsNow(std::span<const KeyEvent> events) {
     if (events.empty()) return true;
     try {

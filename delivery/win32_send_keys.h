@@ -1,10 +1,12 @@
 #pragma once
 // Typing a key string into the foreground window.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "delivery/key_events.h"
+#include "delivery/message_keys.h"
 #include "engine/text.h"
 
 namespace ulmora::win32 {
@@ -25,5 +27,10 @@ bool SendKeyEventsNow(std::span<const KeyEvent> events);
 // The steps of the string in any delivery, for the foreground window's layout (nothing when out of
 // memory).
 std::optional<std::vector<DeliveryStep>> PlanDeliverySteps(const ulmora::Text& keys, Delivery delivery);
+
+// The paced steps of a whole message (PlanMessageSteps) for the foreground window's layout
+// (nothing when out of memory).
+std::optional<std::vector<DeliveryStep>> PlanForegroundMessage(const MessageKeys& message, Delivery delivery,
+                                                               std::uint32_t keyDelayMs, std::uint32_t keyHoldMs);
 
 }  // namespace ulmora::win32

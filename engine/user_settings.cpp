@@ -31,6 +31,18 @@ constexpr std::array<NumberSetting, 9> kRunSettings = {
     Flag<&RunSettings::TitleContains>(kTitleContainsKey),
 };
 
+std::optional<std::uint32_t> NumberUpTo(SettingsStore& store, std::string_view key, std::uint32_t max) {
+    const std::optional<std::uint32_t> value = store.ReadNumber(key);
+    if (value && *value <= max) return value;
+    return std::nullopt;
+}
+
+std::optional<Text> FormatKeys(SettingsStore& store, std::string_view key) {
+    std::optional<Text> text = store.ReadText(key);
+    if (!text || text->size() > kMaxFormatKeys || text->find_first_of(u"\r\n") != Text::npos) return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 std::span<const NumberSetting> RunSettingList() { return kRunSettings; }
@@ -41,7 +53,24 @@ RunSettings LoadRunSettings(SettingsStore& store) {
         const std::optional<std::uint32_t> value = store.ReadNumber(setting.key);
         setting.set(run, value && *value <= setting.max ? *value : setting.def);
     }
+    run.format = LoadSendFormat(store);
     return run;
+}
+
+SendFormat LoadSendFormat(SettingsStore& store) {
+    SendFormat format;
+    if (std::optional<Text> before = FormatKeys(store, kBeforeKey)) format.Before = std::move(*before);
+    format.BeforePause = NumberUpTo(store, kBeforePauseKey, kMaxBeforePause).value_or(0);
+    if (std::optional<Text> after = FormatKeys(store, kAfterKey)) format.After = std::move(*after);
+    format.MaxLength = NumberUpTo(store, kMaxLengthKey, kMaxMessageLength).value_or(0);
+    return format;
+}
+
+bool SaveSendFormat(const SendFormat& format, SettingsStore& store) {
+    bool all = store.WriteText(kBeforeKey, format.Before);
+    all = store.WriteNumber(kBeforePauseKey, format.BeforePause) && all;
+    all = store.WriteText(kAfterKey, format.After) && all;
+    return store.WriteNumber(kMaxLengthKey, format.MaxLength) && all;
 }
 
 UserSettings LoadUserSettings(SettingsStore& store) {
@@ -54,7 +83,7 @@ UserSettings LoadUserSettings(SettingsStore& store) {
 bool SaveRunSettings(const RunSettings& run, SettingsStore& store) {
     bool all = true;
     for (const NumberSetting& setting : kRunSettings) all = store.WriteNumber(setting.key, setting.get(run)) && all;
-    return all;
+    return SaveSendFormat(run.format, store) && all;
 }
 
 bool SaveUserSettings(const UserSettings& settings, SettingsStore& store) {

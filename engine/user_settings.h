@@ -3,6 +3,7 @@
 // Each is described once here (its key, its range, its default), and one
 // pair of functions reads and writes them all through a small store: the registry for the user's
 // own settings, a 方案 file for a saved setup.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -67,6 +68,16 @@ inline constexpr std::string_view kDeliveryKey = "Delivery";
 // Set in the 目标窗口 dialog with the target, not in 运行设置.
 inline constexpr std::string_view kTitleContainsKey = "TitleContains";
 
+// The format of a message in a store: the two key strings as texts, the numbers as numbers.
+inline constexpr std::string_view kBeforeKey = "Before";
+inline constexpr std::string_view kBeforePauseKey = "BeforePause";
+inline constexpr std::string_view kAfterKey = "After";
+inline constexpr std::string_view kMaxLengthKey = "MaxLength";
+inline constexpr std::uint32_t kMaxBeforePause = 5'000;
+inline constexpr std::uint32_t kMaxMessageLength = 10'000;
+// The longest key string of a format: what the registry keeps of a setting's text.
+inline constexpr std::size_t kMaxFormatKeys = 255;
+
 // Where settings live. The registry keeps numbers as DWORDs and texts as strings; a file keeps both
 // as text. A value that is missing, of another kind or unreadable reads as nothing.
 class SettingsStore {
@@ -83,6 +94,11 @@ public:
 // default. Never fails.
 UserSettings LoadUserSettings(SettingsStore& store);
 RunSettings LoadRunSettings(SettingsStore& store);
+// The format from the store: a number missing or out of range, or a text missing, longer than
+// kMaxFormatKeys or holding a line break, takes its default. An After stored empty stays empty: the
+// message then ends with no key at all.
+SendFormat LoadSendFormat(SettingsStore& store);
+bool SaveSendFormat(const SendFormat& format, SettingsStore& store);
 // Writes every setting (all of them, even after one failed). False when any could not be stored.
 bool SaveUserSettings(const UserSettings& settings, SettingsStore& store);
 bool SaveRunSettings(const RunSettings& run, SettingsStore& store);

@@ -19,8 +19,8 @@ std::vector<std::uint8_t> DialogTemplateInMessageFont(HINSTANCE instance, int id
 // When it cannot open, the owner is told so: "无法打开“name”对话框。".
 INT_PTR OpenDialog(HINSTANCE instance, int id, HWND owner, DialogHandlers& handlers, const wchar_t* name);
 
-// A value a dialog's 确定 does not take: the message says why, and once it is closed the cursor is
-// back in that edit with its text selected for typing over. The dialog stays open.
+// 确定 refused for a field: the problem told in a message box, then the focus back on the edit,
+// its text selected for typing over. The dialog stays open.
 void RefuseEdit(HWND dialog, int editId, const Text& problem);
 
 }  // namespace ulmora::win32

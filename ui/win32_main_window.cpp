@@ -11,6 +11,8 @@
 #include "app/window_ids.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
+#include "delivery/message_cut.h"
+#include "delivery/posted_keys.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -18,6 +20,7 @@
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "targeting/win32_magnifier.h"
+#include "targeting/win32_window_tree.h"
 #include "targeting/win32_windows.h"
 #include "ui/form_model.h"
 #include "ui/res/resource.h"
@@ -26,11 +29,14 @@
 #include "ui/win32_form_controls.h"
 #include "ui/win32_form_view.h"
 #include "ui/win32_hover_tip.h"
+#include "ui/win32_line_now.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_put_away.h"
 #include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_schedule.h"
 #include "ui/win32_schedule_dialog.h"
+#include "ui/win32_session_watch.h"
+#include "ui/win32_send_format_dialog.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
@@ -82,7 +88,7 @@ private:
     }
 
     // The tick and its steps: what they did is shown here.
-    TickPorts Ports() { return {sending_, random_, &run_}; }
+    TickPorts Ports() { return {sessionHold_, random_, &run_, &cut_}; }
     void Timer1Tick() {
         Apply(Timer1_Timer(model_.State(), TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()), model_.Mode(),
                            model_.Run(), Ports()));
@@ -106,7 +112,22 @@ private:
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
     // A tick of the box takes the window's own run settings.
-    void RunStarting() override { run_.Start(); }
+    void RunStarting() override {
+        lineNow_.RunStarting();
+        run_.Start();
+    }
+    void ShowNotice(const Text& text) override { ReportStop(text); }
+    bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) override {
+        SystemTitledWindows windows;
+        SystemWindowTree tree;
+        return ulmora::PostsReachNoKeys(windows, tree, target, place, allWindows);
+    }
+    // The icon's tip, with the lines held for the session.
+    TrayStatus Status() const {
+        TrayStatus status = run_.Status();
+        status.sessionAway = sessionHold_.Holding();
+        return status;
+    }
     void FirstLineNow() override { schedule_.FirstLineSoon(); }
 
     HINSTANCE instance_;
@@ -120,11 +141,16 @@ private:
     FormModel model_{defaults_, FindControl("Text1")->text};
     FormView view_;
     ClockRandom random_;
+    KeyStringCut cut_;  // a line longer than MaxLength goes out in messages
     RunOnScreen run_;
     Timer1OnScreen timer1_;
     ScheduleOnScreen schedule_;
     // How a line reaches its window.
     WindowSending sending_;
+    // The sending as the tick sees it: held while the session is locked or disconnected.
+    SessionHold sessionHold_{sending_, [this] { return model_.Setup().ChosenDelivery(); }};
+    SessionWatch session_;
+    LineNowOnScreen lineNow_;
     DeliveryMenu deliveryMenu_;
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
@@ -167,6 +193,7 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
         }
     }
     if (outcome.stepSoon) run_.ScheduleRoundStep();
+    lineNow_.AfterOutcome();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
@@ -182,8 +209,10 @@ bool SpeakFormWindow::Create(int showCommand) {
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small));
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
+    AddSendFormatItem(window_);
     AddTargetItem(window_);
     AddScheduleItem(window_);
+    AddLineNowItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -211,6 +240,8 @@ void SpeakFormWindow::Attach() {
             schedule_.Changed();
             run_.SettingsChanged();  // the tips say when it starts
         }
+        if (what == FormChange::Lines || what == FormChange::LinesAdded || what == FormChange::LinesRemoved)
+            run_.ListChanged();  // the tip counts the long lines
     });
     schedule_.Attach({window_, &model_, [this] { Timer1Tick(); },
                       [this] { Apply(RunStopTime(model_.State(), model_.Run(), Ports())); },
@@ -255,9 +286,17 @@ void SpeakFormWindow::Attach() {
 
     run_.OnChange([this] { putAway_.StatusChanged(); });
     putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
-                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { return HotkeyState(); },
-                     [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
-                     &stopKey_});
+                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { lineNow_.Send(); }); },
+                     [this] { return HotkeyState(); }, [this] { return Status(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); }, &stopKey_});
+    session_.Attach({window_, &sessionHold_, [this] { return model_.Run().Running(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); },
+                     [this](const Text& text) { stopNotice_.Withdraw(text); }, [this] { run_.ScheduleRoundStep(); },
+                     [this] { putAway_.StatusChanged(); }, [this] { timer1_.Restart(); }});
+    lineNow_.Attach({&model_, [this] { return Ports(); },
+                     [this] { return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()); },
+                     [this](const TickOutcome& outcome) { Apply(outcome); }, [this] { timer1_.Restart(); },
+                     [this] { run_.Stop(); }, [this](const Text& text) { ReportStop(text); }});
 }
 
 LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -311,8 +350,18 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 });
                 return 0;
             }
+            if (IsSendFormatCommand(wParam)) {
+                Guarded([&] {
+                    if (EditSendFormat(instance_, window_, model_.Setup())) model_.Changed(FormChange::Setup);
+                });
+                return 0;
+            }
             if (IsTargetCommand(wParam)) {
                 Guarded([&] { EditTargetOf(instance_, window_, model_); });
+                return 0;
+            }
+            if (IsLineNowCommand(wParam)) {
+                Guarded([&] { lineNow_.Send(); });
                 return 0;
             }
             break;
@@ -336,6 +385,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { scheme_->OpenPath(path); });
             });
             Guarded([&] { putAway_.Begin(trayStart_); });
+            session_.Begin();
             Guarded([&] {
                 scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())),
                                         ElevationOnScreen::IsRestartScheme);
@@ -381,15 +431,20 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_WTSSESSION_CHANGE:
+            Guarded([&] { session_.OnMessage(message, wParam); });
+            return 0;
         case WM_TIMECHANGE:
             Guarded([&] { schedule_.ClockMayHaveChanged(); });
             return 0;
         case WM_POWERBROADCAST:
+            Guarded([&] { session_.OnPowerBroadcast(wParam); });
             // Woken from sleep: a start or stop that came meanwhile is due now.
             if (wParam == PBT_APMRESUMEAUTOMATIC) Guarded([&] { schedule_.ClockMayHaveChanged(); });
-            break;
+            break;  // the default answer: TRUE
         case WM_DESTROY:
             schedule_.Shutdown();
+            session_.End();
             magnifier_.End();
             fileDrop_.Revoke();
             sending_.Shutdown();

@@ -24,6 +24,7 @@ void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model, c
     setup_ = &model.Setup();
     target_ = &model.Target();
     model_ = &model;
+    lines_ = &model.State();
     run_ = &model.Run();
     RefreshTip();
 }
@@ -89,8 +90,10 @@ void RunOnScreen::ArmDeadline() {
 
 TrayStatus RunOnScreen::Status() const {
     const RunSettings& inForce = run_->Running() ? run_->Settings() : (setup_ ? setup_->Run() : RunSettings{});
-    return {run_->Running(), run_->LinesSent(),
-            TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains), WaitingForStart()};
+    TrayStatus status{run_->Running(), run_->LinesSent(),
+                      TargetTipLine(target_ ? target_->TargetTitle : std::nullopt, inForce.TitleContains)};
+    status.waiting = WaitingForStart();
+    return status;
 }
 
 Text RunOnScreen::WaitingForStart() const {
@@ -112,6 +115,11 @@ void RunOnScreen::RefreshTip() {
         tip.waitingForKeyboard = waitingForKeyboard_;
     }
     tip.waitingForStart = WaitingForStart();
+    if (const std::uint32_t longest = tip.inForce.run.format.MaxLength; longest > 0 && lines_) {
+        // Counted again only when the list or the limit changed: the tip is refreshed on every line sent.
+        if (!longLines_ || longLines_->first != longest) longLines_.emplace(longest, LinesLongerThan(*lines_, longest));
+        tip.longLines = longLines_->second;
+    }
     SetHoverTipText(tip_, window_, check1_, Check1TipText(tip));
     if (changed_) changed_();
 }

@@ -148,10 +148,16 @@ public:
         record += " activate=" + std::to_string(ok);
         return ok;
     }
-    ulmora::Typed SendKeys(const Text& keys) override {
-        const bool ok = ulmora::win32::SendKeyString(keys);
-        record += " send[" + ToUtf8(keys) + "]=" + std::to_string(ok);
-        return ok ? ulmora::Typed::Whole : ulmora::Typed::Broken;
+    // The line and its Enter, each one call of keys as recorded.
+    ulmora::Typed TypeMessage(const Text& line) override {
+        const auto send = [this](const Text& keys) {
+            const bool ok = ulmora::win32::SendKeyString(keys);
+            record += " send[" + ToUtf8(keys) + "]=" + std::to_string(ok);
+            return ok;
+        };
+        if (!send(line)) return ulmora::Typed::Broken;
+        send(u"{Enter}");
+        return ulmora::Typed::Whole;
     }
     bool LineStillTyping() override { return false; }
     void Randomize() override { random_.Randomize(); }

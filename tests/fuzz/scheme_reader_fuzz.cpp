@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Text& line : scheme.lines) Check(line.find(u'\r') == Text::npos);
     for (const ulmora::NumberSetting& setting : ulmora::RunSettingList())
         Check(setting.get(scheme.settings.run) <= setting.max);
+    const ulmora::SendFormat& format = scheme.settings.run.format;
+    Check(format.BeforePause <= ulmora::kMaxBeforePause && format.MaxLength <= ulmora::kMaxMessageLength);
+    for (const Text* keys : {&format.Before, &format.After})
+        Check(keys->size() <= ulmora::kMaxFormatKeys && !HasLineBreak(*keys));
     Check(scheme.settings.delivery == ulmora::Delivery::TypeCharacters ||
           scheme.settings.delivery == ulmora::Delivery::SimulateKeys ||
           scheme.settings.delivery == ulmora::Delivery::Paste ||

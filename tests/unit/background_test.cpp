@@ -13,6 +13,7 @@
 #include "delivery/background_posting.h"
 #include "targeting/control_place.h"
 #include "delivery/key_events.h"
+#include "delivery/message_keys.h"
 #include "tests/unit/window_fakes.h"
 
 namespace ulmora {
@@ -200,6 +201,54 @@ BackgroundPosting::State RunPosting(BackgroundPosting& posting, FakeTarget& targ
 BackgroundPosting Posting(TextView line, std::uint32_t pauseMs = 0) {
     const ScanLayout layout;
     return BackgroundPosting(PlanPostedKeys(LineActionsWithEnter(Text(line)), layout), milliseconds(pauseMs));
+}
+
+// A message posted in its format: the default is the line and its Enter as ever; otherwise the
+// Before keys, read by the target, then the pause, then the line and the After keys.
+TEST(BackgroundPosting, AMessage_ShouldPostTheFormatAroundTheLine_ThePauseAfterTheBeforeKeysRead) {
+    const ScanLayout layout;
+    const PostedMessageKeys plain = PlanPostedMessage(MessageFor(SendFormat{}, u"ab"), layout);
+    EXPECT_EQ(plain.keys, PlanPostedKeys(LineActionsWithEnter(u"ab"), layout));
+    EXPECT_EQ(plain.pause, milliseconds(0));
+
+    struct Case {
+        SendFormat format;
+        std::vector<Text> lines;  // what the target's edit submitted
+        Text left;                // and what is left in it
+    };
+    const Case cases[] = {
+        {{u"{ENTER}", 200, u"{ENTER}", 0}, {u"", u"ab"}, u""},  // a chat that opens with Enter
+        {{u"/y ", 0, u"{ENTER}", 0}, {u"/y ab"}, u""},
+        {{u"", 150, u"", 0}, {}, u"ab"},                        // nothing after: nothing submitted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format.Before.begin(), c.format.Before.end()));
+        FakeTarget target;
+        PostedMessageKeys message = PlanPostedMessage(MessageFor(c.format, u"ab"), layout);
+        const std::size_t beforeKeys = message.pauseAfter;
+        BackgroundPosting posting(std::move(message.keys), milliseconds(0));
+        posting.PauseAfter(beforeKeys, milliseconds(c.format.BeforePause));
+        // Each post with the time it went and what the target had read by then.
+        std::vector<std::pair<Clock::time_point, std::size_t>> posts;
+        Clock::time_point now{};
+        const BackgroundPosting::Post post = [&](const PostedMessage& m) {
+            posts.emplace_back(now, target.read.size());
+            return target.Post(m);
+        };
+        const BackgroundPosting::Answers answers = [&] { return target.Answer(); };
+        for (int i = 0; i < 1000 && posting.Step(now, post, answers) == BackgroundPosting::State::Posting; ++i)
+            now = std::max(now, posting.Due());
+        ASSERT_EQ(posting.state(), BackgroundPosting::State::Done);
+        target.ReadAll();
+        EXPECT_EQ(target.lines, c.lines);
+        EXPECT_EQ(target.edit, c.left);
+        // The line's first message: the pause after the last of the Before's, all of them read.
+        const std::size_t first = Flat(PlanPostedKeys(KeyActionsFor(c.format.Before), layout)).size();
+        ASSERT_LT(first, posts.size());
+        const Clock::time_point lastBefore = first > 0 ? posts[first - 1].first : Clock::time_point{};
+        EXPECT_GE(posts[first].first - lastBefore, milliseconds(c.format.BeforePause));
+        if (c.format.BeforePause > 0) EXPECT_GE(posts[first].second, first) << "the Before keys were read first";
+    }
 }
 
 TEST(BackgroundPosting, TheCharactersTheTargetsLoopMakes_ShouldComeInTheirPlace_LineAfterLine) {

@@ -39,14 +39,16 @@ public:
     bool typing = false;         // a line is still being typed
     bool typeInPieces = false;   // every line goes on being typed after its send
 
-    Typed SendKeys(const Text& keys) override {
+    // The line, and after a line that went out whole the keys that end it, as the real typing adds
+    // them ("{Enter}" here: the format's After at its default).
+    Typed TypeMessage(const Text& line) override {
         if (clipboardHeldFor > 0) {
             --clipboardHeldFor;
             return Typed::Later;
         }
-        sent.push_back({front_, keys});
-        if (log_) log_->push_back("send " + Ascii(keys));
-        if (typeInPieces && keys != u"{Enter}") typing = true;
+        Record(line);
+        if (typeInPieces) typing = true;
+        if (typed == Typed::Whole) Record(u"{Enter}");
         return typed;
     }
     bool LineStillTyping() override { return typing; }
@@ -60,6 +62,11 @@ public:
     }
 
 private:
+    void Record(const Text& keys) {
+        sent.push_back({front_, keys});
+        if (log_) log_->push_back("send " + Ascii(keys));
+    }
+
     const WindowId& front_;
     CallLog* log_;
 };

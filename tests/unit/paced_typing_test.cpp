@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "delivery/key_string.h"
+#include "delivery/message_keys.h"
 #include "delivery/paced_typing.h"
 #include "tests/unit/key_fakes.h"
 
@@ -286,6 +288,78 @@ TEST(PacedTyping, ShouldLetGoOfTheKeyHeld_WhenStoppedDuringItsHold) {
     }));
     ASSERT_EQ(recorder.sent.size(), 2u);
     EXPECT_EQ(recorder.sent[1].second.keys, (Events{Up('A'), Up(vk::Control)}));
+}
+
+
+// A message in each foreground delivery: the Before keys, the pause on the step that ends them, the
+// line, the After keys, each planned as a key string of its own.
+TEST(PlanMessageSteps, ShouldPutTheFormatAroundTheLine_InEveryDelivery) {
+    struct Case {
+        const char* name;
+        SendFormat format;
+        const char16_t* line;
+    };
+    const Case cases[] = {
+        {"the default: the line and its Enter, as ever", SendFormat{}, u"ab"},
+        {"a game's chat", {u"{ENTER}", 200, u"{ENTER}", 0}, u"a b"},
+        {"a channel and Ctrl+Enter", {u"/y ", 0, u"^{ENTER}", 0}, u"a+b"},
+        {"a pause alone, nothing after", {u"", 150, u"", 0}, u"ab"},
+        {"an empty line still gets its keys around it", {u"{ENTER}", 100, u"{ENTER}", 0}, u""},
+    };
+    const FakeLayout layout;
+    for (const Delivery delivery : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " / delivery " + std::to_string(static_cast<int>(delivery)));
+            Steps expected = Planned(c.format.Before, delivery);
+            if (c.format.BeforePause > 0) {
+                if (expected.empty()) expected.emplace_back();
+                expected.back().pauseAfter = std::chrono::milliseconds(c.format.BeforePause);
+            }
+            for (const TextView part : {TextView(c.line), TextView(c.format.After)}) {
+                if (part.empty()) continue;
+                for (DeliveryStep& step : Planned(part, delivery)) expected.push_back(std::move(step));
+            }
+            EXPECT_EQ(PlanMessageSteps(MessageFor(c.format, c.line), layout, delivery), expected);
+        }
+    }
+    // Nothing after: no Enter at all.
+    const Events keys = AllKeys(PlanMessageSteps(MessageFor({u"", 0, u"", 0}, u"ab"), layout, Delivery::SimulateKeys));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), Down(vk::Return)), 0);
+}
+
+// The line's first key comes the pause after the Before keys have gone (their last key let go),
+// or the pause between keys after them when that is the longer; the other keys keep their pace.
+TEST(PacedTyping, TheLine_ShouldComeThePauseAfterTheBeforeKeys_AtAnyPace) {
+    struct Case {
+        std::uint32_t delay;
+        std::uint32_t hold;
+        std::chrono::milliseconds gap;  // from the Before's last step to the line's first
+    };
+    const Case cases[] = {{0, 0, 200ms}, {30, 0, 200ms}, {30, 20, 200ms}, {300, 0, 300ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("KeyDelay " + std::to_string(c.delay) + ", KeyHold " + std::to_string(c.hold));
+        FakeClock clock;
+        Recorder recorder{clock};
+        const MessageKeys message = MessageFor({u"{ENTER}", 200, u"{ENTER}", 0}, u"ab");
+        PacedTyping typing(PlanMessageSteps(message, FakeLayout(), Delivery::SimulateKeys, c.delay, c.hold),
+                           std::chrono::milliseconds(c.delay), std::chrono::milliseconds(c.hold));
+        EXPECT_EQ(RunOut(typing, clock, recorder), PacedTyping::State::Done);
+        // The steps: the Before's Enter (pressed, then let go when held), "a", "b", the After's Enter.
+        const std::size_t beforeEnds = c.hold > 0 ? 1 : 0;
+        ASSERT_GT(recorder.sent.size(), beforeEnds + 1);
+        EXPECT_EQ(recorder.sent[beforeEnds].second.keys.back(), Up(vk::Return));
+        EXPECT_EQ(recorder.sent[beforeEnds + 1].first - recorder.sent[beforeEnds].first, c.gap);
+        const Events all = AllKeys([&] {
+            Steps sent;
+            for (const auto& s : recorder.sent) sent.push_back(s.second);
+            return sent;
+        }());
+        EXPECT_EQ(all, AllKeys(Planned(u"{ENTER}ab{ENTER}", Delivery::SimulateKeys)));
+        for (std::size_t i = beforeEnds + 2; i < recorder.sent.size(); ++i) {
+            const auto gap = recorder.sent[i].first - recorder.sent[i - 1].first;
+            EXPECT_EQ(gap, std::chrono::milliseconds(recorder.sent[i - 1].second.held ? c.hold : c.delay)) << "step " << i;
+        }
+    }
 }
 
 }  // namespace

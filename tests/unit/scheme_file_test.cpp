@@ -33,6 +33,7 @@ Scheme Tricky() {
     s.mode = ShoutMode::Random;
     s.settings.delivery = Delivery::Paste;
     s.settings.run = {1'000'000, 10'080, 1'000, 60, true, true, false};
+    s.settings.run.format = {u" {ENTER}/y = ", 5'000, u"", 10'000};
     s.schedule = {21 * 3600 + 30 * 60 + 15, 0, true};
     s.next = 4;
     return s;
@@ -108,6 +109,10 @@ TEST(SchemeFile, TheWriter_ShouldWriteTheDocumentedFormat) {
               "NoRepeat=0\r\n"
               "ReturnFocus=1\r\n"
               "TitleContains=0\r\n"
+              "Before=\r\n"
+              "BeforePause=0\r\n"
+              "After={ENTER}\r\n"
+              "MaxLength=0\r\n"
               "StartAt=21:30:00\r\n"
               "StopAt=\r\n"
               "Daily=0\r\n"
@@ -158,6 +163,8 @@ TEST(SchemeFile, UnknownAndMissingKeys_ShouldLeaveTheFirstStartValues) {
     const SchemeRead bare = Read("[Ulmora]\r\n");
     ASSERT_TRUE(bare.isScheme);
     EXPECT_EQ(bare.scheme, Scheme{});
+    // A 方案 from before the format: nothing before a message, Enter after it, no limit.
+    EXPECT_EQ(bare.scheme.settings.run.format, (SendFormat{u"", 0, u"{ENTER}", 0}));
 
     const SchemeRead read = Read(
         "[Ulmora]\r\n"
@@ -210,6 +217,13 @@ TEST(SchemeFile, BadValues_ShouldTakeTheFirstStartValue) {
         {"Next=4", plain},
         {"Next=3", with([](Scheme& s) { s.next = 3; })},
         {"Next=x", plain},
+        {"BeforePause=5001", plain},
+        {"MaxLength=10001", plain},
+        {"MaxLength=", plain},
+        {"Before=/y ", with([](Scheme& s) { s.settings.run.format.Before = u"/y "; })},
+        {"After=", with([](Scheme& s) { s.settings.run.format.After = u""; })},  // nothing after, not Enter
+        {"after=^{ENTER}\r\nbeforepause=200",
+         with([](Scheme& s) { s.settings.run.format = {u"", 200, u"^{ENTER}", 0}; })},
         {"StartAt=21:30", with([](Scheme& s) { s.schedule.StartAt = 21 * 3600 + 30 * 60; })},
         {"StopAt=0:00:05\r\nDaily=1", with([](Scheme& s) { s.schedule = {std::nullopt, 5, true}; })},
         {"StartAt=24:00", plain},

@@ -78,6 +78,29 @@ TEST_F(StopNoticeTest, StopsTheUserMadeShowNothing) {
     EXPECT_TRUE(platform.calls.empty());
 }
 
+TEST_F(StopNoticeTest, AWithdrawnNoticeGoesWholeButOnlyWhileItStillSaysTheSame) {
+    const Text locked = u"locked";
+    // Behind another program: the balloon and the flashing both go.
+    notice.AutomaticStop(locked);
+    platform.calls.clear();
+    notice.Withdraw(locked);
+    EXPECT_EQ(platform.calls, (Calls{"stop flashing", "no hide timer", "hide"}));
+    // Minimised: the balloon waiting for the window never shows.
+    platform.minimized = true;
+    notice.AutomaticStop(locked);
+    notice.Withdraw(locked);
+    platform.minimized = false;
+    platform.calls.clear();
+    notice.WindowActivated();
+    EXPECT_TRUE(platform.calls.empty());
+    // A stop told since stays.
+    notice.AutomaticStop(locked);
+    notice.AutomaticStop();
+    platform.calls.clear();
+    notice.Withdraw(locked);
+    EXPECT_TRUE(platform.calls.empty());
+}
+
 TEST_F(StopNoticeTest, ANoticeThatCallsForNoAttentionShowsTheBalloonWithoutFlashing) {
     notice.Tell(u"将在 21:30:00 开始喊话。");
     EXPECT_EQ(platform.calls, (Calls{"balloon with another text"}));

@@ -41,6 +41,38 @@ TEST(UserSettings, ValuesOutOfRangeOrOfAnotherKind_ShouldReadAsTheirDefault) {
     EXPECT_EQ(run, (RunSettings{0, 0, 0, 3, false, true, true}));
 }
 
+TEST(UserSettings, TheSendFormat_ShouldBeStoredAsTextsAndNumbersAndLoadBack) {
+    MemoryStore store;
+    RunSettings run;
+    run.format = {u"/y ", 5'000, u"^{ENTER}", 10'000};
+    ASSERT_TRUE(SaveRunSettings(run, store));
+    EXPECT_EQ(std::get<Text>(store.values.at("Before")), u"/y ");
+    EXPECT_EQ(std::get<std::uint32_t>(store.values.at("BeforePause")), 5'000u);
+    EXPECT_EQ(std::get<Text>(store.values.at("After")), u"^{ENTER}");
+    EXPECT_EQ(std::get<std::uint32_t>(store.values.at("MaxLength")), 10'000u);
+    EXPECT_EQ(LoadRunSettings(store), run);
+
+    // Nothing after the message is a value of its own, not the default Enter.
+    run.format = {u"", 0, u"", 0};
+    ASSERT_TRUE(SaveRunSettings(run, store));
+    EXPECT_EQ(LoadSendFormat(store).After, u"");
+}
+
+TEST(UserSettings, AFormatValueMissingOrUnusable_ShouldReadAsItsDefault) {
+    MemoryStore store;
+    EXPECT_EQ(LoadSendFormat(store), SendFormat{});
+    EXPECT_EQ(LoadSendFormat(store).After, u"{ENTER}");
+    store.values["Before"] = std::uint32_t{1};            // a number where a text belongs
+    store.values["BeforePause"] = std::uint32_t{5'001};
+    store.values["After"] = Text(u"a\r\nb");             // no key string holds a line break
+    store.values["MaxLength"] = std::uint32_t{10'001};
+    EXPECT_EQ(LoadSendFormat(store), SendFormat{});
+    store.values["Before"] = Text(kMaxFormatKeys + 1, u'x');
+    store.values["After"] = Text(kMaxFormatKeys, u'x');
+    EXPECT_EQ(LoadSendFormat(store).Before, u"");
+    EXPECT_EQ(LoadSendFormat(store).After, Text(kMaxFormatKeys, u'x'));
+}
+
 TEST(UserSettings, AFailedWrite_ShouldBeReported) {
     MemoryStore store;
     store.refuseWrites = true;

@@ -46,12 +46,15 @@ std::vector<Change> Changes() {
     run.run = {0, 30, 0, 0, true, true, false, false};
     UserSettings contains = Stored();
     contains.run.TitleContains = true;
+    UserSettings format = Stored();
+    format.run.format = {u"{ENTER}", 200, u"^{ENTER}", 30};
     return {
         {"delivery menu", [](WindowSetup& w) { return w.ChooseDelivery(Delivery::Background); }, delivery},
         // The 运行设置 dialog has no field for TitleContains: whatever it returns there is not taken.
         {"运行设置",
          [](WindowSetup& w) { return w.ChooseRunSettings({0, 30, 0, 0, true, true, false, true}); }, run},
         {"目标窗口", [](WindowSetup& w) { return w.ChooseTitleContains(true); }, contains},
+        {"发送格式", [](WindowSetup& w) { return w.ChooseSendFormat({u"{ENTER}", 200, u"^{ENTER}", 30}); }, format},
     };
 }
 
@@ -90,6 +93,7 @@ TEST(WindowSetup, EachDialog_ShouldStoreOnlyItsOwnValuesAndOnlyWhenTheyChanged) 
     store.writes = 0;
     EXPECT_TRUE(window.ChooseRunSettings(Stored().run));
     EXPECT_TRUE(window.ChooseTitleContains(false));
+    EXPECT_TRUE(window.ChooseSendFormat(SendFormat{}));
     EXPECT_EQ(store.writes, 0);
 
     // A value stored by hand meanwhile: 运行设置 leaves it alone, 目标窗口 leaves the others alone.

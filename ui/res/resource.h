@@ -19,13 +19,12 @@
 #define IDD_RUN_SETTINGS 200
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
-// The 定时 dialog: the start's box and time, the stop's box and time, 每天.
-#define IDD_SCHEDULE 500
-#define IDC_SCHEDULE_START_ON 501
-#define IDC_SCHEDULE_START 502
-#define IDC_SCHEDULE_STOP_ON 503
-#define IDC_SCHEDULE_STOP 504
-#define IDC_SCHEDULE_DAILY 505
+// The 发送格式 dialog: the keys before a message, the pause, the keys after it, the longest message.
+#define IDD_SEND_FORMAT 500
+#define IDC_FORMAT_BEFORE 501
+#define IDC_FORMAT_PAUSE 502
+#define IDC_FORMAT_AFTER 503
+#define IDC_FORMAT_MAX_LENGTH 504
 
 #endif
 #define IDC_RUN_SETTING_FIRST 201
@@ -48,12 +47,19 @@
 #define IDD_HOTKEY 400
 #define IDC_HOTKEY 401
 
+// The 发送格式 dialog: the keys before a message, the pause, the keys after it, the longest message.
+#define IDD_SEND_FORMAT 500
+#define IDC_FORMAT_BEFORE 501
+#define IDC_FORMAT_PAUSE 502
+#define IDC_FORMAT_AFTER 503
+#define IDC_FORMAT_MAX_LENGTH 504
+
 // The 定时 dialog: the start's box and time, the stop's box and time, 每天.
-#define IDD_SCHEDULE 500
-#define IDC_SCHEDULE_START_ON 501
-#define IDC_SCHEDULE_START 502
-#define IDC_SCHEDULE_STOP_ON 503
-#define IDC_SCHEDULE_STOP 504
-#define IDC_SCHEDULE_DAILY 505
+#define IDD_SCHEDULE 600
+#define IDC_SCHEDULE_START_ON 601
+#define IDC_SCHEDULE_START 602
+#define IDC_SCHEDULE_STOP_ON 603
+#define IDC_SCHEDULE_STOP 604
+#define IDC_SCHEDULE_DAILY 605
 
 #endif

@@ -9,14 +9,14 @@ import subprocess
 import sys
 import time
 
-from ulmora_driver import (run_cases, ARTIFACTS, WORK, Target, Ulmora, arm, balloons, case, check, choose_from_system_menu,
+from ulmora_driver import (run_cases, ARTIFACTS, INTERVAL, WORK, Target, Ulmora, balloons, case, check, choose_from_system_menu,
                            dialogs, forget_settings,
                            message_box, probe, stop_sending, stored_settings, tip_lines, wait_for, wait_gone,
                            wait_quiet, winpath, drain, xdo)
 from ulmora_driver import afterwards
 
 LINES = ["定时 一", "定时 二", "定时 三"]
-START_ON, START, STOP_ON, STOP, DAILY = 501, 502, 503, 504, 505
+START_ON, START, STOP_ON, STOP, DAILY = 601, 602, 603, 604, 605
 BAD_TIME = "请输入 0:00 到 23:59:59 之间的时间，例如 21:30。"
 STOP_NOTICE = "已到定时停止的时间，自动喊话已停止。"
 # How long after its time a start or a stop may be seen: the program keeps to the second; the rest
@@ -77,6 +77,11 @@ def schedule(app, start=None, stop=None, daily=False):
     wait_gone(dialog)
 
 
+def ready(target, name):
+    """Ulmora with the lines and the target from a 方案 on its command line, ready to tick."""
+    return Ulmora(winpath(write_scheme(name, [("Target", target.title), ("Interval", str(INTERVAL))], LINES)))
+
+
 def first_keys(target):
     return [first for first, _ in target.times()]
 
@@ -128,8 +133,7 @@ def test_dialog():
       "the first line comes at that time, not before, then one every interval; unticking ends it")
 def test_start_ahead():
     forget_settings()
-    with afterwards(forget_settings), Target("定时 开始", x=660, y=80) as target, Ulmora() as app:
-        arm(app, target, "定时开始.txt", LINES)
+    with afterwards(forget_settings), Target("定时 开始", x=660, y=80) as target, ready(target, "定时开始.ulmora") as app:
         # The lead leaves room for reading the notice and the tip before the start.
         start = seconds_ahead(8)
         schedule(app, start=clock_text(start))
@@ -143,7 +147,7 @@ def test_start_ahead():
         wait_for("two lines", lambda: len(target.times()) >= 2, timeout=start - time.time() + 10, step=0.05)
         first, second = first_keys(target)[:2]
         check(start <= first <= start + LATE, f"the first line at {first - start:+.3f} s from its time")
-        check(second - first >= app.interval / 2, f"the second {second - first:.3f} s after the first")
+        check(second - first >= INTERVAL / 2, f"the second {second - first:.3f} s after the first")
         check(target.lines()[:2] == LINES[:2], f"the target got {target.lines()}")
         stop_sending(app, target)
 
@@ -151,8 +155,7 @@ def test_start_ahead():
 @case("a stop time: the lines go until it, then the box is unticked with its notice")
 def test_stop_time():
     forget_settings()
-    with afterwards(forget_settings), Target("定时 停止", x=660, y=80) as target, Ulmora() as app:
-        arm(app, target, "定时停止.txt", LINES)
+    with afterwards(forget_settings), Target("定时 停止", x=660, y=80) as target, ready(target, "定时停止.ulmora") as app:
         stop = seconds_ahead(4)
         schedule(app, stop=clock_text(stop))
         app.click("Button", "自动喊话")
@@ -162,15 +165,14 @@ def test_stop_time():
         firsts = first_keys(target)
         check(got and firsts, "no line went out")
         check(firsts[-1] <= stop + LATE, f"a line began {firsts[-1] - stop:+.3f} s from the stop")
-        check(firsts[-1] >= stop - app.interval - LATE, f"the last line {firsts[-1] - stop:+.3f} s from the stop")
+        check(firsts[-1] >= stop - INTERVAL - LATE, f"the last line {firsts[-1] - stop:+.3f} s from the stop")
 
 
 @case("每天 with a start and a stop: lines from the start to the stop, then the box stays ticked, the notice "
       "says 明天 and the tip names the start again")
 def test_daily():
     forget_settings()
-    with afterwards(forget_settings), Target("定时 每天", x=660, y=80) as target, Ulmora() as app:
-        arm(app, target, "定时每天.txt", LINES)
+    with afterwards(forget_settings), Target("定时 每天", x=660, y=80) as target, ready(target, "定时每天.ulmora") as app:
         start = seconds_ahead(4)
         stop = start + 3
         schedule(app, start=clock_text(start), stop=clock_text(stop), daily=True)

@@ -140,7 +140,7 @@ def saved_bytes(interval):
     return ("\ufeff[Ulmora]\r\nTarget=保存 目标窗口\r\nInterval=" + interval +
             "\r\nMode=Random\r\nDelivery=TypeCharacters\r\n"
             "StopAfterLines=0\r\nStopAfterMinutes=0\r\nKeyDelay=0\r\nKeyHold=0\r\nWaitWhileTyping=3\r\nAllWindows=0\r\nNoRepeat=0\r\n"
-            "ReturnFocus=1\r\nTitleContains=0\r\nStartAt=\r\nStopAt=\r\nDaily=0\r\nNext=1\r\n"
+            "ReturnFocus=1\r\nTitleContains=0\r\nBefore=\r\nBeforePause=0\r\nAfter={ENTER}\r\nMaxLength=0\r\nStartAt=\r\nStopAt=\r\nDaily=0\r\nNext=1\r\n"
             "[Lines]\r\n甲 行\r\n  乙 行\r\n丙 行\r\n").encode("utf-8")
 
 
