@@ -70,6 +70,7 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
 }
 
 Typed LineTyping::TypePaced(const Text& keys, Delivery delivery, const RunSettings& run) {
+    if (!paced_) tookNoPaste_ = false;
     const std::uint32_t keyDelayMs = run.KeyDelay;
     const std::uint32_t keyHoldMs = run.KeyHold;
     std::optional<std::vector<DeliveryStep>> planned = PlanDeliverySteps(keys, delivery);
@@ -191,6 +192,7 @@ void LineTyping::OnStepMessage() {
         throw;
     }
     if (state == PacedTyping::State::Typing) return;
+    tookNoPaste_ = paste_ && paste_->TargetTakesNoPaste();
     EndPaced();
     if (ended_) ended_(state == PacedTyping::State::Done);
 }
@@ -216,6 +218,7 @@ void LineTyping::StepEnding() {
 
 void LineTyping::Stop() {
     clipboardHeldSinceMs_ = 0;
+    ForgetUnreadPastes();  // a new start gives the target its tries again
     if (paste_ && !paced_) paste_.reset();  // a line that waited for the clipboard and never went
     if (pieces_) {
         pieces_->Stop(SendKeyEventsNow);

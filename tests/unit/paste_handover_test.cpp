@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "delivery/paste_handover.h"
+
+namespace ulmora {
+namespace {
+
+constexpr ProcessId kTarget = 1200, kHistory = 3400, kNoWindow = 0;
+
+// What one paste went through: the readers that asked before its Ctrl+V and after it.
+struct Paste {
+    std::vector<ProcessId> before;
+    std::vector<ProcessId> after;
+};
+
+struct Seen {
+    std::vector<bool> given;  // to each reader in order, before and after
+    bool readEarly = false;
+    bool taken = false;
+    int refused = 0;
+};
+
+Seen HandOver(PasteHandOver& handOver, const Paste& paste) {
+    Seen seen;
+    handOver.Offer(kTarget);
+    for (const ProcessId reader : paste.before) seen.given.push_back(handOver.Asked(reader));
+    seen.readEarly = handOver.ReadBeforePaste();
+    handOver.Pasted();
+    for (const ProcessId reader : paste.after) seen.given.push_back(handOver.Asked(reader));
+    seen.taken = handOver.Taken();
+    seen.refused = handOver.Refused();
+    return seen;
+}
+
+TEST(PasteHandOver, ShouldGiveTheTextOnlyToTheTarget_AndCountOnlyItsReadAfterTheCtrlV) {
+    struct Case {
+        const char* name;
+        Paste paste;
+        std::vector<bool> given;
+        bool readEarly;
+        bool taken;
+        int refused;
+    };
+    const Case cases[] = {
+        {"the target alone", {{}, {kTarget}}, {true}, false, true, 0},
+        {"a history with a window reads first, then the target", {{kHistory}, {kTarget}}, {false, true}, false, true, 1},
+        {"a reader without a window cannot be told: it is refused", {{kNoWindow}, {kNoWindow, kTarget}},
+         {false, false, true}, false, true, 2},
+        {"only others read: nobody took it", {{kHistory}, {kHistory, kNoWindow}}, {false, false, false}, false, false, 3},
+        {"nobody reads at all", {{}, {}}, {}, false, false, 0},
+        {"the target reads a change before its Ctrl+V: to be offered again", {{kTarget}, {}}, {true}, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteHandOver handOver;
+        const Seen seen = HandOver(handOver, c.paste);
+        EXPECT_EQ(seen.given, c.given);
+        EXPECT_EQ(seen.readEarly, c.readEarly);
+        EXPECT_EQ(seen.taken, c.taken);
+        EXPECT_EQ(seen.refused, c.refused);
+    }
+}
+
+TEST(PasteHandOver, ShouldGiveNothingOnceTakenOrGivenUp_SoThatALateCtrlVPastesNothing) {
+    PasteHandOver handOver;
+    handOver.Offer(kTarget);
+    handOver.Pasted();
+    EXPECT_FALSE(handOver.GiveUp());
+    EXPECT_FALSE(handOver.Asked(kTarget)) << "a Ctrl+V handled after the paste was given up";
+    EXPECT_FALSE(handOver.Taken());
+
+    handOver.Offer(kTarget);
+    handOver.Pasted();
+    EXPECT_TRUE(handOver.Asked(kTarget));
+    EXPECT_FALSE(handOver.Asked(kTarget)) << "the text goes once for one Ctrl+V";
+}
+
+TEST(PasteHandOver, ShouldGiveUpOnTheTarget_AfterTwoPastesInARowLeftUnread) {
+    // Each paste: read by the target (true) or given up unread (false); and whether that ended it.
+    struct Case {
+        const char* name;
+        std::vector<bool> reads;
+        std::vector<bool> givesUp;
+    };
+    const Case cases[] = {
+        {"two unread in a row", {false, false}, {false, true}},
+        {"a read between two unread starts the count again", {false, true, false, false}, {false, false, false, true}},
+        {"every paste read", {true, true, true}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteHandOver handOver;
+        std::vector<bool> givesUp;
+        for (const bool read : c.reads) {
+            handOver.Offer(kTarget);
+            handOver.Pasted();
+            if (read) {
+                ASSERT_TRUE(handOver.Asked(kTarget));
+                givesUp.push_back(false);
+            } else {
+                givesUp.push_back(handOver.GiveUp());
+            }
+        }
+        EXPECT_EQ(givesUp, c.givesUp);
+    }
+    PasteHandOver handOver;
+    handOver.Offer(kTarget);
+    handOver.Pasted();
+    handOver.GiveUp();
+    handOver.Reset();  // the sending stopped and starts again
+    handOver.Offer(kTarget);
+    handOver.Pasted();
+    EXPECT_FALSE(handOver.GiveUp()) << "a new start gives the target its tries again";
+}
+
+}  // namespace
+}  // namespace ulmora
