@@ -274,7 +274,7 @@ class Console:
 def test_paste_console():
     forget_choice()
     console = Console("PasteConsole")
-    person = Target("个人窗口", x=700, y=560)
+    person = Target("个人窗口", x=830, y=80)
     app = Ulmora()
     try:
         choose(app, PASTE)
@@ -287,6 +287,7 @@ def test_paste_console():
         wait_for("the sending to stop by itself", lambda: app.checked("自动喊话") == 0, timeout=30)
         shown = wait_for("the notice", lambda: balloons(app), timeout=10)
         check([b["text"] for b in shown] == [PASTE_NOT_TAKEN], f"balloon texts {[b['text'] for b in shown]}")
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "paste-not-taken.png")])
         wait_for("the person's window in front again", lambda: (person.read() or {}).get("foreground"), timeout=10)
         person_clipboard_back()
         got = [line for line in person.lines() if not line.startswith("KEYUP:")]
