@@ -218,6 +218,7 @@ void LineTyping::StepEnding() {
 
 void LineTyping::Stop() {
     clipboardHeldSinceMs_ = 0;
+    tookNoPaste_ = false;
     ForgetUnreadPastes();  // a new start gives the target its tries again
     if (paste_ && !paced_) paste_.reset();  // a line that waited for the clipboard and never went
     if (pieces_) {
