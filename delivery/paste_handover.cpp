@@ -1,14 +1,17 @@
 #include "delivery/paste_handover.h"
 
+#include <algorithm>
+
 namespace ulmora {
 
-PasteReader ReaderOf(ProcessId reader, ProcessId target) {
-    return reader != 0 && reader == target ? PasteReader::Target : PasteReader::Other;
+PasteReader ReaderOf(ProcessId reader, std::span<const ProcessId> target) {
+    return reader != 0 && std::find(target.begin(), target.end(), reader) != target.end() ? PasteReader::Target
+                                                                                          : PasteReader::Other;
 }
 
-void PasteHandOver::Offer(ProcessId target) {
+void PasteHandOver::Offer(std::span<const ProcessId> target) {
     state_ = State::Offered;
-    target_ = target;
+    target_.assign(target.begin(), target.end());
     refused_ = 0;
 }
 

@@ -8,6 +8,8 @@
 // come back: the target's Ctrl+V has been answered. A target that lets two pastes in a row go
 // unread takes no paste at all, and the sending gives up on it.
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace ulmora {
 
@@ -15,19 +17,21 @@ namespace ulmora {
 using ProcessId = std::uint32_t;
 
 enum class PasteReader : std::uint8_t {
-    Target,  // the target's own process
+    Target,  // a process of the target's own windows
     Other,   // any other process, or one that cannot be told
 };
 
-PasteReader ReaderOf(ProcessId reader, ProcessId target);
+// `target`: the processes of the target window and of the windows inside it (a frame may host a
+// window of another process, as the frames of store apps do).
+PasteReader ReaderOf(ProcessId reader, std::span<const ProcessId> target);
 
 class PasteHandOver {
 public:
     // Pastes in a row that the target may leave unread before the sending gives up on it.
     static constexpr int kTries = 2;
 
-    // New text is on offer for the target's process; its Ctrl+V has not gone out yet.
-    void Offer(ProcessId target);
+    // New text is on offer for the target's processes (ReaderOf); its Ctrl+V has not gone out yet.
+    void Offer(std::span<const ProcessId> target);
     // A program that opened the clipboard asks for the text (0: it opened it without a window).
     // True when it is to get it.
     bool Asked(ProcessId reader);
@@ -52,7 +56,7 @@ public:
 private:
     enum class State : std::uint8_t { Closed, Offered, ReadEarly, Pasted, Taken };
     State state_ = State::Closed;
-    ProcessId target_ = 0;
+    std::vector<ProcessId> target_;
     int refused_ = 0;
     int unread_ = 0;  // pastes given up in a row
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -21,7 +22,7 @@ namespace {
 struct PasteOwner {
     HWND window = nullptr;
     ulmora::Text text;        // what the target's request gets
-    DWORD targetProcess = 0;
+    std::vector<ProcessId> targetProcesses;  // of the window in front and the windows inside it
     PasteHandOver handOver;   // who gets it, and whether the target took it
     DWORD sequence = 0;       // before our first change: the clipboard's sequence number when let go
 
@@ -74,6 +75,27 @@ LRESULT CALLBACK PasteOwner::Proc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void AddProcessOf(HWND window, std::vector<ProcessId>& processes) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != 0 && std::find(processes.begin(), processes.end(), process) == processes.end())
+        processes.push_back(process);
+}
+
+BOOL CALLBACK AddChildProcess(HWND child, LPARAM processes) {
+    AddProcessOf(child, *reinterpret_cast<std::vector<ProcessId>*>(processes));
+    return TRUE;
+}
+
+// The processes of `window` and of every window inside it.
+std::vector<ProcessId> ProcessesOf(HWND window) {
+    std::vector<ProcessId> processes;
+    if (window == nullptr) return processes;
+    AddProcessOf(window, processes);
+    EnumChildWindows(window, AddChildProcess, reinterpret_cast<LPARAM>(&processes));
+    return processes;
+}
+
 bool OursNow() { return g_owner.window != nullptr && GetClipboardOwner() == g_owner.window; }
 
 HWND OwnerWindow() {
@@ -117,8 +139,8 @@ Typed PasteSession::Begin() {
     const HWND owner = OwnerWindow();
     if (!owner) return Typed::Broken;
     if (!OpenClipboard(owner)) return Typed::Nothing;
-    GetWindowThreadProcessId(GetForegroundWindow(), &g_owner.targetProcess);
     try {
+        g_owner.targetProcesses = ProcessesOf(GetForegroundWindow());
         saved_.Save();
     } catch (const std::bad_alloc&) {
         CloseClipboard();  // nothing typed, the clipboard untouched
@@ -191,6 +213,7 @@ PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
     }
     try {
         g_owner.text = next->paste;
+        g_owner.handOver.Offer(g_owner.targetProcesses);
     } catch (const std::bad_alloc&) {
         return Gate::Broken;
     }
@@ -198,7 +221,6 @@ PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
     changed_ = true;
     SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when the target asks
     PutNotForHistoryMarks();
-    g_owner.handOver.Offer(g_owner.targetProcess);
     CloseClipboard();
     open_ = false;
     offered_ = true;

@@ -8,7 +8,9 @@
 namespace ulmora {
 namespace {
 
-constexpr ProcessId kTarget = 1200, kHistory = 3400, kNoWindow = 0;
+constexpr ProcessId kTarget = 1200, kHosted = 1300, kHistory = 3400, kNoWindow = 0;
+// The target's frame and a window of another process inside it.
+const std::vector<ProcessId> kTargets = {kTarget, kHosted};
 
 // What one paste went through: the readers that asked before its Ctrl+V and after it.
 struct Paste {
@@ -25,7 +27,7 @@ struct Seen {
 
 Seen HandOver(PasteHandOver& handOver, const Paste& paste) {
     Seen seen;
-    handOver.Offer(kTarget);
+    handOver.Offer(kTargets);
     for (const ProcessId reader : paste.before) seen.given.push_back(handOver.Asked(reader));
     seen.readEarly = handOver.ReadBeforePaste();
     handOver.Pasted();
@@ -46,6 +48,7 @@ TEST(PasteHandOver, ShouldGiveTheTextOnlyToTheTarget_AndCountOnlyItsReadAfterThe
     };
     const Case cases[] = {
         {"the target alone", {{}, {kTarget}}, {true}, false, true, 0},
+        {"a window of another process inside the target's frame", {{}, {kHosted}}, {true}, false, true, 0},
         {"a history with a window reads first, then the target", {{kHistory}, {kTarget}}, {false, true}, false, true, 1},
         {"a reader without a window cannot be told: it is refused", {{kNoWindow}, {kNoWindow, kTarget}},
          {false, false, true}, false, true, 2},
@@ -66,13 +69,13 @@ TEST(PasteHandOver, ShouldGiveTheTextOnlyToTheTarget_AndCountOnlyItsReadAfterThe
 
 TEST(PasteHandOver, ShouldGiveNothingOnceTakenOrGivenUp_SoThatALateCtrlVPastesNothing) {
     PasteHandOver handOver;
-    handOver.Offer(kTarget);
+    handOver.Offer(kTargets);
     handOver.Pasted();
     EXPECT_FALSE(handOver.GiveUp());
     EXPECT_FALSE(handOver.Asked(kTarget)) << "a Ctrl+V handled after the paste was given up";
     EXPECT_FALSE(handOver.Taken());
 
-    handOver.Offer(kTarget);
+    handOver.Offer(kTargets);
     handOver.Pasted();
     EXPECT_TRUE(handOver.Asked(kTarget));
     EXPECT_FALSE(handOver.Asked(kTarget)) << "the text goes once for one Ctrl+V";
@@ -95,7 +98,7 @@ TEST(PasteHandOver, ShouldGiveUpOnTheTarget_AfterTwoPastesInARowLeftUnread) {
         PasteHandOver handOver;
         std::vector<bool> givesUp;
         for (const bool read : c.reads) {
-            handOver.Offer(kTarget);
+            handOver.Offer(kTargets);
             handOver.Pasted();
             if (read) {
                 ASSERT_TRUE(handOver.Asked(kTarget));
@@ -107,11 +110,11 @@ TEST(PasteHandOver, ShouldGiveUpOnTheTarget_AfterTwoPastesInARowLeftUnread) {
         EXPECT_EQ(givesUp, c.givesUp);
     }
     PasteHandOver handOver;
-    handOver.Offer(kTarget);
+    handOver.Offer(kTargets);
     handOver.Pasted();
     handOver.GiveUp();
     handOver.Reset();  // the sending stopped and starts again
-    handOver.Offer(kTarget);
+    handOver.Offer(kTargets);
     handOver.Pasted();
     EXPECT_FALSE(handOver.GiveUp()) << "a new start gives the target its tries again";
 }
