@@ -5,8 +5,8 @@
 namespace ulmora {
 
 PasteReader ReaderOf(ProcessId reader, std::span<const ProcessId> target) {
-    return reader != 0 && std::find(target.begin(), target.end(), reader) != target.end() ? PasteReader::Target
-                                                                                          : PasteReader::Other;
+    if (reader == 0) return PasteReader::Unknown;
+    return std::find(target.begin(), target.end(), reader) != target.end() ? PasteReader::Target : PasteReader::Other;
 }
 
 void PasteHandOver::Offer(std::span<const ProcessId> target) {
@@ -16,18 +16,19 @@ void PasteHandOver::Offer(std::span<const ProcessId> target) {
 }
 
 bool PasteHandOver::Asked(ProcessId reader) {
-    const bool offered = state_ == State::Offered || state_ == State::Pasted;
-    if (!offered || ReaderOf(reader, target_) != PasteReader::Target) {
-        if (offered) ++refused_;
-        return false;
-    }
-    if (state_ == State::Pasted) {
-        state_ = State::Taken;
-        unread_ = 0;
-    } else {
+    const PasteReader who = ReaderOf(reader, target_);
+    const bool pasted = state_ == State::Pasted;
+    bool given = false;
+    if (state_ == State::Offered && who == PasteReader::Target) {
         state_ = State::ReadEarly;
+        given = true;
+    } else if (pasted && who != PasteReader::Other) {
+        state_ = who == PasteReader::Target ? State::Taken : State::Unconfirmed;
+        given = true;
+        unread_ = 0;
     }
-    return true;
+    if (!given && (state_ == State::Offered || pasted)) ++refused_;
+    return given;
 }
 
 void PasteHandOver::Pasted() {

@@ -188,12 +188,16 @@ PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
             return Gate::Broken;
         }
         awaitingTake_ = false;
+        // Read by a program that could not be told: the text stays until the target's time to
+        // read it is over, in case it was not the target.
+        if (g_owner.handOver.Unconfirmed()) keepTextUntilMs_ = pastedAtMs_ + kPasteTakenWaitMs;
     }
     const bool offer = next != nullptr && !next->paste.empty();
     if (offer && offered_ && !g_owner.handOver.ReadBeforePaste()) {
         return now - offeredAtMs_ >= kOfferSettleMs ? Gate::Go : Gate::Wait;
     }
     const bool wanted = next != nullptr ? offer : changed_;
+    if (wanted && now < keepTextUntilMs_) return Gate::Wait;
     if (wanted && !open_) {
         // The target holds the clipboard open while it reads; another program may hold it too.
         if (!OpenClipboard(g_owner.window)) {

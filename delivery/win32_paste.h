@@ -81,6 +81,7 @@ private:
     bool offered_ = false;          // text is on offer for the next step's Ctrl+V
     bool takesNoPaste_ = false;
     unsigned long long offeredAtMs_ = 0;
+    unsigned long long keepTextUntilMs_ = 0;  // an unconfirmed read: the clipboard keeps the text until then
     unsigned long long pastedAtMs_ = 0;
     unsigned long long openWaitSinceMs_ = 0;  // 0: not waiting for the clipboard
 };

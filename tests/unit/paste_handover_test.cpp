@@ -12,7 +12,8 @@ constexpr ProcessId kTarget = 1200, kHosted = 1300, kHistory = 3400, kNoWindow =
 // The target's frame and a window of another process inside it.
 const std::vector<ProcessId> kTargets = {kTarget, kHosted};
 
-// What one paste went through: the readers that asked before its Ctrl+V and after it.
+// What one paste went through: the readers that asked before its Ctrl+V and after it (once the
+// text is given, it is on the clipboard as plain data and nobody asks any more).
 struct Paste {
     std::vector<ProcessId> before;
     std::vector<ProcessId> after;
@@ -22,6 +23,7 @@ struct Seen {
     std::vector<bool> given;  // to each reader in order, before and after
     bool readEarly = false;
     bool taken = false;
+    bool unconfirmed = false;
     int refused = 0;
 };
 
@@ -33,28 +35,34 @@ Seen HandOver(PasteHandOver& handOver, const Paste& paste) {
     handOver.Pasted();
     for (const ProcessId reader : paste.after) seen.given.push_back(handOver.Asked(reader));
     seen.taken = handOver.Taken();
+    seen.unconfirmed = handOver.Unconfirmed();
     seen.refused = handOver.Refused();
     return seen;
 }
 
-TEST(PasteHandOver, ShouldGiveTheTextOnlyToTheTarget_AndCountOnlyItsReadAfterTheCtrlV) {
+TEST(PasteHandOver, ShouldGiveTheTextToTheTargetAlone_AndToAReaderWithoutAWindowOnlyAfterTheCtrlV) {
     struct Case {
         const char* name;
         Paste paste;
         std::vector<bool> given;
         bool readEarly;
         bool taken;
+        bool unconfirmed;
         int refused;
     };
     const Case cases[] = {
-        {"the target alone", {{}, {kTarget}}, {true}, false, true, 0},
-        {"a window of another process inside the target's frame", {{}, {kHosted}}, {true}, false, true, 0},
-        {"a history with a window reads first, then the target", {{kHistory}, {kTarget}}, {false, true}, false, true, 1},
-        {"a reader without a window cannot be told: it is refused", {{kNoWindow}, {kNoWindow, kTarget}},
-         {false, false, true}, false, true, 2},
-        {"only others read: nobody took it", {{kHistory}, {kHistory, kNoWindow}}, {false, false, false}, false, false, 3},
-        {"nobody reads at all", {{}, {}}, {}, false, false, 0},
-        {"the target reads a change before its Ctrl+V: to be offered again", {{kTarget}, {}}, {true}, true, false, 0},
+        {"the target alone", {{}, {kTarget}}, {true}, false, true, false, 0},
+        {"a window of another process inside the target's frame", {{}, {kHosted}}, {true}, false, true, false, 0},
+        {"a history with a window reads first, then the target", {{kHistory}, {kTarget}}, {false, true}, false, true,
+         false, 1},
+        {"a history with a window after the Ctrl+V too, then the target", {{kHistory}, {kHistory, kTarget}},
+         {false, false, true}, false, true, false, 2},
+        {"a reader without a window at the change is a history; after the Ctrl+V it may be the target",
+         {{kNoWindow}, {kNoWindow}}, {false, true}, false, true, true, 1},
+        {"only others read: nobody took it", {{kHistory}, {kHistory}}, {false, false}, false, false, false, 2},
+        {"nobody reads at all", {{}, {}}, {}, false, false, false, 0},
+        {"the target reads a change before its Ctrl+V: to be offered again", {{kTarget}, {}}, {true}, true, false,
+         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,6 +71,7 @@ TEST(PasteHandOver, ShouldGiveTheTextOnlyToTheTarget_AndCountOnlyItsReadAfterThe
         EXPECT_EQ(seen.given, c.given);
         EXPECT_EQ(seen.readEarly, c.readEarly);
         EXPECT_EQ(seen.taken, c.taken);
+        EXPECT_EQ(seen.unconfirmed, c.unconfirmed);
         EXPECT_EQ(seen.refused, c.refused);
     }
 }

@@ -2,6 +2,7 @@
 `run_suite.sh delivery`; prints "PASS name" or "FAIL name: why" per case."""
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -247,13 +248,13 @@ def test_paste_clipboard_histories():
                 reader.close()
 
 
-class Console:
-    """Wine's console running cmd, with a title of its own, as the target."""
+class Shipped:
+    """A program that Wine ships, started with `args`, as the target: its window has `title`."""
 
-    def __init__(self, title):
+    def __init__(self, args, title):
         self.title = title
-        self.process = start("wineconsole", "cmd", "/k", "title", title)
-        self.info = wait_for("the console window", lambda: self.read(), timeout=20)
+        self.process = start(*args)
+        self.info = wait_for(f"the window {title}", lambda: self.read(), timeout=20)
 
     def read(self):
         info = probe("window", self.title)
@@ -263,17 +264,64 @@ class Console:
         x, y, w, h = self.info["frame"]
         return x + w // 3, y + 8
 
-    def close(self):
+    def text(self, control_class):
+        """The text of its control of that class, in lines."""
+        controls = (self.read() or {}).get("controls", [])
+        texts = [c["text"] for c in controls if c["class"].lower() == control_class.lower()]
+        return re.split(r"\r\n|\r|\n", texts[0]) if texts else []
+
+    def close(self, ask=True):
+        """Asks it to close (`ask`), or ends it at once (a program that would ask to save)."""
         if self.process.poll() is None:
-            wine(PROBE, "close", self.title)
-            ended(self.process)
+            if ask:
+                wine(PROBE, "close", self.title)
+                ended(self.process)
+            else:
+                self.process.kill()
+                self.process.wait()
+
+
+WORDPAD = [r"C:\Program Files\Windows NT\Accessories\wordpad.exe"]
+
+
+@case("粘贴 into Wine's WordPad, whose RichEdit reads the clipboard without a window, beside the two clipboard histories: "
+      "every line arrives, the person's clipboard back")
+def test_paste_wordpad():
+    forget_choice()
+    readers = []
+    wordpad = Shipped(WORDPAD, "文档 - Wine Wordpad")
+    app = Ulmora()
+    try:
+        choose(app, PASTE)
+        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+        person_copies()
+        readers = [ClipReader("nowindow"), ClipReader("window")]
+        lines = [SALE, "abc{BS}d 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
+        expected = [SALE, "abd 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
+        # Each read there is unconfirmed: the text stays on the clipboard for 2 s after its Ctrl+V,
+        # and the next line waits for it.
+        arm(app, wordpad, "wordpad.txt", lines, interval=3)
+        app.click("Button", "自动喊话")
+        wait_for("every line", lambda: len(wordpad.text("RichEdit20W")) > len(lines), timeout=40, step=0.1)
+        xdo("key", "F10")  # the stop key; the next line is two ticks away (the sequential mode's empty tick)
+        wait_for("自动喊话 unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
+        got = wordpad.text("RichEdit20W")
+        check(got[:len(lines)] == expected, f"WordPad holds {got}")
+        wait_for("the person's clipboard back", lambda: (probe("getclip") or {}).get("text") == PERSON_TEXT, timeout=10)
+        person_clipboard_back()
+    finally:
+        for reader in readers:
+            reader.close()
+        app.close()
+        wordpad.close(ask=False)
+        forget_choice()
 
 
 @case("粘贴 into Wine's console, which takes no paste, started by the hotkey from the person's window: the sending stops "
       "with the notice, the person's clipboard back, the front given back")
 def test_paste_console():
     forget_choice()
-    console = Console("PasteConsole")
+    console = Shipped(["wineconsole", "cmd", "/k", "title", "PasteConsole"], "PasteConsole")
     person = Target("个人窗口", x=830, y=80)
     app = Ulmora()
     try:
@@ -301,7 +349,7 @@ def test_paste_console():
 
 def main():
     cases = [test_input_method_default, test_simulate_keys_and_restart, test_paste, test_paste_clipboard_held,
-             test_paste_clipboard_histories, test_paste_console]
+             test_paste_clipboard_histories, test_paste_wordpad, test_paste_console]
     return run_cases(cases)
 
 
