@@ -18,7 +18,7 @@ namespace {
 
 // The clipboard's owner while a paste runs. The text is put there with delayed rendering, so the
 // system asks this window for it the moment a program reads it, with the reader holding the
-// clipboard open: its window tells its process, and only the target's gets the text.
+// clipboard open: its window tells its process, and the hand-over decides whether it gets the text.
 struct PasteOwner {
     HWND window = nullptr;
     ulmora::Text text;        // what the target's request gets
@@ -59,7 +59,7 @@ void PutNotForHistoryMarks() {
 LRESULT CALLBACK PasteOwner::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_RENDERFORMAT) {
         if (wParam == CF_UNICODETEXT) {
-            // A reader that opened the clipboard without a window cannot be told from the others.
+            // A reader that opened the clipboard without a window leaves the process unknown (0).
             DWORD reader = 0;
             if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &reader);
             // Whoever is refused gets nothing, and the text stays on offer for the target.
