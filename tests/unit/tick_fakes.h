@@ -112,7 +112,7 @@ inline ShoutMode ModeOfOption(int option) {
     return option == 2 ? ShoutMode::Random : option == 3 ? ShoutMode::Single : ShoutMode::Sequential;
 }
 
-// "message 2 1/3" (line 2's first message of three), "sent 2", "stop: target gone", "stop: elevated", "stop: lines 4", "stop: minutes 2" and, when the
+// "message 2 1/3" (line 2's first message of three), "sent 2", "stop: target gone", "stop: elevated", "stop: lines 4", "stop: minutes 2", "stop: no paste" and, when the
 // round goes on, "schedule"; in that order.
 inline std::vector<std::string> Words(const TickOutcome& outcome) {
     std::vector<std::string> words;
@@ -133,6 +133,9 @@ inline std::vector<std::string> Words(const TickOutcome& outcome) {
                 break;
             case StopReason::Minutes:
                 words.push_back("stop: minutes " + std::to_string(outcome.stopped->number));
+                break;
+            case StopReason::TargetTakesNoPaste:
+                words.push_back("stop: no paste");
                 break;
         }
     }
