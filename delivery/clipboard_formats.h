@@ -42,6 +42,18 @@ struct FormatToSave {
     friend bool operator==(const FormatToSave&, const FormatToSave&) = default;
 };
 
+// The registered formats that ask clipboard histories, clipboard monitors and the cloud clipboard
+// to leave alone what a paste puts on the clipboard, each with its data (a DWORD; 0 is "no").
+struct ClipboardMark {
+    const char16_t* name;
+    std::uint32_t value;
+};
+inline constexpr ClipboardMark kNotForHistoryMarks[] = {
+    {u"ExcludeClipboardContentFromMonitorProcessing", 0},
+    {u"CanIncludeInClipboardHistory", 0},
+    {u"CanUploadToCloudClipboard", 0},
+};
+
 // From the formats in the order the clipboard lists them (the one put there comes before those the
 // system can make from it), the ones to save.
 std::vector<FormatToSave> FormatsToSave(std::span<const unsigned> listed);

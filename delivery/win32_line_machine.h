@@ -36,6 +36,8 @@ public:
     // carries it.
     LineDelivery& Sender();
     bool LineGoing();
+    // The line that just ended (lineEnded) was cut because the target takes no paste.
+    bool TargetTookNoPaste() { return foreground_.Typing().TargetTookNoPaste(); }
     // The sending stops: a line on its way is dropped (the keys held let go), one waiting is
     // forgotten, the turn ends.
     void Stop();

@@ -85,6 +85,7 @@ Typed LineTyping::TypeAtFullSpeed(const Text& keys, Delivery delivery) {
 }
 
 Typed LineTyping::TypePaced(const MessageKeys& message, Delivery delivery, const RunSettings& run) {
+    if (!paced_) tookNoPaste_ = false;
     const std::uint32_t keyDelayMs = run.KeyDelay;
     const std::uint32_t keyHoldMs = run.KeyHold;
     std::optional<std::vector<DeliveryStep>> planned = PlanForegroundMessage(message, delivery, keyDelayMs, keyHoldMs);
@@ -208,6 +209,7 @@ void LineTyping::OnStepMessage() {
         throw;
     }
     if (state == PacedTyping::State::Typing) return;
+    tookNoPaste_ = paste_ && paste_->TargetTakesNoPaste();
     EndPaced();
     if (ended_) ended_(state == PacedTyping::State::Done);
 }
@@ -233,6 +235,8 @@ void LineTyping::StepEnding() {
 
 void LineTyping::Stop() {
     clipboardHeldSinceMs_ = 0;
+    tookNoPaste_ = false;
+    ForgetUnreadPastes();  // a new start gives the target its tries again
     if (paste_ && !paced_) paste_.reset();  // a line that waited for the clipboard and never went
     if (pieces_) {
         pieces_->Stop(SendKeyEventsNow);

@@ -42,6 +42,9 @@ public:
     // holds the clipboard a message needs, for kClipboardWaitMs at most: nothing of it went out.
     Typed Type(const MessageKeys& message, Delivery delivery, const RunSettings& run);
     bool Active() const { return pieces_.has_value() || paced_.has_value(); }
+    // The line that just ended was cut because the target left its paste unread, as it did the
+    // paste before: it takes no paste, and the sending is to stop. Asked when Ended is told.
+    bool TargetTookNoPaste() const { return tookNoPaste_; }
 
     // Does what is due now and asks to be woken for what is left.
     void OnWake();
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<PasteSession> paste_;
     std::unique_ptr<PasteSession> ending_;
     unsigned long long clipboardHeldSinceMs_ = 0;  // 0: the clipboard was not found held
+    bool tookNoPaste_ = false;
 };
 
 }  // namespace ulmora::win32

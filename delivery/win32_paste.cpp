@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
+#include "delivery/clipboard_formats.h"
+#include "delivery/paste_handover.h"
 #include "delivery/win32_clipboard.h"
 #include "delivery/win32_send_keys.h"
 
@@ -14,51 +17,86 @@ namespace ulmora::win32 {
 namespace {
 
 // The clipboard's owner while a paste runs. The text is put there with delayed rendering, so the
-// system asks this window for it the moment a program reads it: that request is how the paste is
-// known to have reached the target before the clipboard is put back.
+// system asks this window for it the moment a program reads it, with the reader holding the
+// clipboard open: its window tells its process, and the hand-over decides whether it gets the text.
 struct PasteOwner {
     HWND window = nullptr;
-    ulmora::Text text;       // what the next request gets
-    DWORD targetProcess = 0;
-    bool targetTook = false;  // the target (or a reader that cannot be told apart) asked for it
-    DWORD sequence = 0;       // the clipboard's sequence number after our own last change
+    ulmora::Text text;        // what the target's request gets
+    std::vector<ProcessId> targetProcesses;  // of the window in front and the windows inside it
+    PasteHandOver handOver;   // who gets it, and whether the target took it
+    DWORD sequence = 0;       // before our first change: the clipboard's sequence number when let go
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 PasteOwner g_owner;
 
-HGLOBAL TextBlock(const ulmora::Text& text) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+HGLOBAL MemoryBlock(const void* data, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return nullptr;
-    auto* to = static_cast<char16_t*>(GlobalLock(block));
+    void* to = GlobalLock(block);
     if (!to) {
         GlobalFree(block);
         return nullptr;
     }
-    std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    std::memcpy(to, data, size);
     GlobalUnlock(block);
     return block;
+}
+
+HGLOBAL TextBlock(const ulmora::Text& text) { return MemoryBlock(text.c_str(), (text.size() + 1) * sizeof(char16_t)); }
+
+// With the clipboard open and emptied: the marks that keep histories and the cloud clipboard away.
+void PutNotForHistoryMarks() {
+    for (const ClipboardMark& mark : kNotForHistoryMarks) {
+        const UINT format = RegisterClipboardFormatW(reinterpret_cast<const wchar_t*>(mark.name));
+        const DWORD value = mark.value;
+        HGLOBAL block = format != 0 ? MemoryBlock(&value, sizeof value) : nullptr;
+        if (block && !SetClipboardData(format, block)) GlobalFree(block);
+    }
 }
 
 LRESULT CALLBACK PasteOwner::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_RENDERFORMAT) {
         if (wParam == CF_UNICODETEXT) {
-            // The reader holds the clipboard open while it asks. A reader in another program than
-            // the target (a clipboard history) gets the text too but does not count.
+            // A reader that opened the clipboard without a window leaves the process unknown (0).
             DWORD reader = 0;
             if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &reader);
-            if (reader == 0 || reader == g_owner.targetProcess) g_owner.targetTook = true;
-            if (HGLOBAL block = TextBlock(g_owner.text)) {
-                if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+            // Whoever is refused gets nothing, and the text stays on offer for the target.
+            if (g_owner.handOver.Asked(reader)) {
+                if (HGLOBAL block = TextBlock(g_owner.text)) {
+                    if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+                }
             }
-            g_owner.sequence = GetClipboardSequenceNumber();
         }
         return 0;
     }
     if (message == WM_RENDERALLFORMATS) return 0;  // at exit: the clipboard was put back already
     return DefWindowProcW(window, message, wParam, lParam);
 }
+
+void AddProcessOf(HWND window, std::vector<ProcessId>& processes) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != 0 && std::find(processes.begin(), processes.end(), process) == processes.end())
+        processes.push_back(process);
+}
+
+BOOL CALLBACK AddChildProcess(HWND child, LPARAM processes) {
+    AddProcessOf(child, *reinterpret_cast<std::vector<ProcessId>*>(processes));
+    return TRUE;
+}
+
+// The processes of `window` and of every window inside it.
+std::vector<ProcessId> ProcessesOf(HWND window) {
+    std::vector<ProcessId> processes;
+    if (window == nullptr) return processes;
+    AddProcessOf(window, processes);
+    EnumChildWindows(window, AddChildProcess, reinterpret_cast<LPARAM>(&processes));
+    return processes;
+}
+
+bool OursNow() { return g_owner.window != nullptr && GetClipboardOwner() == g_owner.window; }
 
 HWND OwnerWindow() {
     if (g_owner.window) return g_owner.window;
@@ -95,12 +133,14 @@ bool SendSteps(const std::vector<KeyEvent>& keys) {
 
 }  // namespace
 
+void ForgetUnreadPastes() { g_owner.handOver.Reset(); }
+
 Typed PasteSession::Begin() {
     const HWND owner = OwnerWindow();
     if (!owner) return Typed::Broken;
     if (!OpenClipboard(owner)) return Typed::Nothing;
-    GetWindowThreadProcessId(GetForegroundWindow(), &g_owner.targetProcess);
     try {
+        g_owner.targetProcesses = ProcessesOf(GetForegroundWindow());
         saved_.Save();
     } catch (const std::bad_alloc&) {
         CloseClipboard();  // nothing typed, the clipboard untouched
@@ -113,34 +153,24 @@ Typed PasteSession::Begin() {
 
 bool PasteSession::Send(const DeliveryStep& step) {
     if (!begun_) return false;
-    try {
-        if (!step.paste.empty()) {
-            if (!open_ && !OpenClipboard(g_owner.window)) return false;
-            open_ = true;
-            if (g_owner.sequence != 0 && GetClipboardSequenceNumber() != g_owner.sequence) {
-                copiedMeanwhile_ = true;
-                return false;
-            }
-            EmptyClipboard();
-            changed_ = true;
-            g_owner.text = step.paste;
-            g_owner.targetTook = false;
-            SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when the target asks
-            CloseClipboard();
-            open_ = false;
-            g_owner.sequence = GetClipboardSequenceNumber();
+    if (!step.paste.empty()) {
+        if (!offered_) return false;
+        offered_ = false;
+        // Someone copied during the settle: their text is what a Ctrl+V would paste now.
+        if (!OursNow()) {
+            copiedMeanwhile_ = true;
+            return false;
         }
-        if (!SendSteps(step.keys)) return false;
-        // Ctrl+V is queued to the target; nothing more goes, and the clipboard goes back, only
-        // after it has read it (Ready).
-        if (!step.paste.empty()) {
-            awaitingTake_ = true;
-            pastedAtMs_ = GetTickCount64();
-        }
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
+        g_owner.handOver.Pasted();
     }
+    if (!SendSteps(step.keys)) return false;
+    // Ctrl+V is queued to the target; nothing more goes, and the clipboard goes back, only after
+    // it has read the text (Ready).
+    if (!step.paste.empty()) {
+        awaitingTake_ = true;
+        pastedAtMs_ = GetTickCount64();
+    }
+    return true;
 }
 
 PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
@@ -149,10 +179,25 @@ PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
     if (awaitingTake_) {
         // The target's request for the text is a message sent to this thread: the message loop
         // handles it meanwhile.
-        if (!g_owner.targetTook) return now - pastedAtMs_ >= kPasteTakenWaitMs ? Gate::Broken : Gate::Wait;
+        if (!g_owner.handOver.Taken()) {
+            if (now - pastedAtMs_ < kPasteTakenWaitMs) return Gate::Wait;
+            // Not read: nobody gets the text from here on, so a Ctrl+V the target handles late
+            // pastes nothing, and the person's clipboard may come back.
+            awaitingTake_ = false;
+            takesNoPaste_ = g_owner.handOver.GiveUp();
+            return Gate::Broken;
+        }
         awaitingTake_ = false;
+        // Read by a program that could not be told: the text stays until the target's time to
+        // read it is over, in case it was not the target.
+        if (g_owner.handOver.Unconfirmed()) keepTextUntilMs_ = pastedAtMs_ + kPasteTakenWaitMs;
     }
-    const bool wanted = next != nullptr ? !next->paste.empty() : changed_;
+    const bool offer = next != nullptr && !next->paste.empty();
+    if (offer && offered_ && !g_owner.handOver.ReadBeforePaste()) {
+        return now - offeredAtMs_ >= kOfferSettleMs ? Gate::Go : Gate::Wait;
+    }
+    const bool wanted = next != nullptr ? offer : changed_;
+    if (wanted && now < keepTextUntilMs_) return Gate::Wait;
     if (wanted && !open_) {
         // The target holds the clipboard open while it reads; another program may hold it too.
         if (!OpenClipboard(g_owner.window)) {
@@ -163,15 +208,37 @@ PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
         open_ = true;
     }
     openWaitSinceMs_ = 0;
-    return Gate::Go;
+    if (!offer) return Gate::Go;
+    // What someone else put on the clipboard during the line stays there.
+    const bool theirs = changed_ ? !OursNow() : g_owner.sequence != 0 && GetClipboardSequenceNumber() != g_owner.sequence;
+    if (theirs) {
+        copiedMeanwhile_ = true;
+        return Gate::Broken;
+    }
+    try {
+        g_owner.text = next->paste;
+        g_owner.handOver.Offer(g_owner.targetProcesses);
+    } catch (const std::bad_alloc&) {
+        return Gate::Broken;
+    }
+    EmptyClipboard();
+    changed_ = true;
+    SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when the target asks
+    PutNotForHistoryMarks();
+    CloseClipboard();
+    open_ = false;
+    offered_ = true;
+    offeredAtMs_ = now;
+    return Gate::Wait;
 }
 
 void PasteSession::Pause() {
     if (!open_) return;
     CloseClipboard();
     open_ = false;
-    // From here on a change by someone else shows as a new sequence number.
-    if (g_owner.sequence == 0) g_owner.sequence = GetClipboardSequenceNumber();
+    // Until our first change, a change by someone else shows as a new sequence number; after it,
+    // as a new owner.
+    if (!changed_ && g_owner.sequence == 0) g_owner.sequence = GetClipboardSequenceNumber();
 }
 
 void PasteSession::End() {
@@ -180,13 +247,15 @@ void PasteSession::End() {
     // The target holds the clipboard open while it reads; it is ours again once it has closed it.
     // What the user copied in the meantime stays.
     if (open_ || (changed_ && OpenClipboard(g_owner.window))) {
-        if (changed_ && !copiedMeanwhile_ && (g_owner.sequence == 0 || GetClipboardSequenceNumber() == g_owner.sequence)) {
+        if (changed_ && !copiedMeanwhile_ && OursNow()) {
             EmptyClipboard();
             saved_.Restore();
         }
         CloseClipboard();
     }
     open_ = false;
+    offered_ = false;
+    awaitingTake_ = false;
     g_owner.text.clear();
     g_owner.sequence = 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Delivering a line by pasting: each run of plain characters is put on the clipboard and pasted
 // with Ctrl+V into the foreground window; keys go as keys, in order. What was on the clipboard is
-// put back after the line.
+// put back after the line. The text is offered with delayed rendering and only the target's own
+// process gets it (delivery/paste_handover.h); it is marked as not for the clipboard history nor
+// the cloud clipboard.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,13 @@ namespace ulmora::win32 {
 // target has to take a paste (and to let go of the clipboard afterwards).
 inline constexpr unsigned long long kClipboardWaitMs = 500;
 inline constexpr unsigned long long kPasteTakenWaitMs = 2000;
+// From the text's offer to its Ctrl+V: the programs that read every change of the clipboard (a
+// history) come and go meanwhile, so that they do not hold it open when the target opens it.
+inline constexpr unsigned long long kOfferSettleMs = 20;
+
+// The sending starts afresh: pastes the target left unread before no longer count towards giving
+// up on it.
+void ForgetUnreadPastes();
 
 // Nothing when the clipboard stayed held by another program (nothing was typed then); Broken when
 // a step could not be sent or the target did not take a paste in time. Waits for both, handling
@@ -30,7 +39,7 @@ public:
     enum class Gate : std::uint8_t {
         Go,
         Wait,    // ask again in a moment
-        Broken,  // not in time: the line is broken (at its end: what the clipboard held is not put back)
+        Broken,  // not in time, or the target did not read its paste: the line is broken
     };
 
     PasteSession() = default;
@@ -46,11 +55,15 @@ public:
     // Whether `next` may go now (nullptr: the line has ended and the clipboard is to be put back):
     // the text pasted last has been taken by the target, within kPasteTakenWaitMs, and where the
     // clipboard is needed it is ours again (another program, or the target reading, may hold it).
+    // The text of `next` is put on offer here, kOfferSettleMs before it may go.
     Gate Ready(const DeliveryStep* next);
-    // Puts the step's text on the clipboard (when it has any) and types its keys into the
-    // foreground window. False when any of that failed, or when someone else put something on the
-    // clipboard since our last change: the line is broken then, and what they put there stays.
+    // Types the step's keys into the foreground window (with text, the Ctrl+V for the text Ready
+    // put on offer). False when that failed, or when someone else put something on the clipboard
+    // since our last change: the line is broken then, and what they put there stays.
     bool Send(const DeliveryStep& step);
+    // The target left kTries pastes in a row unread, this line's last one included: it takes no
+    // paste, and the sending is to stop.
+    bool TargetTakesNoPaste() const { return takesNoPaste_; }
     // Lets go of the clipboard until the next step, so that other programs can use it during a
     // pause.
     void Pause();
@@ -65,6 +78,10 @@ private:
     bool changed_ = false;         // our text has been on the clipboard
     bool copiedMeanwhile_ = false;  // someone else put something on it during the line
     bool awaitingTake_ = false;     // a paste went out that the target has not taken yet
+    bool offered_ = false;          // text is on offer for the next step's Ctrl+V
+    bool takesNoPaste_ = false;
+    unsigned long long offeredAtMs_ = 0;
+    unsigned long long keepTextUntilMs_ = 0;  // an unconfirmed read: the clipboard keeps the text until then
     unsigned long long pastedAtMs_ = 0;
     unsigned long long openWaitSinceMs_ = 0;  // 0: not waiting for the clipboard
 };

@@ -38,6 +38,7 @@ enum class StopReason : std::uint8_t {
     TargetElevated,  // the target runs above this program (LineOutcome::Refused): nothing was typed
     Lines,           // StopAfterLines lines went out
     Minutes,         // StopAfterMinutes minutes have passed
+    TargetTakesNoPaste,  // the target left two pastes in a row unread (DeliveryGaveUp)
     StopTime,        // the schedule's stop time has come
 };
 
@@ -108,6 +109,9 @@ TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports);
 // A line that was typed in pieces or paced has ended (whole, which counts it as sent, or cut short):
 // the round goes on, or an end that was due stops the sending now.
 TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports);
+// The sending cannot go on with the target in the delivery chosen (it takes no paste): the run
+// stops, and a line still held as being typed does not count.
+TickOutcome DeliveryGaveUp(ShoutState& state, ShoutRun& run, StopReason reason);
 // The window's own timer for the minutes deadline. Nothing when the deadline has not come yet (the
 // timer came early): the window sets it again for run.TimeLeft(). A line being typed finishes
 // first; the windows still waiting in the round get nothing.

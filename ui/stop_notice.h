@@ -1,8 +1,8 @@
 #pragma once
-// The notice when the sending stops by itself: the target is gone, or the run reached its number of
-// lines or minutes. The user is usually busy in the program the lines went to, so nothing takes
-// the focus: a balloon at 自动喊话 says what happened and the taskbar button flashes until the user
-// comes back to the window. A stop the user made shows nothing.
+// The notice when the sending stops by itself: the target is gone or takes no paste, or the run
+// reached its number of lines or minutes. The user is usually busy in the program the lines went
+// to, so nothing takes the focus: a balloon at 自动喊话 says what happened and the taskbar button
+// flashes until the user comes back to the window. A stop the user made shows nothing.
 #include <cstdint>
 
 #include "engine/shout_run.h"
@@ -11,6 +11,8 @@
 namespace ulmora {
 
 inline constexpr char16_t kAutomaticStopNotice[] = u"目标窗口已关闭或标题已改变，自动喊话已停止。";
+// 粘贴 into a window that left its pastes unread.
+inline constexpr char16_t kPasteNotTakenNotice[] = u"目标窗口没有接受粘贴，请在系统菜单里换一种发送方式。";
 
 // "已发送 N 行，自动喊话已停止。" or "已运行 N 分钟，自动喊话已停止。".
 Text RunEndNotice(RunEnd end, std::uint32_t number);

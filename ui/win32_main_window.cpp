@@ -182,6 +182,9 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
                 // The offer to start again as administrator comes once the tick is over.
                 PostMessageW(window_, ids::kElevatedTarget, 0, 0);
                 break;
+            case StopReason::TargetTakesNoPaste:
+                ReportStop(kPasteNotTakenNotice);
+                break;
             case StopReason::Lines:
             case StopReason::Minutes:
                 ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
@@ -261,7 +264,11 @@ void SpeakFormWindow::Attach() {
     sending_.Attach({window_, [this] { return model_.Setup().ChosenDelivery(); },
                      [this] { return model_.Run().Settings(); }, [this] { return model_.Target().TargetControl; },
                      &stopKey_.Keyboard(),
-                     [this](bool whole) { Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports())); },
+                     [this](bool whole) {
+                         Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports()));
+                         if (sending_.TargetTookNoPaste() && model_.Run().Running())
+                             Apply(DeliveryGaveUp(model_.State(), model_.Run(), StopReason::TargetTakesNoPaste));
+                     },
                      [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
     list1Menu_.emplace(window_, Control("List1"), model_);

@@ -35,6 +35,8 @@ public:
     void Stop();
     // The window closes.
     void Shutdown();
+    // The line that just ended (Parts::lineEnded) was cut because the target takes no paste.
+    bool TargetTookNoPaste() { return lines_.TargetTookNoPaste(); }
     // The line machine's message: true when it was this one.
     bool OnMessage(UINT message);
 

@@ -22,7 +22,7 @@ suite_table() {
 ui               shared  the main window driven with the pointer and the keyboard: a target window that logs what it receives, and a probe that reads the windows back
 bad_input        shared  tables of interval texts, content files and targets, each row with its result, a program that stays up and types only into the picked window (E2E_ONLY=interval|content|target runs one table)
 content          shared  content files through the dialog and dropped from an OLE drag, removing lines through List1's menu, the line just sent selected
-delivery         shared  the foreground deliveries: typing a Chinese input method leaves alone, keys for programs that read them, pasting with the clipboard put back, the choice kept across a restart
+delivery         shared  the foreground deliveries: typing a Chinese input method leaves alone, keys for programs that read them, pasting with the clipboard put back and only the target reading it (two clipboard histories of its own, WordPad, the console that takes no paste), the choice kept across a restart
 background       shared  后台发送: lines posted into the edit box of a target picked by dragging onto it, another window in front, the target minimised
 feedback         shared  the preview while the magnifier is dragged, the notice when the sending stops by itself, the guide's picture of the window
 own_setup        shared  two Ulmoras at once: the run settings and a 方案 of one leave the other alone, Ctrl+S back to the 方案, 最近的方案

@@ -199,6 +199,24 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
+TEST_F(ShoutRunTest, ADeliveryThatGivesUpStopsTheRunMidRound_WithoutCountingItsLineOrTypingIntoTheRest) {
+    Load({u"long line", u"next"});
+    platform.windows = {11, 12};
+    platform.typeInPieces = true;
+    Start(RunSettings{.AllWindows = true});
+    Tick();
+    platform.typing = false;
+    // The line was cut (the target left its paste unread), and the sending gives up on the target.
+    platform.Record(AfterLineTyped(state, run, false, platform.Ports()));
+    platform.Record(DeliveryGaveUp(state, run, StopReason::TargetTakesNoPaste));
+    EXPECT_EQ(platform.calls.back(), "stop: no paste");
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Round(), nullptr) << "the window left in the round gets nothing";
+    EXPECT_EQ(run.LinesSent(), 0u);
+    RunScheduledSteps();
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:long line"}));
+}
+
 // ---- the minutes deadline ---------------------------------------------------------------------
 
 TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt) {

@@ -113,7 +113,7 @@ inline ShoutMode ModeOfOption(int option) {
 }
 
 // "message 2 1/3" (line 2's first message of three), "sent 2", "stop: target gone", "stop: elevated",
-// "stop: lines 4", "stop: minutes 2", "stop: stop time" and, when the
+// "stop: lines 4", "stop: minutes 2", "stop: no paste", "stop: stop time" and, when the
 // round goes on, "schedule"; in that order.
 inline std::vector<std::string> Words(const TickOutcome& outcome) {
     std::vector<std::string> words;
@@ -134,6 +134,9 @@ inline std::vector<std::string> Words(const TickOutcome& outcome) {
                 break;
             case StopReason::Minutes:
                 words.push_back("stop: minutes " + std::to_string(outcome.stopped->number));
+                break;
+            case StopReason::TargetTakesNoPaste:
+                words.push_back("stop: no paste");
                 break;
             case StopReason::StopTime:
                 words.push_back("stop: stop time");

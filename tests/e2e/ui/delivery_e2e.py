@@ -1,6 +1,8 @@
 """End-to-end tests of the deliveries of a line, chosen in the system menu, under Wine. Run by
 `run_suite.sh delivery`; prints "PASS name" or "FAIL name: why" per case."""
+import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -8,7 +10,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog,
                            pick, press_first_button, probe, start, stop_sending, wait_for, wine, winpath,
                            write_gbk, xdo, ARTIFACTS)
-from ulmora_driver import afterwards, arm
+from ulmora_driver import afterwards, arm, balloons, env936, keyboard_to, WINE
 
 SETTINGS = r"HKCU\Software\Ulmora"
 # The system menu opens with its first item, 还原, highlighted; Down passes over the separators but
@@ -165,8 +167,189 @@ def test_paste_clipboard_held():
         forget_choice()
 
 
+PASTE_NOT_TAKEN = "目标窗口没有接受粘贴，请在系统菜单里换一种发送方式。"
+PERSON_TEXT, PERSON_EXTRA = "用户自己复制的文字 copied", "<b>格式</b>"
+
+
+def ended(process):
+    """Waits for a process asked to end; one that does not within 10 s is killed."""
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class ClipReader:
+    """A clipboard history of the test's own (e2e_probe.exe clipreader): it reads the clipboard at
+    every change, with a window or without one, until its stdin is closed."""
+
+    def __init__(self, mode):
+        self.log = os.path.join(WORK, f"clipreader-{mode}.log")
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        self.process = subprocess.Popen([WINE, PROBE, "clipreader", mode, winpath(self.log)], env=env936(),
+                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(f"the {mode} reader", lambda: self.entries() is not None, timeout=20)
+
+    def entries(self):
+        """The reads so far; None before the reader watches."""
+        if not os.path.exists(self.log):
+            return None
+        with open(self.log, encoding="utf-8") as f:
+            lines = [line for line in f if line.endswith("\n")]
+        if not lines or lines[0] != "ready\n":
+            return None
+        return [json.loads(line) for line in lines[1:]]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            ended(self.process)
+
+
+def person_copies():
+    code, _ = wine(PROBE, "setclip", PERSON_TEXT, PERSON_EXTRA)
+    check(code == 0, "the test could not set the clipboard")
+
+
+def person_clipboard_back():
+    clip = probe("getclip") or {}
+    check(clip.get("text") == PERSON_TEXT and clip.get("extra") == PERSON_EXTRA, f"the clipboard holds {clip}")
+
+
+@case("粘贴 beside two clipboard histories (one without a window, one with): only the target gets the lines, never the person's clipboard")
+def test_paste_clipboard_histories():
+    forget_choice()
+    readers = []
+    with afterwards(forget_choice), Target("历史窗口", options=["--ime"]) as target, Ulmora() as app:
+        try:
+            choose(app, PASTE)
+            wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+            person_copies()
+            readers = [ClipReader("nowindow"), ClipReader("window")]
+            lines = [SALE, "第一段{LEFT}{BS}X 尾", "WTS 屠龙刀 x1 价格 8888 mm", "全角，标点！ QQ 2 z"]
+            expected = [SALE, "第X 尾段", "WTS 屠龙刀 x1 价格 8888 mm", "全角，标点！ QQ 2 z"]
+            got = send_lines(app, target, "histories.txt", lines, len(lines))
+            check(PERSON_TEXT not in got, f"the person's clipboard was pasted: {got}")
+            check(got[:len(lines)] == expected, f"received {got}")
+            person_clipboard_back()
+            for reader in readers:
+                reads = reader.entries()
+                # Each read of the offer found the marks and got nothing; what the readers did get
+                # is only ever the person's text or a line the target had already taken.
+                check(reads, f"{reader.log}: the reader never read")
+                allowed = {PERSON_TEXT, None} | set(expected) | {"第一段", "X 尾"}
+                check(all(r["got"] in allowed for r in reads), f"{reader.log}: read {reads}")
+            refused = [r for reader in readers for r in reader.entries() if r["got"] is None and r["marks"] == 3]
+            check(refused, "no reader met the text on offer: the histories were not exercised")
+        finally:
+            for reader in readers:
+                reader.close()
+
+
+class Shipped:
+    """A program that Wine ships, started with `args`, as the target: its window has `title`."""
+
+    def __init__(self, args, title):
+        self.title = title
+        self.process = start(*args)
+        self.info = wait_for(f"the window {title}", lambda: self.read(), timeout=20)
+
+    def read(self):
+        info = probe("window", self.title)
+        return info if info and info.get("found") else None
+
+    def title_bar(self):
+        x, y, w, h = self.info["frame"]
+        return x + w // 3, y + 8
+
+    def text(self, control_class):
+        """The text of its control of that class, in lines."""
+        controls = (self.read() or {}).get("controls", [])
+        texts = [c["text"] for c in controls if c["class"].lower() == control_class.lower()]
+        return re.split(r"\r\n|\r|\n", texts[0]) if texts else []
+
+    def close(self, ask=True):
+        """Asks it to close (`ask`), or ends it at once (a program that would ask to save)."""
+        if self.process.poll() is None:
+            if ask:
+                wine(PROBE, "close", self.title)
+                ended(self.process)
+            else:
+                self.process.kill()
+                self.process.wait()
+
+
+WORDPAD = [r"C:\Program Files\Windows NT\Accessories\wordpad.exe"]
+
+
+@case("粘贴 into Wine's WordPad, whose RichEdit reads the clipboard without a window, beside the two clipboard histories: "
+      "every line arrives, the person's clipboard back")
+def test_paste_wordpad():
+    forget_choice()
+    readers = []
+    wordpad = Shipped(WORDPAD, "文档 - Wine Wordpad")
+    app = Ulmora()
+    try:
+        choose(app, PASTE)
+        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+        person_copies()
+        readers = [ClipReader("nowindow"), ClipReader("window")]
+        lines = [SALE, "abc{BS}d 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
+        expected = [SALE, "abd 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
+        # Each read there is unconfirmed: the text stays on the clipboard for 2 s after its Ctrl+V,
+        # and the next line waits for it.
+        arm(app, wordpad, "wordpad.txt", lines, interval=3)
+        app.click("Button", "自动喊话")
+        wait_for("every line", lambda: len(wordpad.text("RichEdit20W")) > len(lines), timeout=40, step=0.1)
+        xdo("key", "F10")  # the stop key; the next line is two ticks away (the sequential mode's empty tick)
+        wait_for("自动喊话 unticked", lambda: app.checked("自动喊话") == 0, timeout=5)
+        got = wordpad.text("RichEdit20W")
+        check(got[:len(lines)] == expected, f"WordPad holds {got}")
+        wait_for("the person's clipboard back", lambda: (probe("getclip") or {}).get("text") == PERSON_TEXT, timeout=10)
+        person_clipboard_back()
+    finally:
+        for reader in readers:
+            reader.close()
+        app.close()
+        wordpad.close(ask=False)
+        forget_choice()
+
+
+@case("粘贴 into Wine's console, which takes no paste, started by the hotkey from the person's window: the sending stops "
+      "with the notice, the person's clipboard back, the front given back")
+def test_paste_console():
+    forget_choice()
+    console = Shipped(["wineconsole", "cmd", "/k", "title", "PasteConsole"], "PasteConsole")
+    person = Target("个人窗口", x=830, y=80)
+    app = Ulmora()
+    try:
+        choose(app, PASTE)
+        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+        person_copies()
+        arm(app, console, "console.txt", ["一 one", "二 two", "三 three"])
+        keyboard_to(person, click_title_bar=True)
+        xdo("key", "ctrl+F10")
+        wait_for("the sending started", lambda: app.checked("自动喊话") == 1, timeout=5)
+        wait_for("the sending to stop by itself", lambda: app.checked("自动喊话") == 0, timeout=30)
+        shown = wait_for("the notice", lambda: balloons(app), timeout=10)
+        check([b["text"] for b in shown] == [PASTE_NOT_TAKEN], f"balloon texts {[b['text'] for b in shown]}")
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "paste-not-taken.png")])
+        wait_for("the person's window in front again", lambda: (person.read() or {}).get("foreground"), timeout=10)
+        person_clipboard_back()
+        got = [line for line in person.lines() if not line.startswith("KEYUP:")]
+        check(not got, f"the person's window received {got}")
+    finally:
+        app.close()
+        person.close()
+        console.close()
+        forget_choice()
+
+
 def main():
-    cases = [test_input_method_default, test_simulate_keys_and_restart, test_paste, test_paste_clipboard_held]
+    cases = [test_input_method_default, test_simulate_keys_and_restart, test_paste, test_paste_clipboard_held,
+             test_paste_clipboard_histories, test_paste_wordpad, test_paste_console]
     return run_cases(cases)
 
 

@@ -60,6 +60,9 @@
 //                                       MS ms, as a computer asleep stops it, posts the message to
 //                                       the window just before they go on, and prints the time
 //                                       they went on (seconds since 1970)
+//   e2e_probe.exe clipreader window|nowindow FILE   a clipboard history of the test's own: reads
+//                                       the clipboard at every change until its stdin ends (see
+//                                       ClipReader); FILE gets a line for each read
 //   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
 //                                       or to nobody (its DACL), so that writes to it fail
 //   e2e_probe.exe ulmoras               every main window of Ulmora (class Ulmora.Speak_Form), shown
@@ -734,6 +737,95 @@ int HoldClip(DWORD milliseconds, const std::wstring& file) {
     return 0;
 }
 
+// One read of a clipboard history: {"got":TEXT or null,"marks":N,"busy":B}, N being how many of
+// the formats that ask histories to leave the content alone were on the clipboard, B whether it
+// could not be opened.
+std::string ReadAsHistory(HWND opener) {
+    static const wchar_t* const kMarks[] = {L"ExcludeClipboardContentFromMonitorProcessing",
+                                            L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
+    if (!OpenClipboard(opener)) return "{\"got\":null,\"marks\":0,\"busy\":true}\n";
+    int marks = 0;
+    for (const wchar_t* mark : kMarks) marks += IsClipboardFormatAvailable(RegisterClipboardFormatW(mark)) ? 1 : 0;
+    std::string got = "null";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            got = Json(chars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return "{\"got\":" + got + ",\"marks\":" + std::to_string(marks) + ",\"busy\":false}\n";
+}
+
+// WM_CLIPBOARDUPDATE may come sent or posted: the reader's window notes it either way.
+bool g_clipboardChanged = false;
+
+LRESULT CALLBACK ClipReaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLIPBOARDUPDATE) {
+        g_clipboardChanged = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND ClipReaderWindow() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ClipReaderProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Ulmora.E2E.ClipReader";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           windowClass.hInstance, nullptr);
+}
+
+DWORD WINAPI WaitForStdinEnd(void* done) {
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got != 0) {
+    }
+    static_cast<volatile LONG*>(done)[0] = 1;
+    return 0;
+}
+
+// Reads the clipboard at once at every change, as clipboard histories and clipboard tools do, and
+// ignores the formats that ask them not to (the worst of them). With a window it listens for the
+// changes (AddClipboardFormatListener) and opens the clipboard with that window; without one it
+// watches the sequence number and opens the clipboard without a window, so that the clipboard's
+// owner cannot tell whose read it is. FILE gets "ready" once it watches, then a line per read.
+int ClipReader(bool withWindow, const std::wstring& file) {
+    volatile LONG done = 0;
+    HANDLE waiter = CreateThread(nullptr, 0, WaitForStdinEnd, const_cast<LONG*>(&done), 0, nullptr);
+    if (!waiter) return 1;
+    HWND window = withWindow ? ClipReaderWindow() : nullptr;
+    if (withWindow && (!window || !AddClipboardFormatListener(window))) return 1;
+    AppendLine(file, "ready\n");
+    DWORD last = GetClipboardSequenceNumber();
+    while (!done) {
+        if (withWindow) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            if (g_clipboardChanged) {
+                g_clipboardChanged = false;
+                AppendLine(file, ReadAsHistory(window));
+            }
+        } else {
+            const DWORD now = GetClipboardSequenceNumber();
+            if (now != last) {
+                last = now;
+                AppendLine(file, ReadAsHistory(nullptr));
+            }
+            Sleep(1);
+        }
+    }
+    if (window) {
+        RemoveClipboardFormatListener(window);
+        DestroyWindow(window);
+    }
+    CloseHandle(waiter);
+    return 0;
+}
+
 // The key under HKEY_CURRENT_USER (created when missing) open to everyone (a null DACL) or to
 // nobody (an empty one): programs then fail to open it for reading or writing. Its owner may still
 // change the DACL back.
@@ -1072,6 +1164,7 @@ int Run(int argc, wchar_t** argv) {
         return PausePost(static_cast<DWORD>(_wtoi(argv[2])), static_cast<DWORD>(_wtoi(argv[3])), HandleArg(argv[4]),
                          static_cast<UINT>(_wtoi(argv[5])), static_cast<WPARAM>(_wtoi64(argv[6])),
                          static_cast<LPARAM>(_wtoi64(argv[7])));
+    if (command == L"clipreader" && argc >= 4) return ClipReader(std::wstring(argv[2]) == L"window", argv[3]);
     if (command == L"holdclip" && argc >= 4) return HoldClip(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
     if (command == L"dpi") {
         HDC screen = GetDC(nullptr);
