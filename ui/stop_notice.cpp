@@ -10,12 +10,18 @@ Text RunEndNotice(RunEnd end, std::uint32_t number) {
 }
 
 void StopNotice::AutomaticStop(const Text& text) {
-    text_ = text;
     const bool inFront = platform_.WindowInFront();
     if (!inFront) {
         platform_.FlashTaskbarButton();
         flashing_ = true;
     }
+    Show(text, inFront);
+}
+
+void StopNotice::Tell(const Text& text) { Show(text, platform_.WindowInFront()); }
+
+void StopNotice::Show(const Text& text, bool inFront) {
+    text_ = text;
     if (platform_.WindowMinimized()) {
         // A balloon at a box nobody can see would point at nothing: it waits for the window.
         waiting_ = true;
@@ -25,17 +31,6 @@ void StopNotice::AutomaticStop(const Text& text) {
     shown_ = true;
     // Seen now: it goes after a while. Otherwise the while starts when the user comes back.
     if (inFront) platform_.StartHideTimer();
-}
-
-void StopNotice::Tell(const Text& text) {
-    text_ = text;
-    if (platform_.WindowMinimized()) {
-        waiting_ = true;
-        return;
-    }
-    platform_.ShowBalloon(text_);
-    shown_ = true;
-    if (platform_.WindowInFront()) platform_.StartHideTimer();
 }
 
 void StopNotice::WindowActivated() {

@@ -52,6 +52,9 @@ public:
     void HideTimeElapsed();
 
 private:
+    // The balloon says `text` now, or once the window is seen again.
+    void Show(const Text& text, bool inFront);
+
     StopNoticePlatform& platform_;
     bool flashing_ = false;
     bool waiting_ = false;  // to be shown when the window is seen again (it was minimised)
