@@ -37,6 +37,8 @@ LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, Shout
             run.LineWentOut();
             outcome.sent = LineSentOut{line, target.window};
         }
+    } else {
+        outcome.notSent = LineNotSent{line, sent, target.window};
     }
     return sent;
 }
@@ -222,9 +224,13 @@ TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports) 
 
 TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports) {
     TickOutcome outcome;
-    if (const auto line = run.TakeLineTyped(); line && whole) {
-        run.LineWentOut();
-        outcome.sent = LineSentOut{line->first, line->second};
+    if (const auto line = run.TakeLineTyped()) {
+        if (whole) {
+            run.LineWentOut();
+            outcome.sent = LineSentOut{line->first, line->second};
+        } else {
+            outcome.notSent = LineNotSent{line->first, LineOutcome::Cut, line->second};
+        }
     }
     if (FinishRunIfDue(state, run, ports.lines, outcome)) return outcome;
     if (run.Round()) outcome.stepSoon = true;
