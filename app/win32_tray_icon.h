@@ -15,6 +15,7 @@ struct TrayActions {
     std::function<bool()> check1Ticked;  // the menu's first item says what a click on the box does
     std::function<void()> startStop;     // a click on 自动喊话
     std::function<void()> showWindow;
+    std::function<void()> showRecord;  // 发送记录
     std::function<void()> exit;
 };
 

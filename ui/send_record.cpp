@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/elevation.h"
+#include "app/window_setup.h"
 #include "content/content_encoding.h"
 #include "ui/stop_notice.h"
 
@@ -99,6 +100,17 @@ Text CellText(const RecordRow& row, RecordColumn column) {
             return ResultText(row);
     }
     return {};
+}
+
+Text RecordWindowTitle(const std::optional<Text>& schemePath) {
+    Text name = schemePath ? FileNameOf(*schemePath) : Text();
+    constexpr TextView kEnding = u".ulmora";
+    if (name.size() > kEnding.size()) {
+        Text ending = name.substr(name.size() - kEnding.size());
+        for (char16_t& c : ending) c = AsciiLower(c);
+        if (ending == kEnding) name.resize(name.size() - kEnding.size());
+    }
+    return u"发送记录 - " + (name.empty() ? Text(kProgramTitle) : name);
 }
 
 Text StopNoticeOf(const RunStopped& stopped) {

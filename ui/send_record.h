@@ -58,6 +58,10 @@ Text ColumnHeading(RecordColumn column);
 // after a message of a cut line, 结果 in words.
 Text CellText(const RecordRow& row, RecordColumn column);
 
+// The record window's title: "发送记录 - " and the name of the window's 方案 (its file name without
+// .ulmora), or "发送记录 - Ulmora".
+Text RecordWindowTitle(const std::optional<Text>& schemePath);
+
 // The notice of a stop the sending made by itself, as the window tells it.
 Text StopNoticeOf(const RunStopped& stopped);
 inline constexpr char16_t kManualStop[] = u"手动停止";

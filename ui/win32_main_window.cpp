@@ -28,7 +28,9 @@
 #include "ui/win32_hover_tip.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_put_away.h"
+#include "ui/send_record.h"
 #include "ui/win32_run_settings_dialog.h"
+#include "ui/win32_send_record_window.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
@@ -82,6 +84,11 @@ private:
     // The tick and its steps: what they did is shown here.
     TickPorts Ports() { return {sending_, random_, &run_}; }
     void Apply(const TickOutcome& outcome);
+    // 发送记录: what the window knows of the moment, for the record's rows.
+    RecordContext RecordNow();
+    Text RecordTarget() const {
+        return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()).TargetTitle.value_or(Text());
+    }
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
         putAway_.AutomaticStop(notice);
@@ -100,7 +107,10 @@ private:
         MessageBoxW(window_, W(text), W(title), style | MB_OK);
     }
     // A tick of the box takes the window's own run settings.
-    void RunStarting() override { run_.Start(); }
+    void RunStarting() override {
+        record_.RunStarted();
+        run_.Start();
+    }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -121,6 +131,8 @@ private:
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
     std::optional<List1Menu> list1Menu_;
+    SendRecord record_;
+    SendRecordWindow recordWindow_;
     FileDrop fileDrop_;
     std::optional<SchemeCommands> scheme_;
     ElevationOnScreen elevation_;
@@ -128,7 +140,32 @@ private:
     bool trayStart_ = false;  // /tray: the window stays hidden, with only its icon
 };
 
+LocalTime LocalNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear,
+            static_cast<std::uint8_t>(now.wMonth),
+            static_cast<std::uint8_t>(now.wDay),
+            static_cast<std::uint8_t>(now.wHour),
+            static_cast<std::uint8_t>(now.wMinute),
+            static_cast<std::uint8_t>(now.wSecond)};
+}
+
+RecordContext SpeakFormWindow::RecordNow() {
+    RecordContext context;
+    context.now = LocalNow();
+    context.state = &model_.State();
+    context.target = RecordTarget();
+    context.titleOf = [](WindowId window) -> std::optional<Text> {
+        HWND handle = reinterpret_cast<HWND>(window);
+        if (!IsWindow(handle)) return std::nullopt;
+        return WindowText(handle);
+    };
+    return context;
+}
+
 void SpeakFormWindow::Apply(const TickOutcome& outcome) {
+    record_.Apply(outcome, RecordNow());  // before the box is unticked: a stop of its own is no manual stop
     if (outcome.sent) {
         model_.LineSent(outcome.sent->line);
         run_.LinesChanged();
@@ -169,6 +206,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
+    AddSendRecordItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -192,6 +230,8 @@ void SpeakFormWindow::Attach() {
     model_.OnChange([this](FormChange what) {
         if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
         if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
+        if (what == FormChange::Setup) recordWindow_.SchemeChanged();
+        if (what == FormChange::Check1 && !model_.Check1Ticked()) record_.BoxUnticked(LocalNow(), RecordTarget());
     });
     magnifier_.Attach(instance_, window_, Control("Picture1"), model_.Target(),
                       {[this] { stopNotice_.PickStarted(); }, [this] { model_.Changed(FormChange::Target); },
@@ -235,7 +275,8 @@ void SpeakFormWindow::Attach() {
     putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
                      [this](bool ticked) { ClickCheck1(ticked); }, [this] { return HotkeyState(); },
                      [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
-                     &stopKey_});
+                     &stopKey_, [this] { recordWindow_.Show(); }});
+    recordWindow_.Attach(instance_, record_, [this] { return model_.Setup().SchemePath(); });
 }
 
 LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -285,6 +326,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (IsTargetCommand(wParam)) {
                 Guarded([&] { EditTargetOf(instance_, window_, model_); });
+                return 0;
+            }
+            if (IsSendRecordCommand(wParam)) {
+                Guarded([&] { recordWindow_.Show(); });
                 return 0;
             }
             break;
@@ -357,6 +402,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DESTROY:
+            recordWindow_.Destroy();
             magnifier_.End();
             fileDrop_.Revoke();
             sending_.Shutdown();

@@ -188,6 +188,14 @@ TEST_F(SendRecordTest, TheLastTenThousandRows_ShouldBeKept_AndEachChangeTold) {
     EXPECT_EQ(changes, static_cast<int>(kRecordRows + 6));
 }
 
+TEST(RecordWindowTitle, ShouldNameTheSchemeWithoutItsEnding_OrUlmora) {
+    EXPECT_EQ(RecordWindowTitle(std::nullopt), u"发送记录 - Ulmora");
+    EXPECT_EQ(RecordWindowTitle(Text(u"C:\\方案\\晚上.ulmora")), u"发送记录 - 晚上");
+    EXPECT_EQ(RecordWindowTitle(Text(u"D:/a/Night.ULMORA")), u"发送记录 - Night");
+    EXPECT_EQ(RecordWindowTitle(Text(u"D:/a/plain.txt")), u"发送记录 - plain.txt");
+    EXPECT_EQ(RecordWindowTitle(Text(u"D:/a/.ulmora")), u"发送记录 - .ulmora");
+}
+
 TEST(TimeText, ShouldPadEveryFieldButTheYear) {
     EXPECT_EQ(TimeText({2027, 1, 4, 21, 30, 15}), u"2027-01-04 21:30:15");
     EXPECT_EQ(TimeText({2031, 12, 31, 0, 0, 9}), u"2031-12-31 00:00:09");
