@@ -29,6 +29,9 @@ constexpr int kInitialWidth = 940;
 constexpr int kInitialHeight = 420;
 constexpr int kMinWidth = 320;
 constexpr int kMinHeight = 200;
+// The list takes the new rows at most this often.
+constexpr UINT_PTR kUpdateTimer = 1;
+constexpr UINT kUpdateMs = 100;
 
 int Scaled(int at96, UINT dpi) { return MulDiv(at96, static_cast<int>(dpi), 96); }
 
@@ -138,6 +141,15 @@ void SendRecordWindow::Layout() {
 }
 
 void SendRecordWindow::RecordChanged() {
+    if (updateDue_) return;
+    updateDue_ = true;
+    if (!SetTimer(window_, kUpdateTimer, kUpdateMs, nullptr)) {
+        updateDue_ = false;
+        ShowRows();
+    }
+}
+
+void SendRecordWindow::ShowRows() {
     // The newest row stays in view while the last row was in view; a person who scrolled up keeps
     // the rows they look at, even as the oldest go.
     const int before = ListView_GetItemCount(list_);
@@ -148,7 +160,8 @@ void SendRecordWindow::RecordChanged() {
     const auto came = static_cast<int>(std::min<std::uint64_t>(record_->Added() - shownAdded_, kRecordRows));
     shownAdded_ = record_->Added();
     const int dropped = std::max(before + came - rows, 0);
-    ListView_SetItemCountEx(list_, rows, LVSICF_NOSCROLL);
+    // Rows only added leave the rows in view as they are; rows dropped move every row up.
+    ListView_SetItemCountEx(list_, rows, LVSICF_NOSCROLL | (dropped == 0 && rows >= before ? LVSICF_NOINVALIDATEALL : 0));
     if (rows == 0) return;
     if (following) {
         ListView_EnsureVisible(list_, rows - 1, FALSE);
@@ -212,6 +225,12 @@ LRESULT SendRecordWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_TIMER:
+            if (wParam != kUpdateTimer) break;
+            KillTimer(window_, kUpdateTimer);
+            updateDue_ = false;
+            ShowRows();
+            return 0;
         case WM_COMMAND:
             if (HIWORD(wParam) != BN_CLICKED && HIWORD(wParam) != 0) break;
             switch (LOWORD(wParam)) {
@@ -235,6 +254,7 @@ LRESULT SendRecordWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (font_) DeleteObject(font_);
             font_ = nullptr;
             list_ = save_ = clear_ = nullptr;
+            updateDue_ = false;
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             window_ = nullptr;
             cell_ = std::wstring();

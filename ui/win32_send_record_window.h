@@ -37,7 +37,10 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool Create();
     void Layout();
+    // The record changed: the list follows it a moment later, once for all the rows that came
+    // meanwhile (each update of the list repaints the rows in view).
     void RecordChanged();
+    void ShowRows();
     void Save();
     LRESULT OnNotify(const NMHDR& header);
 
@@ -50,6 +53,7 @@ private:
     HWND clear_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
+    bool updateDue_ = false;
     std::uint64_t shownAdded_ = 0;  // the record's Added() when the list last took its rows
     std::wstring cell_;             // the text of the cell the list asked for last
 };
