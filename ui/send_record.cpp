@@ -200,9 +200,9 @@ void SendRecord::RunStarted() {
     typing_.reset();
 }
 
-void SendRecord::BoxUnticked(const LocalTime& now, const Text& target) {
+void SendRecord::Stopped(const LocalTime& now, const Text& target, const Text& notice) {
     if (!runOpen_) return;
-    EndRun(now, target, kManualStop);
+    EndRun(now, target, notice);
     if (changed_) changed_();
 }
 

@@ -86,7 +86,10 @@ public:
     // The box was ticked and a run began.
     void RunStarted();
     // The box was unticked. A run that no stop of its own has ended was stopped by the person.
-    void BoxUnticked(const LocalTime& now, const Text& target);
+    void BoxUnticked(const LocalTime& now, const Text& target) { Stopped(now, target, kManualStop); }
+    // A stop the window made other than through a tick's outcome, with its notice; told before the
+    // box is unticked. Nothing when no run is open.
+    void Stopped(const LocalTime& now, const Text& target, const Text& notice);
 
     std::size_t Size() const { return rows_.size(); }
     const RecordRow& Row(std::size_t index) const { return rows_[index]; }

@@ -51,12 +51,32 @@ protected:
     bool sessionAway = false;
 };
 
-TickOutcome Sent(int line, std::optional<WindowId> window = std::nullopt) { return {.sent = LineSentOut{line, window}}; }
-TickOutcome NotSent(int line, LineOutcome why) { return {.notSent = LineNotSent{line, why, std::nullopt}}; }
-TickOutcome Held(int line, std::optional<std::int64_t> forMs, HoldReason why = HoldReason::Waiting) {
-    return {.held = LineHeld{line, why, forMs}};
+TickOutcome Sent(int line, std::optional<WindowId> window = std::nullopt) {
+    TickOutcome outcome;
+    outcome.sent = LineSentOut{line, window};
+    return outcome;
 }
-TickOutcome Stopped(StopReason reason, std::uint32_t number = 0) { return {.stopped = RunStopped{reason, number}}; }
+TickOutcome NotSent(int line, LineOutcome why) {
+    TickOutcome outcome;
+    outcome.notSent = LineNotSent{line, why, std::nullopt};
+    return outcome;
+}
+TickOutcome Held(int line, std::optional<std::int64_t> forMs, HoldReason why = HoldReason::Waiting) {
+    TickOutcome outcome;
+    outcome.held = LineHeld{line, why, forMs};
+    return outcome;
+}
+TickOutcome Stopped(StopReason reason, std::uint32_t number = 0) {
+    TickOutcome outcome;
+    outcome.stopped = RunStopped{reason, number};
+    return outcome;
+}
+// A tick while a round goes on.
+TickOutcome StepSoon() {
+    TickOutcome outcome;
+    outcome.stepSoon = true;
+    return outcome;
+}
 
 TEST_F(SendRecordTest, EachOutcome_ShouldBeOneRowWithItsTimeTargetContentAndResult) {
     struct Case {
@@ -103,7 +123,7 @@ TEST_F(SendRecordTest, EachOutcome_ShouldBeOneRowWithItsTimeTargetContentAndResu
 
 TEST_F(SendRecordTest, OutcomesThatAreNoRow_ShouldAddNone) {
     record.RunStarted();
-    Apply({.stepSoon = true});                 // a tick while the round goes on
+    Apply(StepSoon());
     Apply(Held(1, std::nullopt));              // the window coming forward, another Ulmora's turn
     Apply(Held(1, std::nullopt, HoldReason::BeingTyped));
     EXPECT_EQ(record.Size(), 0u);
@@ -114,7 +134,7 @@ TEST_F(SendRecordTest, AWait_ShouldBeARowOnceWhenItBegins) {
     record.RunStarted();
     Apply(Held(2, 3000));
     Apply(Held(2, 1200));  // looked at again: still the same wait
-    Apply({.stepSoon = true});
+    Apply(StepSoon());
     Apply(Held(2, 400));
     sessionAway = true;  // locked while it waits: a wait of another kind begins
     Apply(Held(2, std::nullopt));
@@ -148,7 +168,11 @@ TEST_F(SendRecordTest, Stops_ShouldBeOneRowEach_AManualOneOnlyWhenNoStopOfItsOwn
     Apply(Sent(2));
     record.BoxUnticked(at, u"群聊");
     record.BoxUnticked(at, u"群聊");
-    EXPECT_EQ(Results(), (std::vector<Text>{u"已发送", u"已停止：已发送 1 行，自动喊话已停止。", u"已发送", u"已停止：手动停止"}));
+    record.RunStarted();
+    record.Stopped(at, u"群聊", u"另一种停止。");  // a stop of the window's own, told before the box unticks
+    record.BoxUnticked(at, u"群聊");
+    EXPECT_EQ(Results(), (std::vector<Text>{u"已发送", u"已停止：已发送 1 行，自动喊话已停止。", u"已发送", u"已停止：手动停止",
+                                            u"已停止：另一种停止。"}));
     EXPECT_EQ(Shown().back()[0], u"2027-01-04 22:00:01");
 }
 
@@ -181,7 +205,7 @@ TEST_F(SendRecordTest, TheLastTenThousandRows_ShouldBeKept_AndEachChangeTold) {
     EXPECT_EQ(record.Row(0).content, u"5");
     EXPECT_EQ(record.Row(kRecordRows - 1).content, NumberText(kRecordRows + 4));
     EXPECT_EQ(changes, static_cast<int>(kRecordRows + 5));
-    Apply({.stepSoon = true});
+    Apply(StepSoon());
     EXPECT_EQ(changes, static_cast<int>(kRecordRows + 5));  // nothing added, nothing told
     record.Clear();
     EXPECT_EQ(record.Size(), 0u);

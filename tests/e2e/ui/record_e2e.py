@@ -14,22 +14,13 @@ import time
 from ulmora_driver import (run_cases, start, ARTIFACTS, PROBE, WORK, Target, Ulmora, afterwards, case, check, dialogs,
                            forget_settings, message_box, press_first_button, probe, wait_dialog, wait_for, wait_gone,
                            wine, winpath, xdo)
-from tray_e2e import menu_choose
+from tray_e2e import menu_choose, write_scheme
 
 SEND_RECORD_COMMAND = 0x0280  # 发送记录(&L)... in the system menu
 HEADER = ["时间", "目标窗口", "内容", "结果"]
 TIME = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
 MANUAL_STOP = "已停止：手动停止"
 TARGET_GONE = "已停止：目标窗口已关闭或标题已改变，自动喊话已停止。"
-
-
-def write_scheme(name, target, lines, interval="0.4"):
-    path = os.path.join(WORK, name)
-    text = "\r\n".join(["[Ulmora]", f"Target={target.title}", f"Interval={interval}", "Mode=Sequential",
-                        "[Lines]"] + lines) + "\r\n"
-    with open(path, "wb") as f:
-        f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
-    return path
 
 
 def record_windows(title):
@@ -103,7 +94,7 @@ def test_rows_and_saved_csv():
     title = "发送记录 - 晚上"
     csv_path = os.path.join(WORK, "record-saved.csv")
     with (afterwards(forget_settings), Target("记录 目标", x=660, y=420) as target,
-          Ulmora(winpath(write_scheme("晚上.ulmora", target, lines))) as app):
+          Ulmora(winpath(write_scheme("晚上.ulmora", target, "0.4", lines))) as app):
         app.click("Button", "自动喊话")
         wait_for("three lines at the target", lambda: len(target.lines()) >= 3, timeout=15)
         stop_by_click(app)
@@ -137,7 +128,7 @@ def test_newest_row_in_view():
     forget_settings()
     title = "发送记录 - 滚动"
     with (afterwards(forget_settings), Target("记录 滚动", x=660, y=420) as target,
-          Ulmora(winpath(write_scheme("滚动.ulmora", target, [f"行 {n}" for n in range(1, 6)], interval="0.1"))) as app):
+          Ulmora(winpath(write_scheme("滚动.ulmora", target, "0.1", [f"行 {n}" for n in range(1, 6)]))) as app):
         open_record(app, title)
         app.click("Button", "自动喊话")
         page = the_list(title)["perPage"]
@@ -172,7 +163,7 @@ def test_failed_save():
     with open(csv_path, "wb") as f:
         f.write(b"old,file\r\n")
     with (afterwards(forget_settings), Target("记录 失败", x=660, y=420) as target,
-          Ulmora(winpath(write_scheme("失败.ulmora", target, ["一", "二"]))) as app):
+          Ulmora(winpath(write_scheme("失败.ulmora", target, "0.4", ["一", "二"]))) as app):
         app.click("Button", "自动喊话")
         wait_for("two lines at the target", lambda: len(target.lines()) >= 2, timeout=15)
         target.close()
