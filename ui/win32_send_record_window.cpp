@@ -35,6 +35,16 @@ constexpr UINT kUpdateMs = 100;
 
 int Scaled(int at96, UINT dpi) { return MulDiv(at96, static_cast<int>(dpi), 96); }
 
+// The system's message font, which comes at the system DPI, at `dpi`.
+HFONT MessageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(DpiOf(nullptr)));
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
 }  // namespace
 
 void AddSendRecordItem(HWND window) {
@@ -91,12 +101,7 @@ bool SendRecordWindow::Create() {
     if (!window) return false;
     dpi_ = DpiOf(window);
 
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    metrics.lfMessageFont.lfHeight =
-        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi_), static_cast<int>(DpiOf(nullptr)));
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    font_ = MessageFont(dpi_);
 
     // A virtual list: the rows stay in the record, the list asks for the cells it draws.
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
@@ -218,6 +223,21 @@ LRESULT SendRecordWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (list_) Layout();
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor with another DPI: the font, the columns and the sizes follow.
+            const UINT old = dpi_;
+            dpi_ = HIWORD(wParam);
+            HFONT font = MessageFont(dpi_);
+            for (HWND control : {list_, save_, clear_}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            if (font_) DeleteObject(font_);
+            font_ = font;
+            for (int c = 0; c < kRecordColumns; ++c)
+                ListView_SetColumnWidth(list_, c, MulDiv(ListView_GetColumnWidth(list_, c), static_cast<int>(dpi_), static_cast<int>(old)));
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
             limits->ptMinTrackSize = {Scaled(kMinWidth, dpi_), Scaled(kMinHeight, dpi_)};
