@@ -157,9 +157,12 @@ RecordContext SpeakFormWindow::RecordNow() {
     context.state = &model_.State();
     context.target = RecordTarget();
     context.titleOf = [](WindowId window) -> std::optional<Text> {
-        HWND handle = reinterpret_cast<HWND>(window);
-        if (!IsWindow(handle)) return std::nullopt;
-        return WindowText(handle);
+        // GetWindowTextW reads another program's title without asking that program, so a target
+        // that hangs cannot hold up the window (GetWindowTextLengthW would ask it).
+        wchar_t title[512];
+        const int length = GetWindowTextW(reinterpret_cast<HWND>(window), title, 512);
+        if (length <= 0) return std::nullopt;
+        return Text(reinterpret_cast<const char16_t*>(title), static_cast<std::size_t>(length));
     };
     return context;
 }
