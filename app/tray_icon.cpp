@@ -1,5 +1,7 @@
 #include "app/tray_icon.h"
 
+#include "delivery/session_hold.h"
+
 namespace ulmora {
 namespace {
 
@@ -10,6 +12,7 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 Text TrayTipText(const TrayStatus& status) {
     Text tip = status.sending ? u"Ulmora：正在喊话，已发送 " + NumberText(status.linesSent) + u" 行" : Text(u"Ulmora：已停止");
     tip += u"\n";
+    if (status.sending && status.sessionAway) tip += Text(kSessionAwayNotice) + u"\n";
     tip += status.targetLine;
     if (tip.size() <= kTrayTipUnits) return tip;
     std::size_t keep = kTrayTipUnits - 1;  // room for the ellipsis
@@ -21,6 +24,7 @@ Text TrayTipText(const TrayStatus& status) {
 std::vector<TrayMenuItem> TrayMenuItems(bool check1Ticked, bool windowTakesInput) {
     return {
         {TrayCommand::StartStop, check1Ticked ? u"停止喊话" : u"开始喊话", windowTakesInput, false, false},
+        {TrayCommand::SendLineNow, u"现在发送一行", windowTakesInput, false, false},
         {TrayCommand::ShowWindow, u"显示窗口", true, false, true},
         {TrayCommand::ShowRecord, u"发送记录", true, false, false},  // a window of its own, never blocked
         {TrayCommand::Exit, u"退出", windowTakesInput, true, false},

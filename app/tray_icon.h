@@ -18,6 +18,8 @@ struct TrayStatus {
     std::uint32_t linesSent = 0;  // since the box was ticked
     // The target as the tip of 自动喊话 names it: "目标窗口：…" or "还没有选择目标窗口".
     Text targetLine;
+    // The lines wait for the session (the screen locked, the session disconnected).
+    bool sessionAway = false;
 
     friend bool operator==(const TrayStatus&, const TrayStatus&) = default;
 };
@@ -25,11 +27,12 @@ struct TrayStatus {
 // A notification icon's tip holds 128 UTF-16 units with the terminating zero.
 inline constexpr std::size_t kTrayTipUnits = 127;
 
-// "Ulmora：正在喊话，已发送 N 行" or "Ulmora：已停止", the target on the next line; cut to what the
-// tip holds, with "…" where it was cut and never inside a character.
+// "Ulmora：正在喊话，已发送 N 行" or "Ulmora：已停止", while the sending waits for the session
+// kSessionAwayNotice, then the target; cut to what the tip holds, with "…" where it was cut and
+// never inside a character.
 Text TrayTipText(const TrayStatus& status);
 
-enum class TrayCommand { StartStop = 1, ShowWindow, Exit, ShowRecord };
+enum class TrayCommand { StartStop = 1, ShowWindow, Exit, SendLineNow, ShowRecord };
 
 struct TrayMenuItem {
     TrayCommand command;
@@ -39,9 +42,10 @@ struct TrayMenuItem {
     bool isDefault = false;  // what a click on the icon does
 };
 
-// The icon's menu: "开始喊话" or "停止喊话" (what a click on 自动喊话 would do now), "显示窗口",
-// "发送记录", a separator, "退出". While the window has a dialog or message box open (it takes no input) a
-// click on the box is not possible, and neither are the items that stand for it or close it.
+// The icon's menu: "开始喊话" or "停止喊话" (what a click on 自动喊话 would do now), "现在发送一行",
+// "显示窗口", "发送记录", a separator, "退出". While the window has a dialog or message box open (it
+// takes no input) a click on the box is not possible, and neither are the items that stand for it
+// or close it.
 std::vector<TrayMenuItem> TrayMenuItems(bool check1Ticked, bool windowTakesInput);
 
 // Where the window is when a stop has to be told.

@@ -157,6 +157,9 @@ void TrayIconOnScreen::Menu(POINT at) {
         case TrayCommand::StartStop:
             actions_.startStop();
             break;
+        case TrayCommand::SendLineNow:
+            if (actions_.sendLineNow) actions_.sendLineNow();
+            break;
         case TrayCommand::ShowWindow:
             actions_.showWindow();
             break;

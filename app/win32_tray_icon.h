@@ -14,6 +14,7 @@ namespace ulmora::win32 {
 struct TrayActions {
     std::function<bool()> check1Ticked;  // the menu's first item says what a click on the box does
     std::function<void()> startStop;     // a click on 自动喊话
+    std::function<void()> sendLineNow;   // 现在发送一行
     std::function<void()> showWindow;
     std::function<void()> showRecord;  // 发送记录
     std::function<void()> exit;

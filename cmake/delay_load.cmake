@@ -1,5 +1,6 @@
 # System DLLs that the window needs only once it is shown or the user asks for something (dropped
-# files, the notification icon, the open and save dialogs, the restart as administrator) are loaded
+# files, the notification icon, the open and save dialogs, the restart as administrator, the
+# session's lock and unlock) are loaded
 # at their first call rather than with the program: under Wine loading shell32, ole32 and comdlg32
 # up front adds a tenth to the time until the window shows (bench/README.md, startup).
 #

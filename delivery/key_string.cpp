@@ -99,7 +99,14 @@ std::optional<KeyAction> ParseBraced(TextView inside) {
 }  // namespace
 
 std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys) {
+    std::vector<KeyPlace> places;
+    return ParseKeyString(keys, places);
+}
+
+std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys, std::vector<KeyPlace>& places) {
+    places.clear();
     std::vector<KeyAction> actions;
+    std::size_t keyStart = 0;    // where the key now being read began, its modifiers included
     Modifiers pending = 0;       // modifiers typed for the next key or group
     bool inGroup = false;
     Modifiers groupModifiers = 0;
@@ -109,6 +116,7 @@ std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys) {
     std::size_t pos = 0;
     while (pos < keys.size()) {
         const char16_t u = keys[pos];
+        if (pending == 0 && !inGroup) keyStart = pos;
         if (u == u'+' || u == u'^' || u == u'%') {
             const Modifiers bit = u == u'+' ? kShift : u == u'^' ? kCtrl : kAlt;
             if (pending & bit) return std::nullopt;
@@ -128,6 +136,7 @@ std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys) {
         }
         if (u == u')') {
             if (!inGroup || pending != 0 || actions.size() == groupStart) return std::nullopt;
+            for (std::size_t i = groupStart; i < places.size(); ++i) places[i].end = pos + 1;
             inGroup = false;
             groupModifiers = 0;
             ++pos;
@@ -159,6 +168,7 @@ std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys) {
         action.group = inGroup ? groupNumber : 0;
         pending = 0;
         actions.push_back(action);
+        places.push_back({keyStart, pos});  // a group's end comes with its closing parenthesis
     }
     if (pending != 0 || inGroup) return std::nullopt;
     return actions;

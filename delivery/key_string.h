@@ -74,6 +74,17 @@ struct KeyAction {
 // twice before its key or with no key after it ("100%"), an empty or nested group.
 std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys);
 
+// Where an action stands in its key string: [begin, end), the modifiers before it included. Every
+// action of a group has the place of the whole group, its modifiers and parentheses included, so a
+// key string cut between two places types what the whole one types.
+struct KeyPlace {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    friend bool operator==(const KeyPlace&, const KeyPlace&) = default;
+};
+// ParseKeyString, and each action's place in `places` (one per action) when the string is well formed.
+std::optional<std::vector<KeyAction>> ParseKeyString(TextView keys, std::vector<KeyPlace>& places);
+
 // Every character of the text typed as itself; a surrogate pair stays one character.
 std::vector<KeyAction> LiteralKeyActions(TextView text);
 

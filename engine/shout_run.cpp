@@ -21,6 +21,7 @@ void ShoutRun::Start(const RunSettings& settings) {
     order_.clear();
     round_.reset();
     lineTyped_.reset();
+    messages_.reset();
     holding_ = false;
     deadline_.reset();
     if (clock_ && settings.StopAfterMinutes > 0)
@@ -33,6 +34,7 @@ void ShoutRun::Stop() {
     deadline_.reset();
     round_.reset();
     lineTyped_.reset();
+    messages_.reset();  // a line going out in messages ends with the message that went last
     holding_ = false;
 }
 

@@ -35,11 +35,42 @@ enum class RunEnd : std::uint8_t {
     Minutes,  // StopAfterMinutes minutes have passed since the box was ticked
 };
 
+// Which of its line's messages one is, 1..count: a line longer than a message may be goes out as
+// several (SendFormat::MaxLength), one per tick; any other line is message 1 of 1.
+struct MessagePart {
+    std::size_t number = 1;
+    std::size_t count = 1;
+
+    bool Last() const { return number >= count; }
+    friend bool operator==(const MessagePart&, const MessagePart&) = default;
+};
+
+// A line that goes out as several messages: the ticks after its first send its next message
+// instead of picking a line, whatever the mode, until its last has gone.
+struct LineInMessages {
+    int line = 0;                // 1..LineCount when it was picked
+    std::vector<Text> messages;  // in order; together they type the line
+    std::size_t next = 0;        // the message the next tick sends
+    // The sequential mode advanced to `line` from here; should its first message reach no window,
+    // it goes back, so the line is tried again on the next tick.
+    bool sequential = false;
+    std::int16_t positionBefore = 0;
+};
+
+// A message still being typed when its tick ended: it counts once its Enter is out.
+struct MessageTyped {
+    int line = 0;
+    std::optional<WindowId> window;
+    MessagePart part;
+    Text keys;
+};
+
 // The line of one tick on its way to every window with the picked title, one window after another.
 struct WindowRound {
     LineTarget target;  // the target as the round began
     int line = 0;   // 1..LineCount when it was picked
-    Text keys;      // the line as it was then: a removal during the round changes nothing typed
+    Text keys;      // the line (or its message) as it was then: a removal during the round changes nothing typed
+    MessagePart part;
     std::vector<WindowId> windows;
     std::size_t next = 0;  // the window to type into next
     bool typed = false;    // some window got keys (a line broken off included)
@@ -87,10 +118,15 @@ public:
     // The line of this tick went out whole, with its Enter, to a window. Only the first window of a
     // tick counts it.
     void LineWentOut();
-    // The line just sent is still being typed: it counts once its Enter is out (TakeLineTyped).
-    void HoldLineTyped(int line, std::optional<WindowId> window) { lineTyped_ = {line, window}; }
+    // The line (or message) just sent is still being typed: it counts once its Enter is out
+    // (TakeLineTyped).
+    void HoldLineTyped(MessageTyped typed) { lineTyped_ = std::move(typed); }
     // The line held by HoldLineTyped, once; nothing when there is none.
-    std::optional<std::pair<int, std::optional<WindowId>>> TakeLineTyped() { return std::exchange(lineTyped_, std::nullopt); }
+    std::optional<MessageTyped> TakeLineTyped() { return std::exchange(lineTyped_, std::nullopt); }
+    // The line going out as several messages, until its last has gone or it was broken off.
+    void BeginMessages(LineInMessages line) { messages_ = std::move(line); }
+    LineInMessages* Messages() { return messages_ ? &*messages_ : nullptr; }
+    void EndMessages() { messages_.reset(); }
     // The line handed over last waits for the person at the keyboard or for its turn (Waiting).
     void Holding(bool holding) {
         holding_ = holding;
@@ -127,7 +163,8 @@ private:
     std::optional<Text> lastSent_;
     std::vector<WindowId> order_;
     std::optional<WindowRound> round_;
-    std::optional<std::pair<int, std::optional<WindowId>>> lineTyped_;
+    std::optional<MessageTyped> lineTyped_;
+    std::optional<LineInMessages> messages_;
     bool holding_ = false;
     std::optional<std::int64_t> holdUntil_;
 };

@@ -14,41 +14,66 @@ void Stop(ShoutRun& run, StopReason reason, std::uint32_t number, TickOutcome& o
     outcome.stopped = RunStopped{reason, number};
 }
 
-// Hands the line to the sending. `target.window` names the one window of a round; without it the
-// sending chooses the window (the picked one while it matches, else the one with the title that
-// comes to the front). A target that runs above this program stops the sending. Whether any keys
-// were typed: AnyKeysTyped of the outcome; nothing was when the target could not be brought to the
-// front, the line could not start (a clipboard another program holds) or the line waits for the
-// keyboard or its turn (Waiting). A line still being typed counts once its Enter is out.
-LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, ShoutRun& run, LineDelivery& lines,
-                     TickOutcome& outcome) {
-    run.LineGoing(keys);
+// A message went out with its Enter; with the last message of its line (or a line that goes
+// whole) the line has, and the run counts it.
+void MessageWentOut(int line, std::optional<WindowId> window, const MessagePart& part, const Text& keys, ShoutRun& run,
+                    TickOutcome& outcome) {
+    if (part.count > 1) outcome.message = MessageSentOut{line, window, part, keys};
+    if (!part.Last()) return;
+    run.LineWentOut();
+    outcome.sent = LineSentOut{line, window};
+}
+
+// Hands the line (or one of its messages) to the sending. `target.window` names the one window of
+// a round; without it the sending chooses the window (the picked one while it matches, else the
+// one with the title that comes to the front). A target that runs above this program stops the
+// sending. Whether any keys were typed: AnyKeysTyped of the outcome; nothing was when the target
+// could not be brought to the front, the line could not start (a clipboard another program holds)
+// or the line waits for the keyboard or its turn (Waiting). A line still being typed counts once
+// its Enter is out; a line broken off goes no further, the rest of its messages included.
+LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, const MessagePart& part, ShoutRun& run,
+                     LineDelivery& lines, TickOutcome& outcome) {
     const LineOutcome sent = lines.SendLine(target, keys);
     run.Holding(sent == LineOutcome::Waiting);
     if (sent == LineOutcome::Refused) {
         Stop(run, StopReason::TargetElevated, 0, outcome);
     } else if (sent == LineOutcome::Waiting) {
         outcome.held = LineHeld{line, HoldReason::Waiting, std::nullopt};
+    } else if (sent == LineOutcome::Cut) {
+        run.EndMessages();
+        outcome.notSent = LineNotSent{line, sent, target.window, part};
     } else if (sent == LineOutcome::Sent) {
         if (lines.LineStillGoing()) {
-            run.HoldLineTyped(line, target.window);
+            run.HoldLineTyped({line, target.window, part, keys});
             outcome.held = LineHeld{line, HoldReason::BeingTyped, std::nullopt};
         } else {
-            run.LineWentOut();
-            outcome.sent = LineSentOut{line, target.window};
+            MessageWentOut(line, target.window, part, keys, run, outcome);
         }
     } else {
-        outcome.notSent = LineNotSent{line, sent, target.window};
+        outcome.notSent = LineNotSent{line, sent, target.window, part};
     }
     return sent;
+}
+
+// After a message of a line in several has gone to its window or windows: the next tick sends
+// the next one, or after the last the line is done. A message that reached no window goes again
+// on the next tick; when that was the first, the line is picked anew as any line that went nowhere.
+void MessageDone(ShoutRun& run, const MessagePart& part, bool typed) {
+    if (!run.Messages()) return;
+    if (typed ? part.Last() : part.number == 1)
+        run.EndMessages();
+    else if (!typed)
+        run.Messages()->next = part.number - 1;
 }
 
 // The round is over: in the sequential mode a line that reached no window is tried again on the
 // next tick, unless the list was edited meanwhile.
 void FinishRound(ShoutState& state, ShoutRun& run) {
     const WindowRound* round = run.Round();
-    if (round && round->sequential && !round->typed && state.SendPosition == round->line)
+    if (!round) return;
+    if (round->sequential && !round->typed && state.SendPosition == round->line)
         state.SendPosition = round->positionBefore;
+    MessageDone(run, round->part, round->typed);
     run.EndRound();
 }
 
@@ -76,19 +101,21 @@ void TimeHold(ShoutRun& run, const TickPorts& ports, TickOutcome& outcome) {
     run.HoldFor(outcome.held->forMs);
 }
 
-// Sends the tick's line: to the target's window, or with AllWindows to each window that matches,
-// one per RoundStep, the picked window first. `sequentialFrom` is the position the
-// sequential mode had before it advanced to `line`; it goes back there when nothing was typed.
-void Deliver(ShoutState& state, const LineTarget& target, int line, std::optional<std::int16_t> sequentialFrom,
-             ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
+// Sends the tick's line or message: to the target's window, or with AllWindows to each window that
+// matches, one per RoundStep, the picked window first. `sequentialFrom` is the position the
+// sequential mode had before it advanced to `line` for this line's first message; it goes back
+// there when nothing was typed.
+void Deliver(ShoutState& state, const LineTarget& target, int line, const Text& keys, const MessagePart& part,
+             std::optional<std::int16_t> sequentialFrom, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
     WindowRound round;
     round.target = target;
     round.line = line;
-    round.keys = state.Line(line);
+    round.keys = keys;
+    round.part = part;
     round.sequential = sequentialFrom.has_value();
     round.positionBefore = sequentialFrom.value_or(0);
     if (!run.Settings().AllWindows) {
-        const LineOutcome sent = SendLine(target, round.keys, line, run, lines, outcome);
+        const LineOutcome sent = SendLine(target, round.keys, line, part, run, lines, outcome);
         if (sent == LineOutcome::Waiting) {
             // Held as a round of one: sent again on the next RoundStep, the sequential mode keeping
             // its place meanwhile and going back should the line never go.
@@ -98,6 +125,7 @@ void Deliver(ShoutState& state, const LineTarget& target, int line, std::optiona
             return;
         }
         if (!AnyKeysTyped(sent) && sequentialFrom) state.SendPosition = *sequentialFrom;
+        MessageDone(run, part, AnyKeysTyped(sent));
         return;
     }
     round.windows = run.ArrangeWindows(lines.WindowsTitled(target));
@@ -108,6 +136,70 @@ void Deliver(ShoutState& state, const LineTarget& target, int line, std::optiona
     }
     run.BeginRound(std::move(round));
     Step(state, run, lines, outcome);
+}
+
+// The next message of the line going out in several.
+void DeliverNextMessage(ShoutState& state, const LineTarget& target, ShoutRun& run, LineDelivery& lines,
+                        TickOutcome& outcome) {
+    LineInMessages& going = *run.Messages();
+    const std::size_t at = going.next++;
+    const MessagePart part{at + 1, going.messages.size()};
+    std::optional<std::int16_t> from;
+    if (at == 0 && going.sequential) from = going.positionBefore;
+    const Text keys = going.messages[at];  // the messages may end while it is sent
+    Deliver(state, target, going.line, keys, part, from, run, lines, outcome);
+}
+
+// Sends the line the mode picked: whole, or when it is longer than the run's MaxLength, its first
+// message, the others on the ticks that follow.
+void DeliverLine(ShoutState& state, const LineTarget& target, int line, std::optional<std::int16_t> sequentialFrom,
+                 ShoutRun& run, const TickPorts& ports, TickOutcome& outcome) {
+    const Text& text = state.Line(line);
+    run.LineGoing(text);
+    const std::uint32_t longest = run.Settings().format.MaxLength;
+    if (ports.cut && longest > 0) {
+        std::vector<Text> messages = ports.cut->MessagesOf(text, longest);
+        if (messages.size() > 1) {
+            run.BeginMessages({line, std::move(messages), 0, sequentialFrom.has_value(), sequentialFrom.value_or(0)});
+            DeliverNextMessage(state, target, run, ports.lines, outcome);
+            return;
+        }
+    }
+    Deliver(state, target, line, text, MessagePart{}, sequentialFrom, run, ports.lines, outcome);
+}
+
+// The line of the mode: the next one, one at random, or the first.
+void PickAndDeliver(ShoutState& state, const LineTarget& wanted, ShoutMode mode, ShoutRun& run, const TickPorts& ports,
+                    TickOutcome& outcome) {
+    switch (mode) {
+        case ShoutMode::Sequential: {
+            // Computed in int: at 32767 lines neither the position nor LineCount + 1 may wrap.
+            const int next = state.SendPosition + 1;
+            if (next == state.LineCount + 1) {
+                state.SendPosition = 0;  // the empty tick that ends each round
+            } else {
+                const std::int16_t previous = state.SendPosition;
+                state.SendPosition = static_cast<std::int16_t>(next);
+                // A line that could not be typed because the target would not come to the front
+                // (or the clipboard was not free) is tried again on the next tick instead of being
+                // skipped.
+                DeliverLine(state, wanted, next, previous, run, ports, outcome);
+            }
+            break;
+        }
+        case ShoutMode::Random: {
+            ports.random.Randomize();
+            const float r = ports.random.Rnd();
+            const int pick = run.Settings().NoRepeat ? RandomPickAvoiding(state, run.LastSent(), r)
+                                                     : RandomPick(state.LineCount, r);
+            if (pick >= 1 && pick <= state.LineCount) DeliverLine(state, wanted, pick, std::nullopt, run, ports, outcome);
+            break;
+        }
+        case ShoutMode::Single:
+            if (state.LineCount >= 1) DeliverLine(state, wanted, 1, std::nullopt, run, ports, outcome);
+            break;
+    }
+
 }
 
 void Step(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& outcome) {
@@ -122,7 +214,7 @@ void Step(ShoutState& state, ShoutRun& run, LineDelivery& lines, TickOutcome& ou
         LineTarget target = round->target;
         target.window = round->byTitle ? std::nullopt : std::optional<WindowId>(round->windows[at]);
         target.moreWindowsFollow = round->WindowsLeft();
-        const LineOutcome sent = SendLine(target, round->keys, round->line, run, lines, outcome);
+        const LineOutcome sent = SendLine(target, round->keys, round->line, round->part, run, lines, outcome);
         round = run.Round();  // a refused line has stopped the run
         if (!round) return;
         if (sent == LineOutcome::Waiting) {
@@ -181,35 +273,12 @@ TickOutcome Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutMode 
     }
     run.BeginTick();
 
-    switch (mode) {
-        case ShoutMode::Sequential: {
-            // Computed in int: at 32767 lines neither the position nor LineCount + 1 may wrap.
-            const int next = state.SendPosition + 1;
-            if (next == state.LineCount + 1) {
-                state.SendPosition = 0;  // the empty tick that ends each round
-            } else {
-                const std::int16_t previous = state.SendPosition;
-                state.SendPosition = static_cast<std::int16_t>(next);
-                // A line that could not be typed because the target would not come to the front
-                // (or the clipboard was not free) is tried again on the next tick instead of being
-                // skipped.
-                Deliver(state, wanted, next, previous, run, lines, outcome);
-            }
-            break;
-        }
-        case ShoutMode::Random: {
-            ports.random.Randomize();
-            const float r = ports.random.Rnd();
-            const int pick = run.Settings().NoRepeat ? RandomPickAvoiding(state, run.LastSent(), r)
-                                                     : RandomPick(state.LineCount, r);
-            if (pick >= 1 && pick <= state.LineCount) Deliver(state, wanted, pick, std::nullopt, run, lines, outcome);
-            break;
-        }
-        case ShoutMode::Single:
-            if (state.LineCount >= 1) Deliver(state, wanted, 1, std::nullopt, run, lines, outcome);
-            break;
+    // A line in several messages goes on, whatever the mode; then the mode picks the next line.
+    if (run.Messages()) {
+        DeliverNextMessage(state, wanted, run, lines, outcome);
+    } else {
+        PickAndDeliver(state, wanted, mode, run, ports, outcome);
     }
-
     if (!outcome.stopped) FinishRunIfDue(state, run, lines, outcome);
     TimeHold(run, ports, outcome);
     return outcome;
@@ -224,12 +293,12 @@ TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports) 
 
 TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports) {
     TickOutcome outcome;
-    if (const auto line = run.TakeLineTyped()) {
+    if (const std::optional<MessageTyped> typed = run.TakeLineTyped()) {
         if (whole) {
-            run.LineWentOut();
-            outcome.sent = LineSentOut{line->first, line->second};
+            MessageWentOut(typed->line, typed->window, typed->part, typed->keys, run, outcome);
         } else {
-            outcome.notSent = LineNotSent{line->first, LineOutcome::Cut, line->second};
+            run.EndMessages();  // broken off: the rest of its line goes no further
+            outcome.notSent = LineNotSent{typed->line, LineOutcome::Cut, typed->window, typed->part};
         }
     }
     if (FinishRunIfDue(state, run, ports.lines, outcome)) return outcome;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/line_port.h"
+#include "engine/message_port.h"
 #include "engine/random_source.h"
 #include "engine/shout_run.h"
 #include "engine/shout_state.h"
@@ -22,11 +23,13 @@ public:
 };
 
 // What the tick works with besides the state: the sending, the generator and, when the window has
-// one, the clock of a line's wait.
+// them, the clock of a line's wait and the cut of a long line into messages (without it every line
+// goes whole, whatever its length).
 struct TickPorts {
     LineDelivery& lines;
     RandomSource& random;
     HoldClock* holds = nullptr;
+    const MessageCut* cut = nullptr;
 };
 
 // Why the sending stopped by itself.
@@ -53,6 +56,15 @@ enum class HoldReason : std::uint8_t {
     BeingTyped,
 };
 
+// One message of a line that goes out as several went out with its Enter. With the line's last
+// message the outcome also has `sent`.
+struct MessageSentOut {
+    int line = 0;
+    std::optional<WindowId> window;
+    MessagePart part;  // e.g. 2 of 3
+    Text keys;         // what the message typed
+};
+
 struct LineHeld {
     int line = 0;
     HoldReason why = HoldReason::Waiting;
@@ -67,6 +79,7 @@ struct LineNotSent {
     int line = 0;
     LineOutcome why = LineOutcome::NotInFront;  // NotInFront, NotStarted or Cut
     std::optional<WindowId> window;             // the window of a round; nothing when the sending chose it
+    MessagePart part = {};                      // of a line that goes out as several messages
 };
 
 struct RunStopped {
@@ -77,7 +90,10 @@ struct RunStopped {
 // What a tick, or one step of its round, did: the window shows it (List1's selection, the box, the
 // timer, the notice, the icon). A stop has already stopped the run; the box is then to be unticked.
 struct TickOutcome {
+    // The line went out whole: for a line in several messages, once its last message has.
     std::optional<LineSentOut> sent;
+    // Each message of a line in several messages that went out; nothing for a line that goes whole.
+    std::optional<MessageSentOut> message;
     std::optional<LineHeld> held;
     std::optional<LineNotSent> notSent;
     std::optional<RunStopped> stopped;
@@ -90,7 +106,9 @@ struct TickOutcome {
 // run never started) it is the plain tick. The run's limits stop the sending once the line of the
 // last tick is out; with AllWindows the tick's line starts a round over the windows with the
 // picked title, typed into one window per RoundStep; a tick that comes while a round still goes
-// types nothing. The run counts the lines that went out.
+// types nothing. A line longer than the run's MaxLength goes out as several messages, one per tick,
+// the next line after its last; the run counts the lines that went out, each once, with its last
+// message.
 TickOutcome Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutMode mode, ShoutRun& run,
                          const TickPorts& ports);
 // The next window of the current round; when stepSoon asked for it, and when the sending says that

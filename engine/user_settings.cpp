@@ -31,16 +31,23 @@ constexpr std::array<NumberSetting, 9> kRunSettings = {
     Flag<&RunSettings::TitleContains>(kTitleContainsKey),
 };
 
+// The longest message of the 发送格式, stored beside the run settings.
+constexpr NumberSetting kMaxLength = {"MaxLength", 10'000, 0, [](const RunSettings& r) { return r.format.MaxLength; },
+                                      [](RunSettings& r, std::uint32_t v) { r.format.MaxLength = v; }};
+
+void Load(const NumberSetting& setting, SettingsStore& store, RunSettings& run) {
+    const std::optional<std::uint32_t> value = store.ReadNumber(setting.key);
+    setting.set(run, value && *value <= setting.max ? *value : setting.def);
+}
+
 }  // namespace
 
 std::span<const NumberSetting> RunSettingList() { return kRunSettings; }
 
 RunSettings LoadRunSettings(SettingsStore& store) {
     RunSettings run;
-    for (const NumberSetting& setting : kRunSettings) {
-        const std::optional<std::uint32_t> value = store.ReadNumber(setting.key);
-        setting.set(run, value && *value <= setting.max ? *value : setting.def);
-    }
+    for (const NumberSetting& setting : kRunSettings) Load(setting, store, run);
+    Load(kMaxLength, store, run);
     return run;
 }
 
@@ -54,6 +61,8 @@ UserSettings LoadUserSettings(SettingsStore& store) {
 bool SaveRunSettings(const RunSettings& run, SettingsStore& store) {
     bool all = true;
     for (const NumberSetting& setting : kRunSettings) all = store.WriteNumber(setting.key, setting.get(run)) && all;
+    // Only a limit is written: a 方案 without one reads back the same, and stays as it was before.
+    if (kMaxLength.get(run) != kMaxLength.def) all = store.WriteNumber(kMaxLength.key, kMaxLength.get(run)) && all;
     return all;
 }
 

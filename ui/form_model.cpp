@@ -1,6 +1,7 @@
 #include "ui/form_model.h"
 
 #include "app/scheme_actions.h"
+#include "targeting/window_finder.h"
 
 namespace ulmora {
 
@@ -18,9 +19,38 @@ void FormModel::SetCheck1Value(int value) {
     Tell(FormChange::Check1);
 }
 
+bool FormModel::PostsLost(bool allWindows) const {
+    if (!effects_ || setup_.ChosenDelivery() != Delivery::Background) return false;
+    // The window and control the tick would post to, as it looks for them.
+    const ScanWindow target = TickTargetFor(target_, Delivery::Background);
+    if (!target.TargetTitle || target.TargetTitle->empty()) return false;
+    LineTarget wanted;
+    wanted.title = *target.TargetTitle;
+    if (target.PickedWindow != 0) wanted.picked = target.PickedWindow;
+    return effects_->PostsReachNoKeys(wanted, target.TargetControl, allWindows);
+}
+
+void FormModel::RefuseDelivery() {
+    SetCheck1Value(0);
+    Check1_Click(state_, *this);
+    if (effects_) effects_->ShowNotice(kNoPostedKeysNotice);
+}
+
 void FormModel::ClickCheck1(bool ticked) {
+    // Only a start that would run is looked at: without content the box ticks and nothing runs.
+    if (ticked && state_.ContentLoaded && PostsLost(setup_.Run().AllWindows)) {
+        RefuseDelivery();
+        return;
+    }
     SetCheck1Value(ticked ? 1 : 0);
     Check1_Click(state_, *this);
+}
+
+void FormModel::Changed(FormChange what) {
+    Tell(what);
+    if ((what == FormChange::Setup || what == FormChange::Target) && run_.Running() &&
+        PostsLost(run_.Settings().AllWindows))
+        RefuseDelivery();
 }
 
 void FormModel::ClickOption(ShoutMode mode) {

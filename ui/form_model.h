@@ -40,7 +40,12 @@ enum class FormChange : std::uint8_t {
     Setup,     // the delivery, the run settings or the 方案 file
 };
 
-// What the window does for the commands: its timer and its message boxes.
+// What 自动喊话's notice says when the target cannot take 后台发送's posted keys.
+inline constexpr char16_t kNoPostedKeysNotice[] =
+    u"这个窗口（基于 Chromium 的程序，例如新版 QQ、Discord、浏览器）收不到后台发送的按键，请在系统菜单里换一种发送方式。";
+
+// What the window does for the commands: its timer, its message boxes and notices, and what it
+// looks up on the desktop for them.
 class FormEffects {
 public:
     virtual ~FormEffects() = default;
@@ -50,6 +55,11 @@ public:
     virtual void ShowMessage(const Text& text, unsigned style, const Text& title) = 0;
     // The box was ticked and the sending starts: the run takes the window's settings now.
     virtual void RunStarting() = 0;
+    // The notice beside 自动喊话, as when the sending stops by itself.
+    virtual void ShowNotice(const Text& text) = 0;
+    // Would a line posted to the target (后台发送) go to a window that drops posted keys: the window
+    // or control it goes to, or with `allWindows` those of any window of the round?
+    virtual bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) = 0;
 };
 
 // The last change of the lines, for List1.
@@ -95,7 +105,8 @@ public:
     // Form_Load.
     void Load() { Form_Load(state_); }
     // 自动喊话 clicked, or made so as a click would (the icon's menu, the hotkey, F10, /start, a stop
-    // of the sending): the box shows it and Check1_Click starts or stops the timer.
+    // of the sending): the box shows it and Check1_Click starts or stops the timer. A start with
+    // 后台发送 towards a window that drops posted keys sends nothing: the box unticks with the notice.
     void ClickCheck1(bool ticked);
     // The box shows this without a click: a start the system gave no timer for.
     void SetCheck1(bool ticked) { SetCheck1Value(ticked ? 1 : 0); }
@@ -118,8 +129,10 @@ public:
     int LineSentLast() const { return lineSent_; }
     // Text1 edited by the user.
     void TypeInterval(const Text& text) { interval_ = text; }
-    // Something changed in place (the target after a pick, the setup after a dialog).
-    void Changed(FormChange what) { Tell(what); }
+    // Something changed in place (the target after a pick, the setup after a dialog or the
+    // delivery menu). Both are in force from the next tick: while the sending runs, a change that
+    // has it post to a window that drops posted keys stops it, with the notice a start would give.
+    void Changed(FormChange what);
 
     // The window's half of a 方案, and a 方案 opened in its place (the run settings are the window's
     // own; nothing is stored).
@@ -128,6 +141,10 @@ public:
 
 private:
     void Tell(FormChange what);
+    // With 后台发送 chosen, the target's lines would go to a window that drops posted keys.
+    bool PostsLost(bool allWindows) const;
+    // The box unticks and the timer stops, with the notice that says why.
+    void RefuseDelivery();
 
     // ControllerPlatform: Check1_Click and Option3_Click act on the model.
     int Check1Value() override { return check1_ ? 1 : 0; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/window_setup.h"
+#include "delivery/message_cut.h"
 #include "delivery/stop_key.h"
 
 namespace ulmora {
@@ -55,6 +56,18 @@ Text SettingsSummary(const UserSettings& settings) {
     return delivery + (run.empty() ? u"。" : u"；" + run);
 }
 
+std::size_t LinesLongerThan(const ShoutState& state, std::uint32_t maxLength) {
+    std::size_t longer = 0;
+    for (int i = 1; i <= state.LineCount; ++i)
+        if (LongestStretch(state.Line(i)) > maxLength) ++longer;
+    return longer;
+}
+
+Text LongLinesTipLine(std::size_t longLines, std::uint32_t maxLength) {
+    if (longLines == 0) return u"列表里没有超过 " + NumberText(maxLength) + u" 个字的行";
+    return u"列表里有 " + NumberText(longLines) + u" 行超过 " + NumberText(maxLength) + u" 个字，会分成几条发送";
+}
+
 Text Check1TipText(const Check1Tip& tip) {
     Text text = kCheck1Tip;
     text += u"\r\n";
@@ -62,6 +75,8 @@ Text Check1TipText(const Check1Tip& tip) {
     if (tip.scheme) text += u"\r\n" + SchemeTipLine(*tip.scheme);
     const Text summary = SettingsSummary(tip.inForce);
     if (!summary.empty()) text += u"\r\n" + summary;
+    const std::uint32_t longest = tip.inForce.run.format.MaxLength;
+    if (tip.longLines && longest > 0) text += u"\r\n" + LongLinesTipLine(*tip.longLines, longest);
     if (tip.linesSent) text += u"\r\n已发送 " + NumberText(*tip.linesSent) + u" 行";
     if (tip.waitingForKeyboard) text += u"\r\n" + kWaitingForKeyboard;
     return text;

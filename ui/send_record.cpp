@@ -150,13 +150,20 @@ Text SendRecord::TargetOf(const RecordContext& context, std::optional<WindowId> 
 
 void SendRecord::Apply(const TickOutcome& outcome, const RecordContext& context) {
     const std::uint64_t before = added_;
-    const auto lineRow = [&](int line, std::optional<WindowId> window, RecordResult result) {
-        Add({context.now, result, context.part, TargetOf(context, window), LineText(context, line), {}});
+    const auto lineRow = [&](int line, std::optional<WindowId> window, const MessagePart& part, RecordResult result) {
+        Add({context.now, result, part.count > 1 ? std::optional<MessagePart>(part) : std::nullopt,
+             TargetOf(context, window), LineText(context, line), {}});
         waiting_.reset();
         if (typing_ && typing_->first == line) typing_.reset();
     };
-    if (outcome.sent) lineRow(outcome.sent->line, outcome.sent->window, RecordResult::Sent);
-    if (outcome.notSent) lineRow(outcome.notSent->line, outcome.notSent->window, NotSentResult(outcome.notSent->why));
+    // The last message of a line in several comes with the line's `sent`: one row for it.
+    if (outcome.message) {
+        lineRow(outcome.message->line, outcome.message->window, outcome.message->part, RecordResult::Sent);
+    } else if (outcome.sent) {
+        lineRow(outcome.sent->line, outcome.sent->window, {}, RecordResult::Sent);
+    }
+    if (outcome.notSent)
+        lineRow(outcome.notSent->line, outcome.notSent->window, outcome.notSent->part, NotSentResult(outcome.notSent->why));
     if (outcome.held) {
         if (outcome.held->why == HoldReason::BeingTyped) {
             typing_.emplace(outcome.held->line, LineText(context, outcome.held->line));
@@ -171,7 +178,7 @@ void SendRecord::Apply(const TickOutcome& outcome, const RecordContext& context)
                 wait = RecordResult::WaitTyping;
             }
             if (wait && wait != waiting_) {
-                Add({context.now, *wait, context.part, context.target, LineText(context, outcome.held->line), {}});
+                Add({context.now, *wait, std::nullopt, context.target, LineText(context, outcome.held->line), {}});
                 waiting_ = wait;
             }
         }

@@ -35,16 +35,10 @@ enum class RecordResult : std::uint8_t {
     Stopped,      // 已停止： and the stop's notice
 };
 
-// One message of a line cut into several.
-struct MessagePart {
-    int number = 1;
-    int count = 1;
-};
-
 struct RecordRow {
     LocalTime time;
     RecordResult result = RecordResult::Sent;
-    std::optional<MessagePart> part;
+    std::optional<MessagePart> part;  // one message of a line that goes out as several
     Text target;   // the title of the window
     Text content;  // the line as written in the list; empty for a stop
     Text notice;   // Stopped: what the stop said
@@ -75,20 +69,17 @@ struct RecordContext {
     std::function<std::optional<Text>(WindowId)> titleOf;
     // Lines wait because the session cannot take keys (the screen is locked, the session is away).
     bool sessionAway = false;
-    // The outcome is for one message of a line cut into several.
-    std::optional<MessagePart> part;
 };
 
 class SendRecord {
 public:
-    // What the tick (or a step of it) did. A line still being typed is named when it ends.
+    // What the tick (or a step of it) did. A line still being typed is named when it ends; a line
+    // in several messages has a row for each message.
     void Apply(const TickOutcome& outcome, const RecordContext& context);
     // The box was ticked and a run began.
     void RunStarted();
-    // The box was unticked. A run that no stop of its own has ended was stopped by the person.
-    void BoxUnticked(const LocalTime& now, const Text& target) { Stopped(now, target, kManualStop); }
-    // A stop the window made other than through a tick's outcome, with its notice; told before the
-    // box is unticked. Nothing when no run is open.
+    // The run of the box ended other than by a tick's outcome: by hand (kManualStop) or with a
+    // notice of the window's own. Nothing when no run is open (a tick's stop has ended it already).
     void Stopped(const LocalTime& now, const Text& target, const Text& notice);
 
     std::size_t Size() const { return rows_.size(); }

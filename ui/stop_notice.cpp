@@ -48,6 +48,15 @@ void StopNotice::Check1Clicked() {
     shown_ = false;
 }
 
+void StopNotice::Withdraw(const Text& text) {
+    if (text != text_) return;
+    if (flashing_) {
+        platform_.StopFlashing();
+        flashing_ = false;
+    }
+    Check1Clicked();
+}
+
 void StopNotice::HideTimeElapsed() {
     if (!shown_) return;
     platform_.HideBalloon();

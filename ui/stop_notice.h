@@ -41,6 +41,9 @@ public:
     void WindowActivated();
     // The user clicked 自动喊话: the notice has done its work.
     void Check1Clicked();
+    // What the notice says has ended (the screen is unlocked again): a notice that still says
+    // `text` goes, whether it shows, waits for the window or only flashes; any other stays.
+    void Withdraw(const Text& text);
     void HideTimeElapsed();
 
 private:

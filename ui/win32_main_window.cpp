@@ -11,6 +11,8 @@
 #include "app/window_ids.h"
 #include "content/load_txt.h"
 #include "content/win32_content.h"
+#include "delivery/message_cut.h"
+#include "delivery/posted_keys.h"
 #include "delivery/win32_stop_key.h"
 #include "engine/clock_random.h"
 #include "engine/shout_tick.h"
@@ -18,6 +20,7 @@
 #include "platform/win32_settings.h"
 #include "platform/win32_text.h"
 #include "targeting/win32_magnifier.h"
+#include "targeting/win32_window_tree.h"
 #include "targeting/win32_windows.h"
 #include "ui/form_model.h"
 #include "ui/res/resource.h"
@@ -26,11 +29,13 @@
 #include "ui/win32_form_controls.h"
 #include "ui/win32_form_view.h"
 #include "ui/win32_hover_tip.h"
+#include "ui/win32_line_now.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_put_away.h"
 #include "ui/send_record.h"
 #include "ui/win32_run_settings_dialog.h"
 #include "ui/win32_send_record_window.h"
+#include "ui/win32_session_watch.h"
 #include "ui/win32_shout_run.h"
 #include "ui/win32_stop_notice.h"
 #include "ui/win32_target_dialog.h"
@@ -43,6 +48,17 @@ namespace {
 
 const wchar_t* const kWindowClass = kMainWindowClass;
 static_assert(ids::kAppMessage == WM_APP);
+
+LocalTime LocalNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear,
+            static_cast<std::uint8_t>(now.wMonth),
+            static_cast<std::uint8_t>(now.wDay),
+            static_cast<std::uint8_t>(now.wHour),
+            static_cast<std::uint8_t>(now.wMinute),
+            static_cast<std::uint8_t>(now.wSecond)};
+}
 
 class SpeakFormWindow final : private FormEffects {
 public:
@@ -71,8 +87,11 @@ private:
     // 自动喊话 clicked, or made so as a click would (the icon's menu, the hotkey, /start).
     void ClickCheck1(bool ticked) {
         stopNotice_.Check1Clicked();
+        if (!ticked) StoppedByHand();
         Guarded([&] { model_.ClickCheck1(ticked); });
     }
+    // The person unticks the box: a run still open ends with a row of its own in the record.
+    void StoppedByHand() { record_.Stopped(LocalNow(), RecordTarget(), kManualStop); }
     void LoadTxtClicked() {
         Win32LoadPlatform platform(window_);
         model_.ClickLoadTxt(platform);  // from the view's click, which is guarded
@@ -82,7 +101,7 @@ private:
     }
 
     // The tick and its steps: what they did is shown here.
-    TickPorts Ports() { return {sending_, random_, &run_}; }
+    TickPorts Ports() { return {sessionHold_, random_, &run_, &cut_}; }
     void Apply(const TickOutcome& outcome);
     // 发送记录: what the window knows of the moment, for the record's rows.
     RecordContext RecordNow();
@@ -109,7 +128,23 @@ private:
     // A tick of the box takes the window's own run settings.
     void RunStarting() override {
         record_.RunStarted();
+        lineNow_.RunStarting();
         run_.Start();
+    }
+    void ShowNotice(const Text& text) override {
+        record_.Stopped(LocalNow(), RecordTarget(), text);  // the box has been unticked with this notice
+        ReportStop(text);
+    }
+    bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) override {
+        SystemTitledWindows windows;
+        SystemWindowTree tree;
+        return ulmora::PostsReachNoKeys(windows, tree, target, place, allWindows);
+    }
+    // The icon's tip, with the lines held for the session.
+    TrayStatus Status() const {
+        TrayStatus status = run_.Status();
+        status.sessionAway = sessionHold_.Holding();
+        return status;
     }
 
     HINSTANCE instance_;
@@ -123,10 +158,15 @@ private:
     FormModel model_{defaults_, FindControl("Text1")->text};
     FormView view_;
     ClockRandom random_;
+    KeyStringCut cut_;  // a line longer than MaxLength goes out in messages
     RunOnScreen run_;
     Timer1OnScreen timer1_;
     // How a line reaches its window.
     WindowSending sending_;
+    // The sending as the tick sees it: held while the session is locked or disconnected.
+    SessionHold sessionHold_{sending_, [this] { return model_.Setup().ChosenDelivery(); }};
+    SessionWatch session_;
+    LineNowOnScreen lineNow_;
     DeliveryMenu deliveryMenu_;
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
@@ -140,22 +180,13 @@ private:
     bool trayStart_ = false;  // /tray: the window stays hidden, with only its icon
 };
 
-LocalTime LocalNow() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return {now.wYear,
-            static_cast<std::uint8_t>(now.wMonth),
-            static_cast<std::uint8_t>(now.wDay),
-            static_cast<std::uint8_t>(now.wHour),
-            static_cast<std::uint8_t>(now.wMinute),
-            static_cast<std::uint8_t>(now.wSecond)};
-}
 
 RecordContext SpeakFormWindow::RecordNow() {
     RecordContext context;
     context.now = LocalNow();
     context.state = &model_.State();
     context.target = RecordTarget();
+    context.sessionAway = sessionHold_.Holding();
     context.titleOf = [](WindowId window) -> std::optional<Text> {
         // GetWindowTextW reads another program's title without asking that program, so a target
         // that hangs cannot hold up the window (GetWindowTextLengthW would ask it).
@@ -193,6 +224,7 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
         }
     }
     if (outcome.stepSoon) run_.ScheduleRoundStep();
+    lineNow_.AfterOutcome();
 }
 
 bool SpeakFormWindow::Create(int showCommand) {
@@ -209,6 +241,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     deliveryMenu_.Attach(window_, model_.Setup());
     AddRunSettingsItem(window_);
     AddTargetItem(window_);
+    AddLineNowItem(window_);
     AddSendRecordItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
@@ -233,8 +266,9 @@ void SpeakFormWindow::Attach() {
     model_.OnChange([this](FormChange what) {
         if (what == FormChange::Setup) deliveryMenu_.ShowChoice();
         if (what == FormChange::Target || what == FormChange::Setup) run_.SettingsChanged();  // the tip names them
+        if (what == FormChange::Lines || what == FormChange::LinesAdded || what == FormChange::LinesRemoved)
+            run_.ListChanged();  // the tip counts the long lines
         if (what == FormChange::Setup) recordWindow_.SchemeChanged();
-        if (what == FormChange::Check1 && !model_.Check1Ticked()) record_.BoxUnticked(LocalNow(), RecordTarget());
     });
     magnifier_.Attach(instance_, window_, Control("Picture1"), model_.Target(),
                       {[this] { stopNotice_.PickStarted(); }, [this] { model_.Changed(FormChange::Target); },
@@ -244,6 +278,7 @@ void SpeakFormWindow::Attach() {
     stopKey_.Attach(window_, ids::kStopKeyPressed);
     timer1_.Attach(window_, &stopKey_, [this] {
         run_.Stop();
+        record_.Stopped(LocalNow(), RecordTarget(), u"无法启动定时器，自动喊话没有开始。");
         model_.SetCheck1(false);
         MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     });
@@ -276,9 +311,18 @@ void SpeakFormWindow::Attach() {
 
     run_.OnChange([this] { putAway_.StatusChanged(); });
     putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
-                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { return HotkeyState(); },
-                     [this] { return run_.Status(); }, [this](const Text& text) { stopNotice_.AutomaticStop(text); },
-                     &stopKey_, [this] { recordWindow_.Show(); }});
+                     [this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { lineNow_.Send(); }); },
+                     [this] { return HotkeyState(); }, [this] { return Status(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); }, &stopKey_,
+                     [this] { recordWindow_.Show(); }});
+    session_.Attach({window_, &sessionHold_, [this] { return model_.Run().Running(); },
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); },
+                     [this](const Text& text) { stopNotice_.Withdraw(text); }, [this] { run_.ScheduleRoundStep(); },
+                     [this] { putAway_.StatusChanged(); }, [this] { timer1_.Restart(); }});
+    lineNow_.Attach({&model_, [this] { return Ports(); },
+                     [this] { return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()); },
+                     [this](const TickOutcome& outcome) { Apply(outcome); }, [this] { timer1_.Restart(); },
+                     [this] { run_.Stop(); }, [this](const Text& text) { ReportStop(text); }});
     recordWindow_.Attach(instance_, record_, [this] { return model_.Setup().SchemePath(); });
 }
 
@@ -310,7 +354,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case ids::kStopKeyPressed:
             // The start/stop hotkey's F10 goes to every Ulmora; plain F10 is the user unticking the box.
             if (putAway_.StopKeyPress(wParam)) return 0;
-            if (model_.Check1Ticked()) Guarded([&] { model_.ClickCheck1(false); });
+            if (model_.Check1Ticked()) {
+                StoppedByHand();
+                Guarded([&] { model_.ClickCheck1(false); });
+            }
             return 0;
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(wParam)) {
@@ -329,6 +376,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (IsTargetCommand(wParam)) {
                 Guarded([&] { EditTargetOf(instance_, window_, model_); });
+                return 0;
+            }
+            if (IsLineNowCommand(wParam)) {
+                Guarded([&] { lineNow_.Send(); });
                 return 0;
             }
             if (IsSendRecordCommand(wParam)) {
@@ -356,6 +407,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([&] { scheme_->OpenPath(path); });
             });
             Guarded([&] { putAway_.Begin(trayStart_); });
+            session_.Begin();
             Guarded([&] {
                 scheme_->RunCommandLine(Text(reinterpret_cast<const char16_t*>(GetCommandLineW())),
                                         ElevationOnScreen::IsRestartScheme);
@@ -404,8 +456,15 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_WTSSESSION_CHANGE:
+            Guarded([&] { session_.OnMessage(message, wParam); });
+            return 0;
+        case WM_POWERBROADCAST:
+            Guarded([&] { session_.OnPowerBroadcast(wParam); });
+            break;  // the default answer: TRUE
         case WM_DESTROY:
             recordWindow_.Destroy();
+            session_.End();
             magnifier_.End();
             fileDrop_.Revoke();
             sending_.Shutdown();

@@ -23,8 +23,9 @@ void PutAway::Attach(const PutAwayParts& parts) {
         AppendMenuW(menu, MF_STRING, kMinimizeToTrayCommand, L"最小化时隐藏到通知区域(&H)");
     }
     icon_.Attach(parts_.window, parts_.instance, IDI_ULMORA, IDI_ULMORA_SENDING,
-                 {parts_.check1Ticked, [this] { parts_.setCheck1(!parts_.check1Ticked()); }, [this] { BringBack(); },
-                  parts_.showRecord, [this] { SendMessageW(parts_.window, WM_CLOSE, 0, 0); }});
+                 {parts_.check1Ticked, [this] { parts_.setCheck1(!parts_.check1Ticked()); }, parts_.sendLineNow,
+                  [this] { BringBack(); }, parts_.showRecord,
+                  [this] { SendMessageW(parts_.window, WM_CLOSE, 0, 0); }});
     hotkey_.Attach(parts_.window,
                    {parts_.state, [this] { StartAsClicked(); }, [this] { StopAsClicked(); }, parts_.notice,
                     [this](const Hotkey& hotkey) {

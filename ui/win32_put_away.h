@@ -21,6 +21,7 @@ struct PutAwayParts {
     std::function<bool()> check1Ticked;
     // Ticks or unticks 自动喊话 and raises its click, exactly as a click that leaves it so does.
     std::function<void(bool)> setCheck1;
+    std::function<void()> sendLineNow;      // 现在发送一行 in the icon's menu
     std::function<InstanceState()> state;   // for a press of the hotkey
     std::function<TrayStatus()> status;     // what the icon shows
     std::function<void(const Text&)> notice;  // the notice beside 自动喊话

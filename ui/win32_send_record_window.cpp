@@ -180,6 +180,8 @@ void SendRecordWindow::ShowRows() {
 void SendRecordWindow::Save() {
     const ChosenPath chosen =
         AskFilePath(window_, true, u"发送记录.csv", {L"CSV 文件 (*.csv)\0*.csv\0", L"csv", L"保存发送记录"});
+    // The program was ended while the dialog was open (the icon's 退出): the window is gone with it.
+    if (!window_) return;
     if (!chosen.path) {
         if (chosen.error != 0) MessageBoxW(window_, W(FileDialogFailure(chosen.error)), W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -22,6 +22,7 @@ void RunOnScreen::Attach(HWND window, HWND check1, HWND tip, FormModel& model, c
     tip_ = tip;
     setup_ = &model.Setup();
     target_ = &model.Target();
+    lines_ = &model.State();
     run_ = &model.Run();
     RefreshTip();
 }
@@ -102,6 +103,11 @@ void RunOnScreen::RefreshTip() {
         tip.inForce.run = run_->Settings();  // the run's own, taken when the box was ticked
         tip.linesSent = run_->LinesSent();
         tip.waitingForKeyboard = waitingForKeyboard_;
+    }
+    if (const std::uint32_t longest = tip.inForce.run.format.MaxLength; longest > 0 && lines_) {
+        // Counted again only when the list or the limit changed: the tip is refreshed on every line sent.
+        if (!longLines_ || longLines_->first != longest) longLines_.emplace(longest, LinesLongerThan(*lines_, longest));
+        tip.longLines = longLines_->second;
     }
     SetHoverTipText(tip_, window_, check1_, Check1TipText(tip));
     if (changed_) changed_();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/tray_icon.h"
 #include "app/window_setup.h"
@@ -31,6 +32,11 @@ public:
     void LinesChanged() { RefreshTip(); }
     // The window's settings, its 方案 or its target were replaced: the tip shows them.
     void SettingsChanged() { RefreshTip(); }
+    // Lines were loaded or removed: the tip counts those longer than a message may be.
+    void ListChanged() {
+        longLines_.reset();
+        RefreshTip();
+    }
     // The next window of a round, once the input waiting for the window has been handled.
     void ScheduleRoundStep();
     // A line waits for the person at the keyboard to stop typing (or no longer does): the tip says so.
@@ -56,6 +62,9 @@ private:
     HWND tip_ = nullptr;
     const WindowSetup* setup_ = nullptr;
     const ScanWindow* target_ = nullptr;
+    const ShoutState* lines_ = nullptr;
+    // The lines longer than the limit they were counted for, until the list changes.
+    std::optional<std::pair<std::uint32_t, std::size_t>> longLines_;
     const TypingWatch* keyboard_ = nullptr;
     bool waitingForKeyboard_ = false;
     bool roundStepDue_ = false;  // ScheduleRoundStep's timer runs

@@ -25,6 +25,8 @@ public:
     // WM_ACTIVATE (active): handled once the activation (and a restore) is complete.
     void Activated();
     void Check1Clicked() { notice_.Check1Clicked(); }
+    // The notice that says `text` is no longer true (the screen is unlocked): it goes.
+    void Withdraw(const Text& text) { notice_.Withdraw(text); }
     // A pick starts: the balloon goes, so it neither hides the window to be picked nor is picked itself.
     void PickStarted() { notice_.Check1Clicked(); }
     // The window moved: the balloon keeps pointing at the box.

@@ -20,6 +20,14 @@ void Timer1OnScreen::SetInterval(std::int64_t milliseconds) {
     Apply();
 }
 
+void Timer1OnScreen::Restart() {
+    if (!running_) return;
+    // Killed first: a tick that came due meanwhile goes with it.
+    KillTimer(window_, ids::kTimer1);
+    running_ = false;
+    Apply();
+}
+
 void Timer1OnScreen::Apply() {
     // A Win32 timer of 0 ms would fire every 10 ms; the interval 0 means no ticks at all.
     if (enabled_ && interval_ > 0) {

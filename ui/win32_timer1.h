@@ -17,6 +17,9 @@ public:
     void SetEnabled(bool enabled);
     // Setting the interval again restarts the timer: the next tick comes one interval from now.
     void SetInterval(std::int64_t milliseconds);
+    // A running timer starts its interval anew: the next tick comes one interval from now, and a
+    // tick that came due meanwhile (the computer slept) is dropped.
+    void Restart();
     // The window closes.
     void Shutdown();
 

@@ -29,6 +29,7 @@ own_setup        shared  two Ulmoras at once: the run settings and a 方案 of o
 pace             shared  KeyDelay: the gaps a target measures, a target that drops characters too close together, a slow line stopped by F10 or a click
 run              shared  the stored run settings: a stop after a number of lines, every window with the title, a stop after a minute, settings stored while an Ulmora runs
 scheme           shared  方案 files and the command line: opened with and without /start, saved and opened again, bad files, a content file, a dropped 方案
+session          shared  the screen locked and unlocked (lines held, then going on; 后台发送 going on), a wake, 现在发送一行 stopped and while sending
 settings_dialog  shared  the 运行设置 dialog with real keys: bad numbers refused, good ones stored, a failed write, its look at two DPIs, the guide's picture of it
 sharing          alone   a line waits while real keys are typed elsewhere, the front comes back, two Ulmoras take turns (their starts race a 1.2 s timer, which the other lane's load can tip)
 soak             shared  a few hundred ticks at the shortest interval: every line in order, no handles, GDI or USER objects or memory gained after the first 100 (SOAK_TICKS)
@@ -36,6 +37,7 @@ stop_key         shared  F10 at the keyboard while sending, F10 typed by the pro
 target           shared  the picked window among look-alikes, a title that changes while sending, the 目标窗口 dialog with real keys
 record           shared  发送记录: the rows of real ticks in its list and in a CSV saved through the dialog with real keys, the newest row kept in view, a failed save
 tray             shared  the notification icon, its menu, MinimizeToTray and /tray, the start/stop hotkey for one and two Ulmoras, handed over and held by another program
+cut              shared  a box that keeps the first 20 characters of a message: with MaxLength every line arrives whole across its messages, without it cut short; F10 between two messages ends the line; the tip counts the long lines
 tick             shared  real ticks of the engine from a C++ driver against logging targets, another window in front that must get nothing (tests/e2e/tick_suite.sh)
 release          shared  the download: release.sh --check builds Ulmora.exe again and packs it; the archive's names, hashes and texts, the same program and archive, its sample files under Wine
 EOF

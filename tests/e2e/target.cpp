@@ -4,7 +4,7 @@
 //   e2e_target.exe --log FILE [--title TEXT | --title-file FILE] [--ready FILE] [--minimized]
 //                  [--hidden] [--hang-after-first SECONDS] [--child-text TEXT | --child-text-file FILE]
 //                  [--pos X Y] [--close-after-first MS] [--times FILE] [--ime] [--chars FILE]
-//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy]
+//                  [--min-gap MS] [--min-hold MS] [--activations FILE] [--decoy] [--chromium] [--max-length N]
 //
 // The single-line edit has the focus. On Enter its text goes to the log as one UTF-8 line and the
 // edit is cleared. Text still in the edit when the window closes is logged as "PENDING:<text>", so
@@ -34,11 +34,22 @@
 // the key events' own times), else dropped and logged as the line "SHORT:<characters>". The two
 // halves of a surrogate pair count as one key.
 //
+// --max-length N behaves like a chat or danmaku box that takes N characters: a character typed
+// while the edit holds N already is dropped (a surrogate pair is one character, its second half
+// goes with its first), so a longer message arrives cut to its first N characters.
+//
 // --activations FILE gets the line "activated" each time the window becomes the active window and
 // "restored" each time it leaves the minimised state, so a test can tell that a window never came to
 // the front, not just that it is not there when looked at. --decoy adds a second edit below the
 // first (empty, never focused), as a program with more than one box has: text that reaches it went
 // to the wrong box.
+//
+// --chromium behaves like a program built on Chromium (a browser, Electron): the window's class is
+// Chrome_WidgetWin_1 and its box is a child of class Chrome_RenderWidgetHostHWND filling the window,
+// which has the focus and takes keys only as they come from the keyboard input (SendInput or a real
+// key). A key message posted to it (PostMessage, as 后台发送 does) is dropped and logged as the line
+// "POSTED:<message> <code>" (WM_CHAR 0061, WM_KEYDOWN 000D), so a test sees that it arrived and did
+// nothing. The box keeps its text in the hidden edit, which logs the lines as ever.
 //
 // --times FILE gets one line per logged line: the time its first key arrived and the time of its
 // Enter, in seconds since 1970 (the clock the test drivers read), so a driver can tell where the
@@ -55,6 +66,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,8 +84,10 @@ struct Options {
     std::wstring chars;
     std::wstring activations;
     bool decoy = false;
+    bool chromium = false;
     int minGapMs = 0;
     int minHoldMs = 0;
+    int maxLength = 0;
     bool hasChild = false;
     bool minimized = false;
     bool hidden = false;
@@ -87,6 +101,8 @@ struct Options {
 Options g_options;
 HWND g_main = nullptr;
 HWND g_edit = nullptr;
+HWND g_focus = nullptr;  // the control that takes the keys: the edit, or the --chromium box
+bool g_keyFromInput = false;  // --chromium: a key from the keyboard input went down, its character may follow
 WNDPROC g_editProc = nullptr;
 int g_linesLogged = 0;
 int g_markers = 0;
@@ -99,6 +115,7 @@ bool g_typingHeld = false;  // --min-hold: those characters are being typed now
 LONG g_lastCharKeyTime = 0;
 bool g_lastCharDropped = false;
 wchar_t g_lastChar = 0;
+bool g_droppedHighHalf = false;  // --max-length: the first half of a pair was dropped
 
 double Now() {
     FILETIME now;
@@ -201,6 +218,20 @@ bool DropCharacter(wchar_t c) {
     return dropped;
 }
 
+bool IsLowHalf(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// --max-length: whether the box is full for this character.
+bool PastMaxLength(wchar_t c) {
+    if (g_options.maxLength <= 0 || c < 0x20) return false;  // Enter and the control characters pass
+    if (IsLowHalf(c)) return std::exchange(g_droppedHighHalf, false);
+    int characters = 0;
+    for (wchar_t u : EditText())
+        if (!IsLowHalf(u)) ++characters;
+    const bool dropped = characters >= g_options.maxLength;
+    g_droppedHighHalf = dropped && c >= 0xD800 && c <= 0xDBFF;
+    return dropped;
+}
+
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Marker(message, wParam)) return 0;
     if (message == WM_CHAR && g_options.minHoldMs > 0 && !g_typingHeld) {
@@ -208,6 +239,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (message == WM_CHAR && DropCharacter(static_cast<wchar_t>(wParam))) return 0;
+    if (message == WM_CHAR && PastMaxLength(static_cast<wchar_t>(wParam))) return 0;
     if (wParam == VK_F10 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
                              message == WM_SYSKEYUP)) {
         AppendLog(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? L"KEY:F10" : L"KEYUP:F10");
@@ -237,17 +269,61 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return CallWindowProcW(g_editProc, window, message, wParam, lParam);
 }
 
+// --chromium: the box types the characters it was let have into the hidden edit, which logs them.
+LRESULT CALLBACK ChromiumBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Marker(message, wParam)) return 0;
+    if (message == WM_CHAR) {
+        SendMessageW(g_edit, WM_CHAR, wParam, lParam);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// --chromium: whether a message for the box goes on to it. A key-down from the keyboard input has
+// moved the thread's key state by the time it is read; a posted one has not. The character of such
+// a key comes next, from TranslateMessage; any other is a posted one.
+bool ChromiumBoxTakes(const MSG& message) {
+    const auto posted = [&](const wchar_t* name) {
+        wchar_t line[64];
+        std::swprintf(line, 64, L"POSTED:%ls %04X", name, static_cast<unsigned>(message.wParam));
+        AppendLog(line);
+        return false;
+    };
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (message.wParam == VK_F24) return true;
+        if ((GetKeyState(static_cast<int>(message.wParam)) & 0x8000) == 0)
+            return posted(message.message == WM_KEYDOWN ? L"WM_KEYDOWN" : L"WM_SYSKEYDOWN");
+        g_keyFromInput = true;
+        return true;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        if (!g_keyFromInput) return posted(message.message == WM_CHAR ? L"WM_CHAR" : L"WM_SYSCHAR");
+        g_keyFromInput = false;
+        return true;
+    default:
+        return true;
+    }
+}
+
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETFOCUS:
         // Wherever activation comes from, typing lands in the edit.
-        if (g_edit != nullptr) SetFocus(g_edit);
+        if (g_focus != nullptr) SetFocus(g_focus);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !g_options.activations.empty()) AppendTo(g_options.activations, "activated\n");
         // Like most programs, give the focus back to the edit whenever the window becomes active.
-        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && g_edit != nullptr) {
-            SetFocus(g_edit);
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && g_focus != nullptr) {
+            SetFocus(g_focus);
             return 0;
         }
         break;
@@ -255,11 +331,14 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam != SIZE_MINIMIZED && g_wasMinimized && !g_options.activations.empty())
             AppendTo(g_options.activations, "restored\n");
         g_wasMinimized = wParam == SIZE_MINIMIZED;
-        if (g_edit != nullptr && wParam != SIZE_MINIMIZED) {
-            MoveWindow(g_edit, 10, 10, LOWORD(lParam) - 20, 24, TRUE);
+        if (g_focus != nullptr && wParam != SIZE_MINIMIZED) {
+            if (g_focus == g_edit)
+                MoveWindow(g_edit, 10, 10, LOWORD(lParam) - 20, 24, TRUE);
+            else
+                MoveWindow(g_focus, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             // Wine leaves the focus on the frame of a window activated while minimised; the edit
             // takes it back once the window is restored.
-            if (GetFocus() == window) SetFocus(g_edit);
+            if (GetFocus() == window) SetFocus(g_focus);
         }
         return 0;
     case kReadyMessage:
@@ -336,8 +415,12 @@ Options ParseArguments() {
             options.activations = value(i);
         } else if (arg == L"--decoy") {
             options.decoy = true;
+        } else if (arg == L"--chromium") {
+            options.chromium = true;
         } else if (arg == L"--min-hold") {
             options.minHoldMs = _wtoi(value(i).c_str());
+        } else if (arg == L"--max-length") {
+            options.maxLength = _wtoi(value(i).c_str());
         } else if (arg == L"--min-gap") {
             options.minGapMs = _wtoi(value(i).c_str());
         } else if (arg == L"--pos") {
@@ -411,14 +494,27 @@ int main() {
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"UlmoraE2ETarget";
+    windowClass.lpszClassName = g_options.chromium ? L"Chrome_WidgetWin_1" : L"UlmoraE2ETarget";
     RegisterClassW(&windowClass);
 
     g_main = CreateWindowExW(0, windowClass.lpszClassName, g_options.title.c_str(), WS_OVERLAPPEDWINDOW,
                              g_options.x, g_options.y, 420, 120, nullptr, nullptr, instance, nullptr);
     // ES_AUTOHSCROLL: without it a single-line edit stops taking text at its width.
-    g_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+    const DWORD editShown = g_options.chromium ? 0 : WS_VISIBLE;
+    g_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | editShown | WS_TABSTOP | ES_AUTOHSCROLL,
                              10, 10, 380, 24, g_main, reinterpret_cast<HMENU>(100), instance, nullptr);
+    g_focus = g_edit;
+    if (g_options.chromium) {
+        // The page: a class of its own beside the window's.
+        windowClass.lpfnWndProc = ChromiumBoxProc;
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = L"Chrome_RenderWidgetHostHWND";
+        RegisterClassW(&windowClass);
+        RECT client{};
+        GetClientRect(g_main, &client);
+        g_focus = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                  client.bottom, g_main, nullptr, instance, nullptr);
+    }
     g_editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
     if (g_options.decoy) {
@@ -435,7 +531,7 @@ int main() {
         UpdateWindow(g_main);
         if (!g_options.minimized) SetForegroundWindow(g_main);
     }
-    SetFocus(g_edit);
+    SetFocus(g_focus);
     PostMessageW(g_main, kReadyMessage, 0, 0);
 
     // The close after the first line is checked between messages, not left to WM_TIMER: a timer
@@ -467,6 +563,7 @@ int main() {
             continue;
         }
         if (g_options.ime && InputMethodTakes(message)) continue;
+        if (g_options.chromium && message.hwnd == g_focus && !ChromiumBoxTakes(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

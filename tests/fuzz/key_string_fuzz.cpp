@@ -1,6 +1,7 @@
 // Any line from a content file, as UTF-16 units (little-endian byte pairs): it either parses or is
 // typed literally, character for character, and the keys planned for it leave no key held down and
-// no lock key toggled.
+// no lock key toggled. Cut into messages at a limit the input's length picks, it types the same.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "delivery/key_events.h"
 #include "delivery/key_string.h"
+#include "delivery/message_cut.h"
 
 namespace {
 
@@ -98,6 +100,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (!HasSyntax(line)) Require(actions == LiteralKeyActions(line), "plain text not typed as itself");
     }
+
+    std::vector<KeyAction> cut;
+    std::uint32_t groups = 0;  // the groups of the messages before, numbered on as in the whole line
+    const std::vector<Text> messages = CutIntoMessages(line, 1 + static_cast<std::uint32_t>(size % 29));
+    for (const Text& message : messages) {
+        std::uint32_t last = 0;
+        for (KeyAction a : KeyActionsFor(message)) {
+            if (a.group != 0) {
+                last = a.group;
+                a.group += groups;
+            }
+            cut.push_back(a);
+        }
+        groups += last;
+    }
+    Require(cut == actions, "the messages of a line type something else than the line");
+    Require(messages.size() == 1 || std::all_of(messages.begin(), messages.end(), [](const Text& m) {
+                return ParseKeyString(m).has_value();
+            }), "a message of a cut line that reads differently alone");
 
     // An odd byte left over picks the Caps Lock state.
     const AsciiLayout layout(size % 2 != 0);

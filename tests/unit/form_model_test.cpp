@@ -21,6 +21,22 @@ public:
     void SetTimer1Interval(std::int64_t ms) override { effects.push_back("interval " + std::to_string(ms)); }
     void ShowMessage(const Text& text, unsigned, const Text&) override { messages.push_back(text); }
     void RunStarting() override { effects.push_back("run starts"); }
+    void ShowNotice(const Text& text) override { notices.push_back(text); }
+    // The desktop, as far as the start looks at it: whether posted keys would be lost, and what it
+    // was asked.
+    std::vector<Text> notices;
+    bool postsLost = false;
+    struct Asked {
+        Text title;
+        std::optional<WindowId> picked;
+        ControlPlace place;
+        bool allWindows;
+    };
+    std::vector<Asked> asked;
+    bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) override {
+        asked.push_back({target.title, target.picked, place, allWindows});
+        return postsLost;
+    }
 };
 
 using Lines = std::vector<Text>;
@@ -83,6 +99,95 @@ TEST_F(FormModelTest, AnIntervalThatIsNoNumberLeavesTheBoxUntickedWithItsMessage
     EXPECT_EQ(effects.effects, std::vector<std::string>{"timer off"});
     ASSERT_EQ(effects.messages.size(), 1u);
     EXPECT_EQ(effects.messages[0], ReadInterval(u"abc").problem);
+}
+
+// A pick over the page of a Chromium program's window "Chat - Browser".
+void PickChromiumPage(ScanWindow& target) {
+    target.TargetTitle = u"";  // a child control has no text of its own
+    target.TopLevelTitle = u"Chat - Browser";
+    target.TargetControl = {{u"Chrome_RenderWidgetHostHWND", 0, 0}};
+    target.PickedWindow = 0x500;
+}
+
+TEST_F(FormModelTest, AStartWithBackgroundSendingTowardsAWindowThatDropsPostedKeysSendsNothing) {
+    Load({u"a"});
+    PickChromiumPage(model.Target());
+    model.Setup().ChooseDelivery(Delivery::Background);
+    effects.postsLost = true;
+    model.ClickCheck1(true);  // the box, the icon's menu, the hotkey and /start all come here
+
+    EXPECT_FALSE(model.Check1Ticked());
+    EXPECT_EQ(effects.effects, std::vector<std::string>{"timer off"}) << "no run starts";
+    EXPECT_EQ(effects.notices, std::vector<Text>{kNoPostedKeysNotice});
+    EXPECT_TRUE(effects.messages.empty()) << "a notice beside the box, no message box";
+    ASSERT_EQ(effects.asked.size(), 1u);
+    EXPECT_EQ(effects.asked[0].title, u"Chat - Browser") << "the window 后台发送 looks for";
+    EXPECT_EQ(effects.asked[0].picked, WindowId{0x500});
+    EXPECT_EQ(effects.asked[0].place, model.Target().TargetControl);
+    EXPECT_FALSE(effects.asked[0].allWindows);
+
+    // With AllWindows the whole round is looked at.
+    RunSettings all;
+    all.AllWindows = true;
+    model.Setup().ChooseRunSettings(all);
+    model.ClickCheck1(true);
+    ASSERT_EQ(effects.asked.size(), 2u);
+    EXPECT_TRUE(effects.asked[1].allWindows);
+    EXPECT_FALSE(model.Check1Ticked());
+
+    // A window that takes posted keys starts as ever.
+    effects.postsLost = false;
+    effects.effects.clear();
+    model.ClickCheck1(true);
+    EXPECT_TRUE(model.Check1Ticked());
+    EXPECT_EQ(effects.effects, (std::vector<std::string>{"run starts", "timer on", "interval 5000"}));
+    EXPECT_EQ(effects.notices.size(), 2u);
+}
+
+TEST_F(FormModelTest, TheOtherDeliveriesStartTowardsAChromiumWindowAsEver) {
+    Load({u"a"});
+    PickChromiumPage(model.Target());
+    effects.postsLost = true;
+    for (Delivery delivery : {Delivery::TypeCharacters, Delivery::SimulateKeys, Delivery::Paste}) {
+        model.Setup().ChooseDelivery(delivery);
+        model.ClickCheck1(true);
+        EXPECT_TRUE(model.Check1Ticked()) << static_cast<int>(delivery);
+        model.ClickCheck1(false);
+    }
+    EXPECT_TRUE(effects.asked.empty());
+    EXPECT_TRUE(effects.notices.empty());
+}
+
+TEST_F(FormModelTest, SwitchingToBackgroundSendingWhileRunningTowardsAChromiumWindowStopsTheSending) {
+    Load({u"a"});
+    PickChromiumPage(model.Target());
+    effects.postsLost = true;
+    model.ClickCheck1(true);
+    RunSettings all;
+    all.AllWindows = true;
+    model.Run().Start(all);  // as the window's RunStarting does
+
+    model.Setup().ChooseRunSettings(RunSettings{});  // in force from the next tick of the box only
+    model.Setup().ChooseDelivery(Delivery::Background);
+    effects.effects.clear();
+    model.Changed(FormChange::Setup);  // the delivery menu
+    EXPECT_FALSE(model.Check1Ticked());
+    EXPECT_EQ(effects.effects, std::vector<std::string>{"timer off"});
+    EXPECT_EQ(effects.notices, std::vector<Text>{kNoPostedKeysNotice});
+    ASSERT_EQ(effects.asked.size(), 1u);
+    EXPECT_TRUE(effects.asked[0].allWindows) << "the run's own AllWindows";
+
+    // Stopped, a change looks at nothing; a pick made while a run with 后台发送 goes is looked at.
+    model.Run().Stop();
+    model.Changed(FormChange::Setup);
+    EXPECT_EQ(effects.asked.size(), 1u);
+    effects.postsLost = false;
+    model.ClickCheck1(true);
+    model.Run().Start(RunSettings{});
+    effects.postsLost = true;
+    model.Changed(FormChange::Target);
+    EXPECT_FALSE(model.Check1Ticked());
+    EXPECT_EQ(effects.notices.size(), 2u);
 }
 
 TEST_F(FormModelTest, OnlyTheSingleLineModeTellsWhatItDoes) {

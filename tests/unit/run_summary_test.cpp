@@ -62,5 +62,20 @@ TEST(Check1TipText, NamesTheTargetAndTheSchemeThenAddsTheSettingsInForceAndTheLi
               kCheck1Tip + u"\r\n目标窗口：游戏\r\n方案：甲.ulmora\r\n发送方式：粘贴；每个按键之间等待 30 毫秒。");
 }
 
+TEST(Check1TipText, WithALongestMessageSaysHowManyLinesAreLonger) {
+    ShoutState state;
+    AppendLines(state, {u"一二三四五", u"一二三四五六", u"abc{ENTER}defgh", u"+(abcdef)", u"{TAB 9}"});
+    EXPECT_EQ(LinesLongerThan(state, 5), 2u) << "a count that starts again after Enter, keys that type nothing";
+    EXPECT_EQ(LinesLongerThan(state, 6), 0u);
+    const Text head = kCheck1Tip + u"\r\n目标窗口：聊天\r\n";
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = {.run = {.format = {.MaxLength = 20}}}, .linesSent = 4u,
+                             .longLines = 3u}),
+              head + u"列表里有 3 行超过 20 个字，会分成几条发送\r\n已发送 4 行");
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = {.run = {.format = {.MaxLength = 20}}}, .longLines = 0u}),
+              head + u"列表里没有超过 20 个字的行");
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .longLines = 3u}), head.substr(0, head.size() - 2))
+        << "without a limit nothing is said";
+}
+
 }  // namespace
 }  // namespace ulmora

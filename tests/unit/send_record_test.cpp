@@ -156,21 +156,21 @@ TEST_F(SendRecordTest, ALineTypedInPieces_ShouldBeNamedAsItWasWhenItStarted) {
 
 TEST_F(SendRecordTest, Stops_ShouldBeOneRowEach_AManualOneOnlyWhenNoStopOfItsOwnEndedTheRun) {
     const LocalTime at{2027, 1, 4, 22, 0, 1};
-    record.BoxUnticked(at, u"群聊");  // no run: a box unticked with nothing sending
+    record.Stopped(at, u"群聊", kManualStop);  // no run: the box unticked with nothing sending
     Apply(Stopped(StopReason::TargetGone));  // nor a stop of no run
     EXPECT_EQ(record.Size(), 0u);
 
     record.RunStarted();
     Apply(Sent(1));
     Apply(Stopped(StopReason::Lines, 1));
-    record.BoxUnticked(at, u"群聊");  // the stop unticks the box: no second row
+    record.Stopped(at, u"群聊", kManualStop);  // the stop unticks the box: no second row
     record.RunStarted();
     Apply(Sent(2));
-    record.BoxUnticked(at, u"群聊");
-    record.BoxUnticked(at, u"群聊");
+    record.Stopped(at, u"群聊", kManualStop);
+    record.Stopped(at, u"群聊", kManualStop);
     record.RunStarted();
     record.Stopped(at, u"群聊", u"另一种停止。");  // a stop of the window's own, told before the box unticks
-    record.BoxUnticked(at, u"群聊");
+    record.Stopped(at, u"群聊", kManualStop);
     EXPECT_EQ(Results(), (std::vector<Text>{u"已发送", u"已停止：已发送 1 行，自动喊话已停止。", u"已发送", u"已停止：手动停止",
                                             u"已停止：另一种停止。"}));
     EXPECT_EQ(Shown().back()[0], u"2027-01-04 22:00:01");
@@ -179,17 +179,29 @@ TEST_F(SendRecordTest, Stops_ShouldBeOneRowEach_AManualOneOnlyWhenNoStopOfItsOwn
 TEST_F(SendRecordTest, AStopWhileALineIsTyped_ShouldSayTheLineWasNotFinished) {
     record.RunStarted();
     Apply(Held(3, std::nullopt, HoldReason::BeingTyped));
-    record.BoxUnticked({2027, 1, 4, 22, 0, 1}, u"群聊");
+    record.Stopped({2027, 1, 4, 22, 0, 1}, u"群聊", kManualStop);
     EXPECT_EQ(Shown(), (Rows{{u"2027-01-04 22:00:01", u"群聊", u"三", u"没有发送：这一行没有打完"},
                              {u"2027-01-04 22:00:01", u"群聊", u"", u"已停止：手动停止"}}));
 }
 
-TEST_F(SendRecordTest, AMessageOfACutLine_ShouldSayWhichOfHowMany) {
+TEST_F(SendRecordTest, EachMessageOfALineInSeveral_ShouldBeARowSayingWhichOfHowMany) {
     record.RunStarted();
-    RecordContext context = Context();
-    context.part = MessagePart{2, 3};
-    record.Apply(Sent(1), context);
-    EXPECT_EQ(Shown()[0][2], u"第一行（第 2/3 条）");
+    const auto message = [](std::size_t number) {
+        TickOutcome outcome;
+        outcome.message = MessageSentOut{1, std::nullopt, {number, 3}, u"part of the line"};
+        if (number == 3) outcome.sent = LineSentOut{1, std::nullopt};  // the last message ends the line
+        return outcome;
+    };
+    Apply(message(1));
+    TickOutcome broken = NotSent(1, LineOutcome::Cut);
+    broken.notSent->part = {2, 3};
+    Apply(broken);
+    Apply(message(2));
+    Apply(message(3));
+    std::vector<Text> contents;
+    for (const auto& row : Shown()) contents.push_back(row[2] + u" " + row[3]);
+    EXPECT_EQ(contents, (std::vector<Text>{u"第一行（第 1/3 条） 已发送", u"第一行（第 2/3 条） 没有发送：这一行没有打完",
+                                           u"第一行（第 2/3 条） 已发送", u"第一行（第 3/3 条） 已发送"}));
 }
 
 TEST_F(SendRecordTest, TheLastTenThousandRows_ShouldBeKept_AndEachChangeTold) {

@@ -594,5 +594,129 @@ TEST_F(ShoutRunTest, AWindowOfARoundWaitsAndTheRoundGoesOnFromIt) {
     EXPECT_EQ(run.LinesSent(), 1u);
 }
 
+// ---- a line longer than a message may be ------------------------------------------------------
+
+RunSettings MessagesOf(std::uint32_t most, RunSettings settings = {}) {
+    settings.format.MaxLength = most;
+    return settings;
+}
+
+TEST_F(ShoutRunTest, ALongLineGoesOutOneMessagePerTickAndCountsOnceWithItsLast) {
+    Load({u"abcdefghij", u"xy"});
+    Start(MessagesOf(4, RunSettings{.StopAfterLines = 2}));
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_EQ(platform.Sends(), (Calls{"abcd", "{Enter}", "efgh", "{Enter}", "ij", "{Enter}", "xy", "{Enter}"}));
+    const auto said = [&](const std::string& word) {
+        return std::count(platform.calls.begin(), platform.calls.end(), word);
+    };
+    EXPECT_EQ(said("message 1 1/3") + said("message 1 2/3") + said("message 1 3/3"), 3);
+    EXPECT_EQ(said("sent 1"), 1) << "the list's selection and the count take the line once";
+    EXPECT_EQ(said("message 2 1/1"), 0) << "a line that fits goes as before";
+    EXPECT_EQ(platform.calls.back(), "stop: lines 2") << "the limit counted lines, not messages";
+    EXPECT_EQ(state.SendPosition, 2);
+}
+
+TEST_F(ShoutRunTest, TheMessagesOfALineGoOnWhateverTheModeAndTheNextLineFollowsTheLast) {
+    Load({u"one", u"abcdefgh", u"tri"});
+    Start(MessagesOf(4));
+    Tick();
+    Tick();  // line 2's first message
+    option = 2;
+    platform.randomValues = {0.0f};
+    Tick();  // its second, though the random mode would pick line 1
+    option = 1;
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"one", "abcd", "efgh", "tri"}));
+    EXPECT_EQ(platform.randomValues.size(), 1u) << "no line was picked while the line went on";
+    // The single-line mode sends all of the first line each time round.
+    state = ShoutState{};
+    Load({u"abcdefgh"});
+    option = 3;
+    platform.calls.clear();
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"abcd", "efgh", "abcd", "efgh"}));
+}
+
+TEST_F(ShoutRunTest, AStopBetweenTwoMessagesEndsTheLineThere) {
+    Load({u"abcdefghij", u"xy"});
+    Start(MessagesOf(4, RunSettings{.StopAfterMinutes = 1}));
+    Tick();
+    clock.now += 60'000;
+    EXPECT_TRUE(Deadline());
+    EXPECT_EQ(platform.calls.back(), "stop: minutes 1");
+    EXPECT_EQ(run.LinesSent(), 0u);
+    // Ticked again: the next line, not the rest of the one stopped.
+    Start(MessagesOf(4));
+    Tick();
+    Tick();  // the sequential pause
+    Tick();
+    run.Stop();  // the box unticked, or F10
+    Start(MessagesOf(4));
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"abcd", "xy", "abcd", "xy"}));
+}
+
+TEST_F(ShoutRunTest, AMessageThatReachedNoWindowGoesAgainAndABrokenOneEndsItsLine) {
+    Load({u"abcdefghij", u"xy"});
+    Start(MessagesOf(4));
+    Tick();
+    platform.activationWorks = false;
+    Tick();
+    platform.activationWorks = true;
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"abcd", "efgh"})) << "the second message, once the window came";
+    EXPECT_EQ(state.SendPosition, 1);
+
+    platform.typed = Typed::Broken;  // the target lost the front part way through
+    Tick();
+    platform.typed = Typed::Whole;
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"abcd", "efgh", "ij", "xy"}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+
+    // A first message that reached nothing: the line is tried again from its start.
+    platform.calls.clear();
+    Tick();  // the sequential pause
+    platform.activationWorks = false;
+    Tick();
+    EXPECT_EQ(state.SendPosition, 0);
+    platform.activationWorks = true;
+    Tick();
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"abcd", "efgh"}));
+}
+
+TEST_F(ShoutRunTest, EachMessageGoesToEveryWindowOfTheTitleAndTheLineCountsOnce) {
+    Load({u"abcdefgh"});
+    option = 3;
+    platform.windows = {11, 12};
+    Start(MessagesOf(4, RunSettings{.AllWindows = true}));
+    TickRound();
+    TickRound();
+    EXPECT_EQ(platform.Lines(), (Calls{"#11:abcd", "#12:abcd", "#11:efgh", "#12:efgh"}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "message 1 2/2"), 2) << "one per window";
+}
+
+TEST_F(ShoutRunTest, AMessageTypedInPiecesCountsWhenItsEnterIsOut) {
+    Load({u"abcdefgh"});
+    option = 3;
+    platform.typeInPieces = true;
+    Start(MessagesOf(4));
+    Tick();
+    platform.typing = false;
+    const TickOutcome first = AfterLineTyped(state, run, true, platform.Ports());
+    ASSERT_TRUE(first.message);
+    EXPECT_EQ(first.message->part, (MessagePart{1, 2}));
+    EXPECT_EQ(first.message->keys, u"abcd");
+    EXPECT_FALSE(first.sent);
+    Tick();
+    platform.typing = false;
+    const TickOutcome last = AfterLineTyped(state, run, true, platform.Ports());
+    ASSERT_TRUE(last.message && last.sent);
+    EXPECT_EQ(last.message->part, (MessagePart{2, 2}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+}
+
 }  // namespace
 }  // namespace ulmora

@@ -78,6 +78,29 @@ TEST_F(StopNoticeTest, StopsTheUserMadeShowNothing) {
     EXPECT_TRUE(platform.calls.empty());
 }
 
+TEST_F(StopNoticeTest, AWithdrawnNoticeGoesWholeButOnlyWhileItStillSaysTheSame) {
+    const Text locked = u"locked";
+    // Behind another program: the balloon and the flashing both go.
+    notice.AutomaticStop(locked);
+    platform.calls.clear();
+    notice.Withdraw(locked);
+    EXPECT_EQ(platform.calls, (Calls{"stop flashing", "no hide timer", "hide"}));
+    // Minimised: the balloon waiting for the window never shows.
+    platform.minimized = true;
+    notice.AutomaticStop(locked);
+    notice.Withdraw(locked);
+    platform.minimized = false;
+    platform.calls.clear();
+    notice.WindowActivated();
+    EXPECT_TRUE(platform.calls.empty());
+    // A stop told since stays.
+    notice.AutomaticStop(locked);
+    notice.AutomaticStop();
+    platform.calls.clear();
+    notice.Withdraw(locked);
+    EXPECT_TRUE(platform.calls.empty());
+}
+
 TEST(RunEndNotice, NamesTheNumberOfLinesOrMinutes) {
     EXPECT_EQ(RunEndNotice(RunEnd::Lines, 3), u"已发送 3 行，自动喊话已停止。");
     EXPECT_EQ(RunEndNotice(RunEnd::Lines, 1000000), u"已发送 1000000 行，自动喊话已停止。");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "delivery/foreground_delivery.h"
+#include "delivery/message_cut.h"
 #include "engine/shout_tick.h"
 #include "tests/unit/foreground_fakes.h"
 
@@ -48,7 +49,8 @@ public:
     ForegroundDelivery sender{keys, level, turn, fronts, *this, *this};
     FakeRandom random{&calls};
     std::deque<float>& randomValues = random.values;
-    TickPorts Ports() { return {sender, random, this}; }
+    KeyStringCut cut;
+    TickPorts Ports() { return {sender, random, this, &cut}; }
 
     std::set<Text> existingTitles{u"Chat"};  // top-level windows, hidden ones too
     std::vector<WindowId> windows;           // visible windows with the title, in z-order
@@ -110,10 +112,13 @@ inline ShoutMode ModeOfOption(int option) {
     return option == 2 ? ShoutMode::Random : option == 3 ? ShoutMode::Single : ShoutMode::Sequential;
 }
 
-// "sent 2", "stop: target gone", "stop: elevated", "stop: lines 4", "stop: minutes 2" and, when the
+// "message 2 1/3" (line 2's first message of three), "sent 2", "stop: target gone", "stop: elevated", "stop: lines 4", "stop: minutes 2" and, when the
 // round goes on, "schedule"; in that order.
 inline std::vector<std::string> Words(const TickOutcome& outcome) {
     std::vector<std::string> words;
+    if (outcome.message)
+        words.push_back("message " + std::to_string(outcome.message->line) + " " +
+                        std::to_string(outcome.message->part.number) + "/" + std::to_string(outcome.message->part.count));
     if (outcome.sent) words.push_back("sent " + std::to_string(outcome.sent->line));
     if (outcome.stopped) {
         switch (outcome.stopped->reason) {

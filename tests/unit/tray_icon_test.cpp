@@ -19,6 +19,10 @@ TEST(TrayTip, ShouldSayWhetherItSendsAndTheTarget) {
     EXPECT_EQ(TrayTipText({false, 7, TargetTipLine(std::nullopt, false)}), u"Ulmora：已停止\n还没有选择目标窗口");
     EXPECT_EQ(TrayTipText({true, 0, TargetTipLine(Text(u"群聊"), true)}),
               u"Ulmora：正在喊话，已发送 0 行\n目标窗口：群聊（标题包含即可）");
+    // Lines held for a locked screen: said between the two; a stopped Ulmora holds none.
+    EXPECT_EQ(TrayTipText({true, 3, TargetTipLine(Text(u"群聊"), false), true}),
+              u"Ulmora：正在喊话，已发送 3 行\n电脑已锁定，暂停喊话；解锁后继续。\n目标窗口：群聊");
+    EXPECT_EQ(TrayTipText({false, 3, TargetTipLine(Text(u"群聊"), false), true}), u"Ulmora：已停止\n目标窗口：群聊");
 }
 
 TEST(TrayTip, ALongTarget_ShouldBeCutToWhatTheTipHolds_NeverInsideACharacter) {
@@ -59,23 +63,27 @@ TEST(TrayMenu, ItemsByState) {
     for (const Case& c : {Case{false, true, u"开始喊话", true}, Case{true, true, u"停止喊话", true},
                           Case{true, false, u"停止喊话", false}}) {
         const std::vector<TrayMenuItem> items = TrayMenuItems(c.ticked, c.takesInput);
-        ASSERT_EQ(items.size(), 4u);
+        ASSERT_EQ(items.size(), 5u);
         EXPECT_EQ(items[0].command, TrayCommand::StartStop);
         EXPECT_EQ(items[0].text, c.first);
         EXPECT_EQ(items[0].enabled, c.actionsEnabled);
-        EXPECT_EQ(items[1].command, TrayCommand::ShowWindow);
-        EXPECT_EQ(items[1].text, u"显示窗口");
-        EXPECT_TRUE(items[1].enabled);  // the window, with its dialog, can always be brought back
-        EXPECT_TRUE(items[1].isDefault);
-        EXPECT_EQ(items[2].command, TrayCommand::ShowRecord);
-        EXPECT_EQ(items[2].text, u"发送记录");
-        EXPECT_TRUE(items[2].enabled);  // a window of its own, which the window's dialog does not block
-        EXPECT_FALSE(items[2].isDefault);
-        EXPECT_EQ(items[3].command, TrayCommand::Exit);
-        EXPECT_EQ(items[3].text, u"退出");
-        EXPECT_TRUE(items[3].separatorBefore);
-        EXPECT_EQ(items[3].enabled, c.actionsEnabled);
-        EXPECT_FALSE(items[0].separatorBefore || items[1].separatorBefore || items[2].separatorBefore);
+        EXPECT_EQ(items[1].command, TrayCommand::SendLineNow);
+        EXPECT_EQ(items[1].text, u"现在发送一行");
+        EXPECT_EQ(items[1].enabled, c.actionsEnabled);
+        EXPECT_EQ(items[2].command, TrayCommand::ShowWindow);
+        EXPECT_EQ(items[2].text, u"显示窗口");
+        EXPECT_TRUE(items[2].enabled);  // the window, with its dialog, can always be brought back
+        EXPECT_TRUE(items[2].isDefault);
+        EXPECT_EQ(items[3].command, TrayCommand::ShowRecord);
+        EXPECT_EQ(items[3].text, u"发送记录");
+        EXPECT_TRUE(items[3].enabled);  // a window of its own, which the window's dialog does not block
+        EXPECT_FALSE(items[3].isDefault);
+        EXPECT_EQ(items[4].command, TrayCommand::Exit);
+        EXPECT_EQ(items[4].text, u"退出");
+        EXPECT_TRUE(items[4].separatorBefore);
+        EXPECT_EQ(items[4].enabled, c.actionsEnabled);
+        EXPECT_FALSE(items[0].separatorBefore || items[1].separatorBefore || items[2].separatorBefore ||
+                     items[3].separatorBefore);
     }
 }
 

@@ -41,6 +41,22 @@ TEST(UserSettings, ValuesOutOfRangeOrOfAnotherKind_ShouldReadAsTheirDefault) {
     EXPECT_EQ(run, (RunSettings{0, 0, 0, 3, false, true, true}));
 }
 
+TEST(UserSettings, TheLongestMessage_ShouldLoadInRangeAndBeWrittenOnlyWhenSet) {
+    const std::pair<std::uint32_t, std::uint32_t> reads[] = {{20, 20}, {10'000, 10'000}, {10'001, 0}};
+    for (const auto& [stored, read] : reads) {
+        MemoryStore store;
+        store.values["MaxLength"] = stored;
+        EXPECT_EQ(LoadRunSettings(store).format.MaxLength, read) << stored;
+    }
+    MemoryStore store;
+    ASSERT_TRUE(SaveRunSettings(RunSettings{}, store));
+    EXPECT_EQ(store.values.count("MaxLength"), 0u) << "a setup without a limit is written as before";
+    RunSettings limited;
+    limited.format.MaxLength = 300;
+    ASSERT_TRUE(SaveRunSettings(limited, store));
+    EXPECT_EQ(LoadRunSettings(store), limited);
+}
+
 TEST(UserSettings, AFailedWrite_ShouldBeReported) {
     MemoryStore store;
     store.refuseWrites = true;

@@ -8,9 +8,10 @@ import subprocess
 import sys
 import time
 
-from delivery_e2e import BACKGROUND, choose, forget_choice, stored_choice
-from ulmora_driver import (run_cases, WORK, Target, Ulmora, case, check, drag_magnifier_to, load_through_dialog,
-                           message_box, press_first_button, wait_for, wine, winpath, write_bytes, xdo, PROBE)
+from delivery_e2e import BACKGROUND, TYPE_CHARACTERS, choose, forget_choice, stored_choice
+from ulmora_driver import (run_cases, ARTIFACTS, WORK, Target, Ulmora, balloons, case, check, drag_magnifier_to,
+                           load_through_dialog, message_box, pick, press_first_button, stop_sending, wait_for,
+                           wait_quiet, wine, winpath, write_bytes, xdo, PROBE)
 from ulmora_driver import keyboard_to as driver_keyboard_to
 
 LINES = ["出售屠龙刀 100W 带价私聊", "WTS sword x1 {(}8888{)}", "全角，标点！ 😀 emoji", "abc{BS}d{HOME}Go ~"]
@@ -152,8 +153,97 @@ def test_minimised():
         forget_choice()
 
 
+# The notice beside 自动喊话 when 后台发送 meets a window that drops posted keys.
+NO_POSTED_KEYS = "这个窗口（基于 Chromium 的程序，例如新版 QQ、Discord、浏览器）收不到后台发送的按键，请在系统菜单里换一种发送方式。"
+CHROMIUM_LINES = ["Chromium 聊天 你好 abc", "第二行 123 😀"]
+BACKGROUND_COMMAND = 0x0140  # the system menu's 后台发送（不切换窗口）
+
+
+def chromium_box(target):
+    """The Chromium-like target's page (class Chrome_RenderWidgetHostHWND): its handle and the screen
+    point in its middle."""
+    info = wait_for("the target's window", target.read)
+    box = next(c for c in info["controls"] if c["class"] == "Chrome_RenderWidgetHostHWND")
+    x, y, w, h = box["rect"]
+    return box["hwnd"], (info["client"][0] + x + w // 2, info["client"][1] + y + h // 2)
+
+
+def load_chromium_lines(app, name):
+    load_through_dialog(app, write_bytes(name, ("\ufeff" + "\r\n".join(CHROMIUM_LINES) + "\r\n").encode("utf-8")))
+    app.set_interval(str(INTERVAL))
+
+
+def notice_shown(app):
+    return [b["text"] for b in balloons(app)] == [NO_POSTED_KEYS]
+
+
+@case("a window of class Chrome_WidgetWin_1 drops posted keys; 后台发送 into its page, picked by dragging, refuses "
+      "with the notice and posts nothing; 逐字输入 types every line into it whole")
+def test_chromium_refused():
+    forget_choice()
+    target = Target("Chromium 聊天", x=640, y=80, options=["--chromium"])
+    app = Ulmora()
+    try:
+        # The target is like the real ones: keys posted to its page reach it and are dropped.
+        box, centre = chromium_box(target)
+        code, _ = wine(PROBE, "postkeys", str(box), "ab")
+        check(code == 0, "could not post to the target's page")
+        dropped = ["POSTED:WM_CHAR 0061", "POSTED:WM_CHAR 0062", "POSTED:WM_KEYDOWN 000D"]
+        wait_for("the posted keys dropped", lambda: len(target.lines()) >= len(dropped), timeout=10, step=0.05)
+        wait_for("the target to read them", lambda: target.quiet() is not None, timeout=10)
+        check(target.lines() == dropped, f"the target logged {target.lines()} for posted keys")
+
+        choose(app, BACKGROUND)
+        wait_for("the choice stored", lambda: stored_choice() == "Background", timeout=5)
+        load_chromium_lines(app, "chromium.txt")
+        drag_magnifier_to(app, *centre)
+        press_first_button(message_box("获取成功,目标窗口是:" + target.title, "Ulmora"))
+        app.click("Button", "自动喊话")
+        wait_for("the notice at 自动喊话", lambda: notice_shown(app), timeout=10)
+        subprocess.run(["import", "-window", "root", os.path.join(ARTIFACTS, "chromium-notice.png")])
+        check(app.checked("自动喊话") == 0, "自动喊话 stayed ticked")
+        check(target.quiet() == 0 and target.lines() == dropped, f"the target got {target.lines()[len(dropped):]}")
+
+        # The deliveries that bring the window forward type into it as into any other.
+        choose(app, TYPE_CHARACTERS)
+        wait_for("the choice stored", lambda: stored_choice() == "TypeCharacters", timeout=5)
+        press_first_button(pick(app, target))
+        app.click("Button", "自动喊话")
+        wait_for("both lines", lambda: len(target.lines()) >= len(dropped) + 2, timeout=20, step=0.05)
+        got = stop_sending(app, target)[len(dropped):]
+        check(got[:2] == CHROMIUM_LINES and all(line in CHROMIUM_LINES for line in got),
+              f"逐字输入: the target logged {got}")
+    finally:
+        app.close()
+        target.close()
+        forget_choice()
+
+
+@case("后台发送 chosen while 逐字输入 sends into a Chromium window: the sending stops with the notice, nothing is posted")
+def test_chromium_switched_while_sending():
+    forget_choice()
+    target = Target("Chromium 切换", x=640, y=80, options=["--chromium"])
+    app = Ulmora()
+    try:
+        load_chromium_lines(app, "chromium-switch.txt")
+        press_first_button(pick(app, target))
+        app.click("Button", "自动喊话")
+        wait_for("a line", lambda: target.lines(), timeout=20, step=0.05)
+        code, _ = wine(PROBE, "syscommand", app.name, str(BACKGROUND_COMMAND))
+        check(code == 0, "could not choose 后台发送")
+        wait_for("自动喊话 unticked", lambda: app.checked("自动喊话") == 0, timeout=10)
+        wait_for("the notice at 自动喊话", lambda: notice_shown(app), timeout=10)
+        # A line on its way when the sending stopped may stay in the box without its Enter.
+        got = wait_quiet(app, target, cut_short=True)
+        check(all(line in CHROMIUM_LINES for line in got), f"the target logged {got}")
+    finally:
+        app.close()
+        target.close()
+        forget_choice()
+
+
 def main():
-    return run_cases([test_covered, test_minimised])
+    return run_cases([test_covered, test_minimised, test_chromium_refused, test_chromium_switched_while_sending])
 
 
 if __name__ == "__main__":

@@ -21,6 +21,9 @@
 //   e2e_probe.exe closehwnd HWND   asks the window with this handle to close (WM_CLOSE)
 //   e2e_probe.exe move HWND X Y    moves that window's top left corner to the screen point X, Y
 //   e2e_probe.exe minimize HWND    minimises that window (posted, so a hung window cannot block)
+//   e2e_probe.exe postkeys HWND TEXT-UTF8   posts the text to that window as a program that types in
+//                                  the background does: WM_CHAR per UTF-16 unit, then Enter's
+//                                  WM_KEYDOWN and WM_KEYUP
 //   e2e_probe.exe items TITLE FROM the list box of that window: its item count and the items from
 //                                  index FROM on
 //   e2e_probe.exe ping TITLE       whether the window with this title handles a message within 2 s
@@ -51,6 +54,12 @@
 //                                       when it has none) and its format numbers
 //   e2e_probe.exe holdclip MS FILE      holds the clipboard open MS ms; FILE gets "held T" and
 //                                       "released T" (seconds since 1970) within that time
+//   e2e_probe.exe post HWND MSG WPARAM LPARAM   posts that message to the window (the system's
+//                                       news of a locked screen, say)
+//   e2e_probe.exe pausepost PID MS HWND MSG WPARAM LPARAM   stops every thread of that process for
+//                                       MS ms, as a computer asleep stops it, posts the message to
+//                                       the window just before they go on, and prints the time
+//                                       they went on (seconds since 1970)
 //   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
 //                                       or to nobody (its DACL), so that writes to it fail
 //   e2e_probe.exe ulmoras               every main window of Ulmora (class Ulmora.Speak_Form), shown
@@ -81,6 +90,7 @@
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
 #define PSAPI_VERSION 2
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -695,6 +705,33 @@ void AppendLine(const std::wstring& file, const std::string& line) {
     }
 }
 
+// See pausepost above.
+int PausePost(DWORD pid, DWORD milliseconds, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::vector<HANDLE> threads;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != pid) continue;
+        HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+        if (thread && SuspendThread(thread) != static_cast<DWORD>(-1))
+            threads.push_back(thread);
+        else if (thread)
+            CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    Sleep(milliseconds);
+    const BOOL posted = PostMessageW(window, message, wParam, lParam);
+    for (HANDLE thread : threads) {
+        ResumeThread(thread);
+        CloseHandle(thread);
+    }
+    std::printf("{\"threads\":%zu,\"posted\":%s,\"resumed\":%.3f}\n", threads.size(), posted ? "true" : "false",
+                NowSeconds());
+    return threads.empty() || !posted ? 1 : 0;
+}
+
 // The file gets "held T" once the clipboard is open and "released T" just before it is closed.
 int HoldClip(DWORD milliseconds, const std::wstring& file) {
     HWND owner = ClipboardWindow();
@@ -940,6 +977,16 @@ int Run(int argc, wchar_t** argv) {
         if (!IsWindow(window)) return 1;
         return ShowWindowAsync(window, SW_MINIMIZE) || IsIconic(window) ? 0 : 1;
     }
+    if (command == L"postkeys" && argc >= 4) {
+        HWND window = HandleArg(argv[2]);
+        if (!IsWindow(window)) return 1;
+        bool posted = true;
+        for (const wchar_t* c = argv[3]; *c; ++c) posted = PostMessageW(window, WM_CHAR, *c, 1) && posted;
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
+        posted = PostMessageW(window, WM_KEYDOWN, VK_RETURN, scan | 1) && posted;
+        posted = PostMessageW(window, WM_KEYUP, VK_RETURN, scan | 1 | (1LL << 30) | (1LL << 31)) && posted;
+        return posted ? 0 : 1;
+    }
     if (command == L"windows" && argc >= 3) {
         // Every visible top-level window with exactly this title, topmost first.
         struct Search {
@@ -1038,6 +1085,15 @@ int Run(int argc, wchar_t** argv) {
     if (command == L"setclip" && argc >= 3) return SetClip(argv[2], argc >= 4 ? argv[3] : nullptr);
     if (command == L"getclip") return GetClip();
     if (command == L"holdfile" && argc >= 4) return HoldFile(argv[2], argv[3]);
+    if (command == L"post" && argc >= 6)
+        return PostMessageW(HandleArg(argv[2]), static_cast<UINT>(_wtoi(argv[3])), static_cast<WPARAM>(_wtoi64(argv[4])),
+                            static_cast<LPARAM>(_wtoi64(argv[5])))
+                   ? 0
+                   : 1;
+    if (command == L"pausepost" && argc >= 8)
+        return PausePost(static_cast<DWORD>(_wtoi(argv[2])), static_cast<DWORD>(_wtoi(argv[3])), HandleArg(argv[4]),
+                         static_cast<UINT>(_wtoi(argv[5])), static_cast<WPARAM>(_wtoi64(argv[6])),
+                         static_cast<LPARAM>(_wtoi64(argv[7])));
     if (command == L"holdclip" && argc >= 4) return HoldClip(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
     if (command == L"dpi") {
         HDC screen = GetDC(nullptr);

@@ -107,7 +107,7 @@ def test_rows_and_saved_csv():
 
         # 发送记录 from the icon's menu, whose opening puts the main window in front: the same
         # window comes back to the front.
-        menu_choose(3)  # 开始喊话, 显示窗口, 发送记录
+        menu_choose(4)  # 开始喊话, 现在发送一行, 显示窗口, 发送记录
         wait_for("the record window in front", lambda: (read_record(title) or {}).get("foreground"), timeout=5)
         check(len(record_windows(title)) == 1, f"{len(record_windows(title))} record windows")
         rows = the_list(title)["count"]

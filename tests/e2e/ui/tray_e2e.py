@@ -128,9 +128,9 @@ def test_menu():
         # always paint that corner again when the menu has gone.
         wine(PROBE, "minimize", app.read["hwnd"])
         wait_for("the window minimized", lambda: the_ulmora()["iconic"], timeout=5)
-        menu_choose(2)  # 显示窗口
+        menu_choose(3)  # 显示窗口
         wait_for("the window restored", lambda: not the_ulmora()["iconic"], timeout=5)
-        menu_choose(4)  # 退出
+        menu_choose(5)  # 退出
         app.process.wait(timeout=10)
         wait_for("the icon gone", lambda: not icons(), timeout=5)
 
