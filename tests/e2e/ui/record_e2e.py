@@ -17,6 +17,7 @@ from ulmora_driver import (run_cases, start, ARTIFACTS, PROBE, WORK, Target, Ulm
 from tray_e2e import menu_choose, write_scheme
 
 SEND_RECORD_COMMAND = 0x0280  # 发送记录(&L)... in the system menu
+WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, WTS_SESSION_UNLOCK = 0x02B1, 7, 8
 HEADER = ["时间", "目标窗口", "内容", "结果"]
 TIME = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
 MANUAL_STOP = "已停止：手动停止"
@@ -52,10 +53,13 @@ def click_in(window, cls, text):
     xdo("click", 1)
 
 
-def save_through_dialog(title, path):
-    """保存为... and the path typed into the save dialog with real keys; returns the dialog, which may
-    still be open when it asks something first (a file that is there)."""
-    click_in(read_record(title), "Button", "保存为...")
+def save_through_dialog(app, title, path):
+    """The record window brought to the front (发送记录 chosen once more), 保存为... clicked and the
+    path typed into the save dialog with real keys; returns the dialog, which may still be open when
+    it asks something first (a file that is there)."""
+    open_record(app, title)
+    click_in(wait_for("the record window in front", lambda: (read_record(title) or {}).get("foreground") and read_record(title),
+                      timeout=5), "Button", "保存为...")
     dialog = wait_dialog(lambda d: d["title"] == "保存发送记录" and d["front"] and
                          (d["focus"] or {}).get("class", "").lower() == "edit",
                          "the save dialog, in front with the focus in its name box")
@@ -98,6 +102,7 @@ def test_rows_and_saved_csv():
         app.click("Button", "自动喊话")
         wait_for("three lines at the target", lambda: len(target.lines()) >= 3, timeout=15)
         stop_by_click(app)
+        wait_for("the target to read the last line", target.quiet, timeout=10)
         sent = target.lines()
         check(sent[:3] == lines, f"the target got {sent}")
 
@@ -113,7 +118,7 @@ def test_rows_and_saved_csv():
         rows = the_list(title)["count"]
         screenshot("send-record.png")
 
-        wait_gone(save_through_dialog(title, csv_path), "the save dialog to close")
+        wait_gone(save_through_dialog(app, title, csv_path), "the save dialog to close")
         saved = wait_for("the saved file", lambda: os.path.exists(csv_path) and read_csv(csv_path), timeout=5)
         check(len(saved) == rows, f"{len(saved)} rows saved, {rows} in the list")
         check(all(TIME.match(row[0]) for row in saved), f"times {[row[0] for row in saved]}")
@@ -174,7 +179,7 @@ def test_failed_save():
         holder = start(PROBE, "holdfile", winpath(csv_path), winpath(hold_log))
         try:
             wait_for("the file held", lambda: os.path.exists(hold_log) and "held" in open(hold_log).read(), timeout=10)
-            dialog = save_through_dialog(title, csv_path)
+            dialog = save_through_dialog(app, title, csv_path)
             # The dialog asks before replacing the file that is there.
             ask = wait_dialog(lambda d: d["hwnd"] != dialog["hwnd"] and d["front"] and d["buttons"], "the question to replace the file")
             press_first_button(ask)
@@ -190,7 +195,7 @@ def test_failed_save():
             open(hold_log + ".release", "w").close()
             holder.wait(timeout=10)
 
-        dialog = save_through_dialog(title, csv_path)
+        dialog = save_through_dialog(app, title, csv_path)
         ask = wait_dialog(lambda d: d["hwnd"] != dialog["hwnd"] and d["front"] and d["buttons"], "the question to replace the file")
         press_first_button(ask)
         wait_gone(dialog, "the save dialog to close")
@@ -203,8 +208,43 @@ def test_failed_save():
         wait_for("the list empty", lambda: the_list(title)["count"] == 0, timeout=5)
 
 
+@case("a locked screen while sending: one row 等待：电脑已锁定 when the wait begins, then the held line's row once "
+      "the screen is unlocked and the line has gone")
+def test_locked_screen_row():
+    forget_settings()
+    title = "发送记录 - 锁屏"
+    csv_path = os.path.join(WORK, "record-locked.csv")
+    lines = ["锁 一", "锁 二", "锁 三"]
+    with (afterwards(forget_settings), Target("记录 锁屏", x=660, y=420) as target,
+          Ulmora(winpath(write_scheme("锁屏.ulmora", target, "0.3", lines))) as app):
+        open_record(app, title)
+        app.click("Button", "自动喊话")
+        wait_for("a line at the target", lambda: target.lines(), timeout=15)
+        code, _ = wine(PROBE, "post", app.hwnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 1)
+        check(code == 0, "could not post the lock")
+        # Every line typed before the lock took hold read by the target, and one row more: the wait's.
+        def wait_row():
+            read = target.quiet()
+            return read is not None and the_list(title)["count"] == read + 1 and read
+
+        before = wait_for("the row of the wait", wait_row, timeout=10)
+        code, _ = wine(PROBE, "post", app.hwnd, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1)
+        check(code == 0, "could not post the unlock")
+        wait_for("the held line at the target", lambda: len(target.lines()) > before, timeout=10)
+        stop_by_click(app)
+        wait_gone(save_through_dialog(app, title, csv_path), "the save dialog to close")
+        saved = wait_for("the saved file", lambda: os.path.exists(csv_path) and read_csv(csv_path), timeout=5)
+        results = [row[3] for row in saved]
+        check(results.count("等待：电脑已锁定") == 1, f"results {results}")
+        wait_row = results.index("等待：电脑已锁定")
+        check(results[:wait_row] == ["已发送"] * before, f"results {results}, {before} lines before the lock")
+        check(saved[wait_row + 1][2:] == [target.lines()[before], "已发送"] and saved[wait_row][2] == target.lines()[before],
+              f"the wait and the held line: {saved[wait_row:wait_row + 2]}, the target got {target.lines()}")
+        check(results[-1] == MANUAL_STOP, f"results {results}")
+
+
 def main():
-    return run_cases([test_rows_and_saved_csv, test_newest_row_in_view, test_failed_save])
+    return run_cases([test_rows_and_saved_csv, test_newest_row_in_view, test_failed_save, test_locked_screen_row])
 
 
 if __name__ == "__main__":
