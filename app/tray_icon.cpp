@@ -28,6 +28,7 @@ std::vector<TrayMenuItem> TrayMenuItems(bool check1Ticked, bool windowTakesInput
         {TrayCommand::StartStop, check1Ticked ? u"停止喊话" : u"开始喊话", windowTakesInput, false, false},
         {TrayCommand::SendLineNow, u"现在发送一行", windowTakesInput, false, false},
         {TrayCommand::ShowWindow, u"显示窗口", true, false, true},
+        {TrayCommand::ShowRecord, u"发送记录", true, false, false},  // a window of its own, never blocked
         {TrayCommand::Exit, u"退出", windowTakesInput, true, false},
     };
 }

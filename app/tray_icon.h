@@ -34,7 +34,7 @@ inline constexpr std::size_t kTrayTipUnits = 127;
 // where it was cut and never inside a character.
 Text TrayTipText(const TrayStatus& status);
 
-enum class TrayCommand { StartStop = 1, ShowWindow, Exit, SendLineNow };
+enum class TrayCommand { StartStop = 1, ShowWindow, Exit, SendLineNow, ShowRecord };
 
 struct TrayMenuItem {
     TrayCommand command;
@@ -45,8 +45,9 @@ struct TrayMenuItem {
 };
 
 // The icon's menu: "开始喊话" or "停止喊话" (what a click on 自动喊话 would do now), "现在发送一行",
-// "显示窗口", a separator, "退出". While the window has a dialog or message box open (it takes no input) a
-// click on the box is not possible, and neither are the items that stand for it or close it.
+// "显示窗口", "发送记录", a separator, "退出". While the window has a dialog or message box open (it
+// takes no input) a click on the box is not possible, and neither are the items that stand for it
+// or close it.
 std::vector<TrayMenuItem> TrayMenuItems(bool check1Ticked, bool windowTakesInput);
 
 // Where the window is when a stop has to be told.

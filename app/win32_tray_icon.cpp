@@ -163,6 +163,9 @@ void TrayIconOnScreen::Menu(POINT at) {
         case TrayCommand::ShowWindow:
             actions_.showWindow();
             break;
+        case TrayCommand::ShowRecord:
+            if (actions_.showRecord) actions_.showRecord();
+            break;
         case TrayCommand::Exit:
             actions_.exit();
             break;

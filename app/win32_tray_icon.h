@@ -16,6 +16,7 @@ struct TrayActions {
     std::function<void()> startStop;     // a click on 自动喊话
     std::function<void()> sendLineNow;   // 现在发送一行
     std::function<void()> showWindow;
+    std::function<void()> showRecord;  // 发送记录
     std::function<void()> exit;
 };
 

@@ -109,21 +109,25 @@ std::optional<Text> ReplaceFileWhole(const Text& path, const std::string& bytes)
 }
 
 ChosenPath AskSchemePath(HWND owner, bool save, const Text& initial) {
+    return AskFilePath(owner, save, initial,
+                       {L"Ulmora 方案 (*.ulmora)\0*.ulmora\0", L"ulmora", save ? L"保存方案" : L"打开方案"});
+}
+
+ChosenPath AskFilePath(HWND owner, bool save, const Text& initial, const FileKind& kind) {
     // Room for long paths; the dialog says so when a name does not fit.
     std::vector<wchar_t> name(32768, L'\0');
     std::copy_n(reinterpret_cast<const wchar_t*>(initial.c_str()), std::min(initial.size(), name.size() - 1),
                 name.begin());
-    static const wchar_t kFilter[] = L"Ulmora 方案 (*.ulmora)\0*.ulmora\0";
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = kind.filter;
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrTitle = save ? L"保存方案" : L"打开方案";
-    dialog.lpstrDefExt = L"ulmora";
+    dialog.lpstrTitle = kind.title;
+    dialog.lpstrDefExt = kind.extension;
     // The current folder stays where the program was started, so relative paths keep their meaning.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
                    (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);

@@ -20,9 +20,19 @@ struct ChosenPath {
     std::uint32_t error = 0;   // CommDlgExtendedError when it failed
 };
 
-// The system's open or save dialog for 方案 files (*.ulmora), modal to `owner`. The save dialog
-// starts with `initial` as the name, adds .ulmora to a name without an extension and asks before
+// A kind of file the dialogs ask for: the filter's one type, e.g. L"CSV 文件 (*.csv)\0*.csv\0", the
+// extension a name without one gets, and the dialog's title.
+struct FileKind {
+    const wchar_t* filter;
+    const wchar_t* extension;
+    const wchar_t* title;
+};
+
+// The system's open or save dialog for files of that kind, modal to `owner`. The save dialog
+// starts with `initial` as the name, adds the extension to a name without one and asks before
 // replacing a file.
+ChosenPath AskFilePath(HWND owner, bool save, const Text& initial, const FileKind& kind);
+// The same for 方案 files (*.ulmora).
 ChosenPath AskSchemePath(HWND owner, bool save, const Text& initial);
 
 // The full path of a path given relative to the current folder. The path itself when it fails.

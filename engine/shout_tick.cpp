@@ -41,6 +41,7 @@ LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, const
         outcome.held = LineHeld{line, HoldReason::Waiting, std::nullopt};
     } else if (sent == LineOutcome::Cut) {
         run.EndMessages();
+        outcome.notSent = LineNotSent{line, sent, target.window, part};
     } else if (sent == LineOutcome::Sent) {
         if (lines.LineStillGoing()) {
             run.HoldLineTyped({line, target.window, part, keys});
@@ -48,6 +49,8 @@ LineOutcome SendLine(const LineTarget& target, const Text& keys, int line, const
         } else {
             MessageWentOut(line, target.window, part, keys, run, outcome);
         }
+    } else {
+        outcome.notSent = LineNotSent{line, sent, target.window, part};
     }
     return sent;
 }
@@ -294,10 +297,12 @@ TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports) 
 TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports) {
     TickOutcome outcome;
     if (const std::optional<MessageTyped> typed = run.TakeLineTyped()) {
-        if (whole)
+        if (whole) {
             MessageWentOut(typed->line, typed->window, typed->part, typed->keys, run, outcome);
-        else
+        } else {
             run.EndMessages();  // broken off: the rest of its line goes no further
+            outcome.notSent = LineNotSent{typed->line, LineOutcome::Cut, typed->window, typed->part};
+        }
     }
     if (FinishRunIfDue(state, run, ports.lines, outcome)) return outcome;
     if (run.Round()) outcome.stepSoon = true;

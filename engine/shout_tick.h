@@ -75,6 +75,15 @@ struct LineHeld {
     std::optional<std::int64_t> forMs;
 };
 
+// A line that did not go out: nothing was typed (the window did not come to the front, the line
+// could not start), or only part of it, without its Enter (Cut).
+struct LineNotSent {
+    int line = 0;
+    LineOutcome why = LineOutcome::NotInFront;  // NotInFront, NotStarted or Cut
+    std::optional<WindowId> window;             // the window of a round; nothing when the sending chose it
+    MessagePart part = {};                      // of a line that goes out as several messages
+};
+
 struct RunStopped {
     StopReason reason = StopReason::TargetGone;
     std::uint32_t number = 0;  // the lines or the minutes of the limit that ended it
@@ -88,6 +97,7 @@ struct TickOutcome {
     // Each message of a line in several messages that went out; nothing for a line that goes whole.
     std::optional<MessageSentOut> message;
     std::optional<LineHeld> held;
+    std::optional<LineNotSent> notSent;
     std::optional<RunStopped> stopped;
     // The round goes on: RoundStep is to come soon, once the input waiting for the window (a click,
     // the stop key) has been handled, so that the user can stop the sending between two windows.

@@ -32,7 +32,9 @@
 #include "ui/win32_line_now.h"
 #include "ui/win32_list_menu.h"
 #include "ui/win32_put_away.h"
+#include "ui/send_record.h"
 #include "ui/win32_run_settings_dialog.h"
+#include "ui/win32_send_record_window.h"
 #include "ui/win32_schedule.h"
 #include "ui/win32_schedule_dialog.h"
 #include "ui/win32_session_watch.h"
@@ -49,6 +51,17 @@ namespace {
 
 const wchar_t* const kWindowClass = kMainWindowClass;
 static_assert(ids::kAppMessage == WM_APP);
+
+LocalTime LocalNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear,
+            static_cast<std::uint8_t>(now.wMonth),
+            static_cast<std::uint8_t>(now.wDay),
+            static_cast<std::uint8_t>(now.wHour),
+            static_cast<std::uint8_t>(now.wMinute),
+            static_cast<std::uint8_t>(now.wSecond)};
+}
 
 class SpeakFormWindow final : private FormEffects {
 public:
@@ -77,8 +90,11 @@ private:
     // 自动喊话 clicked, or made so as a click would (the icon's menu, the hotkey, /start).
     void ClickCheck1(bool ticked) {
         stopNotice_.Check1Clicked();
+        if (!ticked) StoppedByHand();
         Guarded([&] { model_.ClickCheck1(ticked); });
     }
+    // The person unticks the box: a run still open ends with a row of its own in the record.
+    void StoppedByHand() { record_.Stopped(LocalNow(), RecordTarget(), kManualStop); }
     void LoadTxtClicked() {
         Win32LoadPlatform platform(window_);
         model_.ClickLoadTxt(platform);  // from the view's click, which is guarded
@@ -94,6 +110,11 @@ private:
                            model_.Run(), Ports()));
     }
     void Apply(const TickOutcome& outcome);
+    // 发送记录: what the window knows of the moment, for the record's rows.
+    RecordContext RecordNow();
+    Text RecordTarget() const {
+        return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()).TargetTitle.value_or(Text());
+    }
     void ReportStop(const Text& notice) {
         stopNotice_.AutomaticStop(notice);
         putAway_.AutomaticStop(notice);
@@ -113,10 +134,14 @@ private:
     }
     // A tick of the box takes the window's own run settings.
     void RunStarting() override {
+        record_.RunStarted();
         lineNow_.RunStarting();
         run_.Start();
     }
-    void ShowNotice(const Text& text) override { ReportStop(text); }
+    void ShowNotice(const Text& text) override {
+        record_.Stopped(LocalNow(), RecordTarget(), text);  // the box has been unticked with this notice
+        ReportStop(text);
+    }
     bool PostsReachNoKeys(const LineTarget& target, const ControlPlace& place, bool allWindows) override {
         SystemTitledWindows windows;
         SystemWindowTree tree;
@@ -155,6 +180,8 @@ private:
     StopKeyWatch stopKey_;
     StopNoticeOnScreen stopNotice_;
     std::optional<List1Menu> list1Menu_;
+    SendRecord record_;
+    SendRecordWindow recordWindow_;
     FileDrop fileDrop_;
     std::optional<SchemeCommands> scheme_;
     ElevationOnScreen elevation_;
@@ -162,7 +189,26 @@ private:
     bool trayStart_ = false;  // /tray: the window stays hidden, with only its icon
 };
 
+
+RecordContext SpeakFormWindow::RecordNow() {
+    RecordContext context;
+    context.now = LocalNow();
+    context.state = &model_.State();
+    context.target = RecordTarget();
+    context.sessionAway = sessionHold_.Holding();
+    context.titleOf = [](WindowId window) -> std::optional<Text> {
+        // GetWindowTextW reads another program's title without asking that program, so a target
+        // that hangs cannot hold up the window (GetWindowTextLengthW would ask it).
+        wchar_t title[512];
+        const int length = GetWindowTextW(reinterpret_cast<HWND>(window), title, 512);
+        if (length <= 0) return std::nullopt;
+        return Text(reinterpret_cast<const char16_t*>(title), static_cast<std::size_t>(length));
+    };
+    return context;
+}
+
 void SpeakFormWindow::Apply(const TickOutcome& outcome) {
+    record_.Apply(outcome, RecordNow());  // before the box is unticked: a stop of its own is no manual stop
     if (outcome.sent) {
         model_.LineSent(outcome.sent->line);
         run_.LinesChanged();
@@ -216,6 +262,7 @@ bool SpeakFormWindow::Create(int showCommand) {
     AddTargetItem(window_);
     AddScheduleItem(window_);
     AddLineNowItem(window_);
+    AddSendRecordItem(window_);
     if (!form_.Create(instance_, window_, MagnifierBoxes::ClassName(), &magnifier_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // no quit message from this half-built window
         DestroyWindow(window_);
@@ -245,6 +292,7 @@ void SpeakFormWindow::Attach() {
         }
         if (what == FormChange::Lines || what == FormChange::LinesAdded || what == FormChange::LinesRemoved)
             run_.ListChanged();  // the tip counts the long lines
+        if (what == FormChange::Setup) recordWindow_.SchemeChanged();
     });
     schedule_.Attach({window_, &model_, [this] { Timer1Tick(); },
                       [this] { Apply(RunStopTime(model_.State(), model_.Run(), Ports())); },
@@ -257,6 +305,7 @@ void SpeakFormWindow::Attach() {
     stopKey_.Attach(window_, ids::kStopKeyPressed);
     timer1_.Attach(window_, &stopKey_, [this] {
         run_.Stop();
+        record_.Stopped(LocalNow(), RecordTarget(), u"无法启动定时器，自动喊话没有开始。");
         model_.SetCheck1(false);
         MessageBoxW(window_, L"无法启动定时器，自动喊话没有开始。", W(kProgramTitle), MB_OK | MB_ICONEXCLAMATION);
     });
@@ -295,7 +344,8 @@ void SpeakFormWindow::Attach() {
     putAway_.Attach({window_, instance_, [this] { return model_.Check1Ticked(); },
                      [this](bool ticked) { ClickCheck1(ticked); }, [this] { Guarded([&] { lineNow_.Send(); }); },
                      [this] { return HotkeyState(); }, [this] { return Status(); },
-                     [this](const Text& text) { stopNotice_.AutomaticStop(text); }, &stopKey_});
+                     [this](const Text& text) { stopNotice_.AutomaticStop(text); }, &stopKey_,
+                     [this] { recordWindow_.Show(); }});
     session_.Attach({window_, &sessionHold_, [this] { return model_.Run().Running(); },
                      [this](const Text& text) { stopNotice_.AutomaticStop(text); },
                      [this](const Text& text) { stopNotice_.Withdraw(text); }, [this] { run_.ScheduleRoundStep(); },
@@ -304,6 +354,7 @@ void SpeakFormWindow::Attach() {
                      [this] { return TickTargetFor(model_.Target(), model_.Setup().ChosenDelivery()); },
                      [this](const TickOutcome& outcome) { Apply(outcome); }, [this] { timer1_.Restart(); },
                      [this] { run_.Stop(); }, [this](const Text& text) { ReportStop(text); }});
+    recordWindow_.Attach(instance_, record_, [this] { return model_.Setup().SchemePath(); });
 }
 
 LRESULT CALLBACK SpeakFormWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -334,7 +385,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case ids::kStopKeyPressed:
             // The start/stop hotkey's F10 goes to every Ulmora; plain F10 is the user unticking the box.
             if (putAway_.StopKeyPress(wParam)) return 0;
-            if (model_.Check1Ticked()) Guarded([&] { model_.ClickCheck1(false); });
+            if (model_.Check1Ticked()) {
+                StoppedByHand();
+                Guarded([&] { model_.ClickCheck1(false); });
+            }
             return 0;
         case WM_SYSCOMMAND:
             if (deliveryMenu_.OnSysCommand(wParam)) {
@@ -369,6 +423,10 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (IsLineNowCommand(wParam)) {
                 Guarded([&] { lineNow_.Send(); });
+                return 0;
+            }
+            if (IsSendRecordCommand(wParam)) {
+                Guarded([&] { recordWindow_.Show(); });
                 return 0;
             }
             break;
@@ -451,6 +509,7 @@ LRESULT SpeakFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;  // the default answer: TRUE
         case WM_DESTROY:
             schedule_.Shutdown();
+            recordWindow_.Destroy();
             session_.End();
             magnifier_.End();
             fileDrop_.Revoke();

@@ -24,7 +24,7 @@ void PutAway::Attach(const PutAwayParts& parts) {
     }
     icon_.Attach(parts_.window, parts_.instance, IDI_ULMORA, IDI_ULMORA_SENDING,
                  {parts_.check1Ticked, [this] { parts_.setCheck1(!parts_.check1Ticked()); }, parts_.sendLineNow,
-                  [this] { BringBack(); },
+                  [this] { BringBack(); }, parts_.showRecord,
                   [this] { SendMessageW(parts_.window, WM_CLOSE, 0, 0); }});
     hotkey_.Attach(parts_.window,
                    {parts_.state, [this] { StartAsClicked(); }, [this] { StopAsClicked(); }, parts_.notice,

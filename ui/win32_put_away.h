@@ -26,6 +26,7 @@ struct PutAwayParts {
     std::function<TrayStatus()> status;     // what the icon shows
     std::function<void(const Text&)> notice;  // the notice beside 自动喊话
     StopKeyWatch* stopKey = nullptr;        // told which keys are the hotkey's
+    std::function<void()> showRecord;         // 发送记录 in the icon's menu
 };
 
 class PutAway {

@@ -36,6 +36,7 @@ soak             shared  a few hundred ticks at the shortest interval: every lin
 stop_key         shared  F10 at the keyboard while sending, F10 typed by the program, F10 after the stop, a click on 自动喊话 at the shortest interval
 schedule         shared  定时: the dialog with real keys, a start a few seconds ahead (the first line at its time, not before), a stop time, 每天
 target           shared  the picked window among look-alikes, a title that changes while sending, the 目标窗口 dialog with real keys
+record           shared  发送记录: the rows of real ticks in its list and in a CSV saved through the dialog with real keys, the newest row kept in view, a failed save
 tray             shared  the notification icon, its menu, MinimizeToTray and /tray, the start/stop hotkey for one and two Ulmoras, handed over and held by another program
 cut              shared  a box that keeps the first 20 characters of a message: with MaxLength every line arrives whole across its messages, without it cut short; F10 between two messages ends the line; the tip counts the long lines
 tick             shared  real ticks of the engine from a C++ driver against logging targets, another window in front that must get nothing (tests/e2e/tick_suite.sh)

@@ -189,7 +189,11 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     Start(RunSettings{.StopAfterLines = 1});
     Tick();
     platform.typing = false;
-    platform.Record(AfterLineTyped(state, run, false, platform.Ports()));  // the target left the front
+    const TickOutcome cut = platform.Record(AfterLineTyped(state, run, false, platform.Ports()));  // the target left the front
+    ASSERT_TRUE(cut.notSent);
+    EXPECT_EQ(cut.notSent->line, 1);
+    EXPECT_EQ(cut.notSent->why, LineOutcome::Cut);
+    EXPECT_FALSE(cut.sent);
     EXPECT_EQ(run.LinesSent(), 0u);
     EXPECT_FALSE(Stopped());
     platform.typeInPieces = false;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/shout_tick.h"
@@ -28,6 +29,7 @@ protected:
         const TickOutcome outcome =
             Timer1_Timer(state, target, ModeOfOption(option), plain, platform.Ports());
         if (outcome.sent) linesSent.push_back(outcome.sent->line);
+        if (outcome.notSent) linesNotSent.emplace_back(outcome.notSent->line, outcome.notSent->why);
         for (const std::string& word : Words(outcome))
             if (word.rfind("sent ", 0) != 0) platform.calls.push_back(word);
     }
@@ -37,6 +39,7 @@ protected:
     FakeForeground platform;
     int option = 1;  // the option button selected
     std::vector<int> linesSent;  // what each tick said went out
+    std::vector<std::pair<int, LineOutcome>> linesNotSent;  // and what it said did not, and why
 };
 
 TEST_F(ShoutTick, SequentialActivatesThenSendsTheLineAndEnterSeparately) {
@@ -258,14 +261,17 @@ TEST_F(ShoutTick, ReportsTheLineThatWentOutInEveryModeAndNoneWhenNothingDid) {
         bool activationWorks;
         Typed typed;
         std::vector<int> linesSent;  // over four ticks from line 1 on
+        std::vector<std::pair<int, LineOutcome>> linesNotSent = {};
     };
+    using enum LineOutcome;
     const Case cases[] = {
         {"sequential, with the empty tick", 1, true, Typed::Whole, {1, 2, 3}},
         {"random", 2, true, Typed::Whole, {1, 2, 3, 3}},
         {"single line", 3, true, Typed::Whole, {1, 1, 1, 1}},
-        {"target would not come to the front", 1, false, Typed::Whole, {}},
-        {"line broken off, no Enter", 2, true, Typed::Broken, {}},
-        {"line could not start", 3, true, Typed::Nothing, {}},
+        // The sequential mode tries the same line again.
+        {"target would not come to the front", 1, false, Typed::Whole, {}, {{1, NotInFront}, {1, NotInFront}, {1, NotInFront}, {1, NotInFront}}},
+        {"line broken off, no Enter", 2, true, Typed::Broken, {}, {{1, Cut}, {2, Cut}, {3, Cut}, {3, Cut}}},
+        {"line could not start", 3, true, Typed::Nothing, {}, {{1, NotStarted}, {1, NotStarted}, {1, NotStarted}, {1, NotStarted}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,12 +279,14 @@ TEST_F(ShoutTick, ReportsTheLineThatWentOutInEveryModeAndNoneWhenNothingDid) {
         state = fresh;
         Load({u"a", u"b", u"c"});
         linesSent.clear();
+        linesNotSent.clear();
         option = c.mode;
         platform.activationWorks = c.activationWorks;
         platform.typed = c.typed;
         platform.randomValues = {0.0f, 0.4f, 0.7f, 0.99f};
         for (int i = 0; i < 4; ++i) Tick();
         EXPECT_EQ(linesSent, c.linesSent);
+        EXPECT_EQ(linesNotSent, c.linesNotSent);
     }
 }
 

@@ -65,7 +65,7 @@ TEST(TrayMenu, ItemsByState) {
     for (const Case& c : {Case{false, true, u"开始喊话", true}, Case{true, true, u"停止喊话", true},
                           Case{true, false, u"停止喊话", false}}) {
         const std::vector<TrayMenuItem> items = TrayMenuItems(c.ticked, c.takesInput);
-        ASSERT_EQ(items.size(), 4u);
+        ASSERT_EQ(items.size(), 5u);
         EXPECT_EQ(items[0].command, TrayCommand::StartStop);
         EXPECT_EQ(items[0].text, c.first);
         EXPECT_EQ(items[0].enabled, c.actionsEnabled);
@@ -76,11 +76,16 @@ TEST(TrayMenu, ItemsByState) {
         EXPECT_EQ(items[2].text, u"显示窗口");
         EXPECT_TRUE(items[2].enabled);  // the window, with its dialog, can always be brought back
         EXPECT_TRUE(items[2].isDefault);
-        EXPECT_EQ(items[3].command, TrayCommand::Exit);
-        EXPECT_EQ(items[3].text, u"退出");
-        EXPECT_TRUE(items[3].separatorBefore);
-        EXPECT_EQ(items[3].enabled, c.actionsEnabled);
-        EXPECT_FALSE(items[0].separatorBefore || items[1].separatorBefore || items[2].separatorBefore);
+        EXPECT_EQ(items[3].command, TrayCommand::ShowRecord);
+        EXPECT_EQ(items[3].text, u"发送记录");
+        EXPECT_TRUE(items[3].enabled);  // a window of its own, which the window's dialog does not block
+        EXPECT_FALSE(items[3].isDefault);
+        EXPECT_EQ(items[4].command, TrayCommand::Exit);
+        EXPECT_EQ(items[4].text, u"退出");
+        EXPECT_TRUE(items[4].separatorBefore);
+        EXPECT_EQ(items[4].enabled, c.actionsEnabled);
+        EXPECT_FALSE(items[0].separatorBefore || items[1].separatorBefore || items[2].separatorBefore ||
+                     items[3].separatorBefore);
     }
 }
 

@@ -82,9 +82,13 @@
 //                                       until the process is ended; FILE gets "held" or "refused"
 //   e2e_probe.exe multisz SUBKEY NAME   the texts of that REG_MULTI_SZ value under HKEY_CURRENT_USER
 //                                       (null when there is none)
+//   e2e_probe.exe holdfile PATH FILE    holds the file PATH open (others may read it, not write,
+//                                       delete or replace it) until FILE.release exists, at most
+//                                       60 s; FILE gets "held T" and "released T"
 //   e2e_probe.exe serve                 answers the calls above read from stdin, one per line, until
 //                                       stdin ends (see Serve)
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 // GetProcessMemoryInfo from kernel32 itself: no psapi.dll needed.
 #define PSAPI_VERSION 2
@@ -264,6 +268,12 @@ int Window(HWND window) {
             // The selection, [start, end] in characters: no pointers cross the process.
             const DWORD selection = static_cast<DWORD>(SendMessageW(child, EM_GETSEL, 0, 0));
             out += ",\"sel\":[" + std::to_string(LOWORD(selection)) + "," + std::to_string(HIWORD(selection)) + "]";
+        }
+        if (_wcsicmp(cls.c_str(), L"SysListView32") == 0) {
+            // A list view's rows, and which of them are in view (no pointers cross the process).
+            out += ",\"count\":" + std::to_string(SendMessageW(child, LVM_GETITEMCOUNT, 0, 0)) +
+                   ",\"top\":" + std::to_string(SendMessageW(child, LVM_GETTOPINDEX, 0, 0)) +
+                   ",\"perPage\":" + std::to_string(SendMessageW(child, LVM_GETCOUNTPERPAGE, 0, 0));
         }
         if (_wcsicmp(cls.c_str(), L"ListBox") == 0) {
             // Only the first items: each is a cross-process call, and with 32,767 lines loaded every
@@ -826,6 +836,17 @@ int ClipReader(bool withWindow, const std::wstring& file) {
     return 0;
 }
 
+int HoldFile(const std::wstring& path, const std::wstring& file) {
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return 1;
+    AppendLine(file, "held " + std::to_string(NowSeconds()) + "\n");
+    const std::wstring release = file + L".release";
+    for (int i = 0; i < 1200 && GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+    CloseHandle(held);
+    AppendLine(file, "released " + std::to_string(NowSeconds()) + "\n");
+    return 0;
+}
+
 // The key under HKEY_CURRENT_USER (created when missing) open to everyone (a null DACL) or to
 // nobody (an empty one): programs then fail to open it for reading or writing. Its owner may still
 // change the DACL back.
@@ -1155,6 +1176,7 @@ int Run(int argc, wchar_t** argv) {
     if (command == L"keyaccess" && argc >= 4) return KeyAccess(argv[2], std::wstring(argv[3]) == L"all");
     if (command == L"setclip" && argc >= 3) return SetClip(argv[2], argc >= 4 ? argv[3] : nullptr);
     if (command == L"getclip") return GetClip();
+    if (command == L"holdfile" && argc >= 4) return HoldFile(argv[2], argv[3]);
     if (command == L"post" && argc >= 6)
         return PostMessageW(HandleArg(argv[2]), static_cast<UINT>(_wtoi(argv[3])), static_cast<WPARAM>(_wtoi64(argv[4])),
                             static_cast<LPARAM>(_wtoi64(argv[5])))

@@ -20,10 +20,10 @@ HOTKEY_COMMAND = 0x0220  # 热键(&K)... in the system menu
 IDC_HOTKEY, HKM_GETHOTKEY = 401, 0x0402
 
 
-def write_scheme(name, target, interval="0.5"):
+def write_scheme(name, target, interval="0.5", lines=LINES):
     path = os.path.join(WORK, name)
     text = "\r\n".join(["[Ulmora]", f"Target={target.title}", f"Interval={interval}", "Mode=Sequential",
-                        "[Lines]"] + LINES) + "\r\n"
+                        "[Lines]"] + lines) + "\r\n"
     with open(path, "wb") as f:
         f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
     return path
@@ -130,7 +130,7 @@ def test_menu():
         wait_for("the window minimized", lambda: the_ulmora()["iconic"], timeout=5)
         menu_choose(3)  # 显示窗口
         wait_for("the window restored", lambda: not the_ulmora()["iconic"], timeout=5)
-        menu_choose(4)  # 退出
+        menu_choose(5)  # 退出
         app.process.wait(timeout=10)
         wait_for("the icon gone", lambda: not icons(), timeout=5)
 

@@ -102,8 +102,8 @@ class ProbeServer:
 PROBE_SERVER = ProbeServer()
 atexit.register(PROBE_SERVER.stop)
 
-# Calls that must be a process of their own: holding the clipboard open for a while.
-OWN_PROCESS = {"holdclip"}
+# Calls that must be a process of their own: holding the clipboard or a file open for a while.
+OWN_PROCESS = {"holdclip", "holdfile"}
 
 
 def wine(*args, timeout=30):
