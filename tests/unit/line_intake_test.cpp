@@ -219,7 +219,7 @@ TEST(LineIntake, NextLineStartsAfreshAfterOneThatWasNotTaken) {
     LineIntake intake(target);
     ASSERT_EQ(SendLine(target, intake, 10).end, Intake::NotTaken);
     target.hangs = false;  // the target reads again, the old line first
-    target.perMs = 3;
+    target.perMs = 1;
     const LineRun run = SendLine(target, intake, 10, target.now() + 60'000);
     EXPECT_EQ(run.end, Intake::Taken);
     EXPECT_EQ(run.keysUnreadAtEnd, 0u) << "the old line's marker passed for the new one's";
