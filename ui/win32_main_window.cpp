@@ -145,6 +145,9 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
                 // The offer to start again as administrator comes once the tick is over.
                 PostMessageW(window_, ids::kElevatedTarget, 0, 0);
                 break;
+            case StopReason::LineNotTaken:
+                ReportStop(kLineNotTakenNotice);
+                break;
             case StopReason::Lines:
             case StopReason::Minutes:
                 ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
@@ -210,7 +213,8 @@ void SpeakFormWindow::Attach() {
                      &stopKey_.Keyboard(),
                      [this](bool whole) { Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports())); },
                      [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
-                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
+                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); },
+                     [this] { Apply(LineNotTaken(model_.State(), model_.Run())); }});
     list1Menu_.emplace(window_, Control("List1"), model_);
     SchemeParts parts;
     parts.owner = window_;
