@@ -20,7 +20,7 @@ constexpr UINT kTurnPollMs = 50;
 constexpr ULONGLONG kReadWaitMs = 330;
 constexpr UINT kAnswerWaitMs = 150;
 // How often a line being read is looked at.
-constexpr std::chrono::milliseconds kIntakeLookEvery{2};
+constexpr std::chrono::milliseconds kIntakeLookEvery{1};
 
 }  // namespace
 

@@ -29,10 +29,13 @@ def long_line(seed):
 
 # Lines as written in the 方案, and as they must stand in the program's text.
 NOTEPAD_LINES = [(long_line(s), long_line(s)) for s in (1, 5, 9)]
+# Caret keys in lines of 70 to 140 characters: the box repaints as it handles each. {HOME} and
+# {END} go to the ends of the visual line, so they come where the line is still short or at its end.
+PART = long_line(3)[:60]
 WORDPAD_LINES = [
-    ("world{HOME}hello {END}!", "hello world!"),
-    ("abc{LEFT}{LEFT}X{END}Y 光标", "aXbcY 光标"),
-    ("{END}tail{HOME}head {END} 尾巴", "head tail 尾巴"),
+    (f"world{{HOME}}hello {{END}}! {PART}{{LEFT}}{{LEFT}}X{{END}}Y", f"hello world! {PART[:-2]}X{PART[-2:]}Y"),
+    (f"{{HOME}}光标 abc{{LEFT}}{{LEFT}}X{{END}} {PART} {PART}", f"光标 aXbc {PART} {PART}"),
+    (f"{{END}}tail{{HOME}}head {{END}} 尾巴 {PART}{{LEFT}}{{END}}.", f"head tail 尾巴 {PART}."),
 ]
 DELIVERIES = ["TypeCharacters", "SimulateKeys", "Paste"]
 
