@@ -46,6 +46,8 @@ Intake LineIntake::Step() {
         return state_;
     }
     if (released_ && !down) return End(Intake::Taken);
+    // A target that closed read what it read; nothing of the line waits anywhere any more.
+    if (watch_.TargetGone()) return End(Intake::Unwatched);
     if (watch_.NowMs() >= dueMs_) return End(Intake::NotTaken);
     return state_;
 }

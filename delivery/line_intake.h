@@ -32,6 +32,8 @@ public:
     virtual bool SendMarker(int marker, bool press) = 0;
     // The marker is down as far as the target has read its input (the reading may be a moment old).
     virtual bool MarkerReadDown(int marker) = 0;
+    // The watched target's window no longer exists.
+    virtual bool TargetGone() = 0;
     // How many key events this program has handed to the system so far, a running count.
     virtual std::uint64_t KeysHandedOver() = 0;
     virtual std::int64_t NowMs() = 0;
@@ -43,7 +45,8 @@ enum class Intake : std::uint8_t {
     Reading,    // every key is out, with the marker behind them: the target is reading them
     Taken,      // the target has read every key of the line
     NotTaken,   // it has not within the bound: some keys may still wait in its queue
-    Unwatched,  // its reading could not be watched: the line counts as its keys went out
+    Unwatched,  // its reading could not be watched (or the target went away while reading): the
+                // line counts as its keys went out
 };
 
 class LineIntake {

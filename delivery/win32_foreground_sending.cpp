@@ -76,10 +76,15 @@ void ForegroundSending::StepIntake() {
             intake_.Cancel();
             LineOver(true);
             return;
-        case Intake::Taken:
+        case Intake::Taken: {
             lineTaken_ = true;
+            const HWND held = std::exchange(heldBack_, nullptr);
             LineOver(true);
+            // The turn began with the front held by this target: the window it was held from.
+            if (held != nullptr && !giveBack_ && ReturnFocusWanted() && IsWindow(held))
+                GiveFrontBack(reinterpret_cast<WindowId>(held), reinterpret_cast<WindowId>(GetForegroundWindow()));
             return;
+        }
         case Intake::NotTaken:
             // Keys of it may still wait in the target's queue: the front stays there, and the
             // window hears that the line did not go in.
@@ -191,6 +196,7 @@ void ForegroundSending::Stop() {
     typing_.Stop();
     intake_.Cancel();
     delivery_.Stop();
+    heldBack_ = nullptr;
     if (giveBack_) {
         giveBack_->lineWaits = false;  // the give-back under way ends on its own, nothing after it
     } else {
@@ -305,6 +311,10 @@ WindowBefore ForegroundSending::DescribeWindow(WindowId handle) {
 }
 
 void ForegroundSending::GiveFrontBack(WindowId window, WindowId target) {
+    if (frontHeld_) {
+        heldBack_ = reinterpret_cast<HWND>(window);
+        return;
+    }
     GiveBack back;
     back.window = reinterpret_cast<HWND>(window);
     back.target = reinterpret_cast<HWND>(target);

@@ -79,8 +79,7 @@ public:
     void GiveUpTurn() override;
     WindowId WindowInFront() override;
     WindowBefore DescribeWindow(WindowId window) override;
-    // Not while keys of the last line may still wait in its target: they would follow the focus.
-    bool ReturnFocusWanted() override { return !frontHeld_ && (!choice_.run || choice_.run().ReturnFocus); }
+    bool ReturnFocusWanted() override { return !choice_.run || choice_.run().ReturnFocus; }
     void GiveFrontBack(WindowId window, WindowId target) override;
 
 private:
@@ -144,7 +143,11 @@ private:
     std::optional<GiveBack> giveBack_;
     bool targetAnswered_ = false;
     bool lineTaken_ = false;  // the last line's target was seen to read all of it
-    bool frontHeld_ = false;  // it was not, in time: the front stays with it
+    // It was not, in time: keys of it may still wait there, and would follow the focus. The front
+    // stays with it until a line is seen read whole (all that waited before it is read then), and
+    // the window that would have come back comes back then.
+    bool frontHeld_ = false;
+    HWND heldBack_ = nullptr;
     std::optional<BringingForward> forward_;  // the target on its way to the front, or its last try
     bool coming_ = false;
 

@@ -55,8 +55,9 @@ DWORD WINAPI TargetInputWatch::ThreadMain(void* param) {
 
 bool TargetInputWatch::Watch(WindowId target) {
     Unwatch();
+    target_ = reinterpret_cast<HWND>(target);
     if (!ready_) return false;
-    const DWORD targetThread = GetWindowThreadProcessId(reinterpret_cast<HWND>(target), nullptr);
+    const DWORD targetThread = GetWindowThreadProcessId(target_, nullptr);
     if (targetThread == 0 || targetThread == threadId_) return false;
     // Sharing the input resets its key state: done before the line's first key, so that no key of
     // it is read with a state it was not typed with.

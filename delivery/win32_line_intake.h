@@ -35,6 +35,7 @@ public:
     void Unwatch() override;
     bool SendMarker(int marker, bool press) override;
     bool MarkerReadDown(int marker) override;
+    bool TargetGone() override { return target_ != nullptr && !IsWindow(target_); }
     std::uint64_t KeysHandedOver() override;
     std::int64_t NowMs() override { return static_cast<std::int64_t>(GetTickCount64()); }
 
@@ -46,6 +47,7 @@ private:
     HANDLE read_ = nullptr;  // a reading is asked for
     DWORD threadId_ = 0;
     DWORD attachedTo_ = 0;   // the target's thread while its input is shared
+    HWND target_ = nullptr;
     std::atomic<bool> ready_{false};
     std::atomic<unsigned> markersDown_{0};  // the last reading, one bit a marker
 };

@@ -28,7 +28,8 @@ public:
         // A line that outlived its tick has ended: whole (its Enter out and, where that can be
         // watched, read by its target) or cut. Not for Stop.
         std::function<void(bool whole)> lineEnded;
-        // In place of lineEnded: the target did not take the whole of the line in time.
+        // In place of lineEnded: the target did not take the whole of the line in time (it is not
+        // counted; the window shows a notice).
         std::function<void()> lineNotTaken;
     };
 

@@ -231,14 +231,6 @@ TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const T
     return outcome;
 }
 
-TickOutcome LineNotTaken(ShoutState& state, ShoutRun& run) {
-    TickOutcome outcome;
-    run.TakeLineTyped();
-    if (run.Round()) FinishRound(state, run);
-    Stop(run, StopReason::LineNotTaken, 0, outcome);
-    return outcome;
-}
-
 std::optional<TickOutcome> RunDeadline_Timer(ShoutState& state, ShoutRun& run, const TickPorts& ports) {
     if (!run.CheckDeadline()) return std::nullopt;
     TickOutcome outcome;

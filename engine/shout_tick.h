@@ -35,7 +35,6 @@ enum class StopReason : std::uint8_t {
     TargetElevated,  // the target runs above this program (LineOutcome::Refused): nothing was typed
     Lines,           // StopAfterLines lines went out
     Minutes,         // StopAfterMinutes minutes have passed
-    LineNotTaken,    // the target did not take the whole of a line in time: it was not counted
 };
 
 // A line went out whole, with its Enter.
@@ -91,9 +90,6 @@ TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports);
 // A line that was typed in pieces or paced has ended (whole, which counts it as sent, or cut short):
 // the round goes on, or an end that was due stops the sending now.
 TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports);
-// The line on its way was not taken whole by its target within its time: it is not counted, the
-// windows of its round still waiting get nothing, and the sending stops.
-TickOutcome LineNotTaken(ShoutState& state, ShoutRun& run);
 // The window's own timer for the minutes deadline. Nothing when the deadline has not come yet (the
 // timer came early): the window sets it again for run.TimeLeft(). A line being typed finishes
 // first; the windows still waiting in the round get nothing.

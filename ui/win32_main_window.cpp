@@ -145,9 +145,6 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
                 // The offer to start again as administrator comes once the tick is over.
                 PostMessageW(window_, ids::kElevatedTarget, 0, 0);
                 break;
-            case StopReason::LineNotTaken:
-                ReportStop(kLineNotTakenNotice);
-                break;
             case StopReason::Lines:
             case StopReason::Minutes:
                 ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
@@ -214,7 +211,11 @@ void SpeakFormWindow::Attach() {
                      [this](bool whole) { Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports())); },
                      [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); },
-                     [this] { Apply(LineNotTaken(model_.State(), model_.Run())); }});
+                     [this] {
+                         // Not counted; the notice says so, and the sending goes on.
+                         Apply(AfterLineTyped(model_.State(), model_.Run(), false, Ports()));
+                         ReportStop(kLineNotTakenNotice);
+                     }});
     list1Menu_.emplace(window_, Control("List1"), model_);
     SchemeParts parts;
     parts.owner = window_;

@@ -35,7 +35,7 @@ soak             shared  a few hundred ticks at the shortest interval: every lin
 stop_key         shared  F10 at the keyboard while sending, F10 typed by the program, F10 after the stop, a click on 自动喊话 at the shortest interval
 target           shared  the picked window among look-alikes, a title that changes while sending, the 目标窗口 dialog with real keys
 tray             shared  the notification icon, its menu, MinimizeToTray and /tray, the start/stop hotkey for one and two Ulmoras, handed over and held by another program
-wine_programs    shared  the Notepad and WordPad that Wine ships as targets, with the person's window in front: 200-character lines and caret keys arrive whole in every foreground delivery; a target that stops reading stops the sending
+wine_programs    shared  the Notepad and WordPad that Wine ships as targets, with the person's window in front: 200-character lines and caret keys arrive whole in every foreground delivery; a target that stops reading keeps the front, with a notice
 tick             shared  real ticks of the engine from a C++ driver against logging targets, another window in front that must get nothing (tests/e2e/tick_suite.sh)
 release          shared  the download: release.sh --check builds Ulmora.exe again and packs it; the archive's names, hashes and texts, the same program and archive, its sample files under Wine
 EOF

@@ -29,6 +29,7 @@ public:
     bool hangs = false;
     bool watchable = true;
     bool markerSendFails = false;
+    bool closed = false;
 
     void Type(int keys) {
         for (int i = 0; i < keys; ++i) queue_.push_back(Event{});
@@ -70,6 +71,7 @@ public:
         return true;
     }
     bool MarkerReadDown(int marker) override { return watched_ && markerDown_[marker]; }
+    bool TargetGone() override { return closed; }
     std::uint64_t KeysHandedOver() override { return handedOver_; }
     std::int64_t NowMs() override { return now_; }
 
@@ -188,6 +190,22 @@ TEST(LineIntake, LineWhoseReadingCannotBeWatchedCountsAsItsKeysWentOut) {
         EXPECT_FALSE(intake.Going()) << c.what;
         EXPECT_FALSE(target.Watched()) << c.what;
     }
+}
+
+TEST(LineIntake, TargetThatClosesWhileReadingEndsTheWatchAsIfItWereNotWatched) {
+    ReadingTarget target;
+    target.pauseFromMs = 5;
+    target.pauseMs = 1'000'000;
+    LineIntake intake(target);
+    intake.Begin(kTarget);
+    target.Type(100);
+    ASSERT_EQ(intake.KeysOut(), Intake::Reading);
+    for (int i = 0; i < 10; ++i) target.Tick();
+    ASSERT_EQ(intake.Step(), Intake::Reading);
+    target.closed = true;
+    EXPECT_EQ(intake.Step(), Intake::Unwatched) << "not held up for the whole bound";
+    EXPECT_EQ(target.Releases(), 1);
+    EXPECT_FALSE(target.Watched());
 }
 
 TEST(LineIntake, LineGivenUpLetsGoOfTheMarkerAndStopsWatching) {

@@ -199,23 +199,6 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
-TEST_F(ShoutRunTest, ALineTheTargetDidNotTakeInTimeIsNotCountedAndStopsTheSending) {
-    // The line of a round over two windows: the second window gets nothing.
-    Load({u"line", u"next"});
-    platform.windows = {11, 12};
-    platform.typeInPieces = true;
-    Start(RunSettings{.AllWindows = true});
-    Tick();
-    ASSERT_EQ(platform.Lines(), (Calls{"#11:line"}));
-    platform.typing = false;
-    platform.Record(LineNotTaken(state, run));
-    EXPECT_EQ(run.LinesSent(), 0u);
-    EXPECT_EQ(platform.calls.back(), "stop: line not taken");
-    EXPECT_EQ(run.Round(), nullptr);
-    EXPECT_FALSE(run.TakeLineTyped()) << "nothing is left to count later";
-    EXPECT_EQ(platform.Lines(), (Calls{"#11:line"}));
-}
-
 // ---- the minutes deadline ---------------------------------------------------------------------
 
 TEST_F(ShoutRunTest, TheDeadlineStopsTheSendingOnItsOwnTimerAndNoTickSendsPastIt) {

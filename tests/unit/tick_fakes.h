@@ -129,9 +129,6 @@ inline std::vector<std::string> Words(const TickOutcome& outcome) {
             case StopReason::Minutes:
                 words.push_back("stop: minutes " + std::to_string(outcome.stopped->number));
                 break;
-            case StopReason::LineNotTaken:
-                words.push_back("stop: line not taken");
-                break;
         }
     }
     if (outcome.stepSoon) words.push_back("schedule");

@@ -3,17 +3,17 @@ read their keys at their own pace (Notepad about 6 ms a character; WordPad, a Ri
 while it handles {HOME}, {END} and {LEFT}). The person's own window is in front and the front is
 given back after every line (发送后回到原来的窗口, on by default), in each foreground delivery:
 every line must arrive whole, read back from the program's own edit, and nothing may reach the
-person's window. A target that stops reading stops the sending with the notice, its line not
-counted. Run by `run_suite.sh wine_programs`; prints "PASS name" or "FAIL name: why" per case."""
+person's window. A target that stops reading for a while gets the notice, its line not counted,
+and keeps the front until it reads again. Run by `run_suite.sh wine_programs`; prints "PASS name" or "FAIL name: why" per case."""
 import os
 import sys
 
 from ulmora_driver import (run_cases, WORK, Target, Ulmora, balloons, case, check, forget_settings, probe,
-                           start, wait_for, winpath, xdo)
+                           start, wait_for, wait_quiet, winpath, xdo)
 
 NOTEPAD = ("notepad.exe", "Notepad", "Edit")
 WORDPAD = (r"C:\Program Files\Windows NT\Accessories\wordpad.exe", "WORDPADTOP", "RichEdit20W")
-NOT_TAKEN_NOTICE = "目标窗口没有及时收下整行，这一行没有计入，自动喊话已停止。"
+NOT_TAKEN_NOTICE = "目标窗口没有及时收下整行，这一行没有计入。"
 
 
 def long_line(seed):
@@ -137,15 +137,15 @@ def delivery_case(spec, delivery, table, what):
     return run
 
 
-@case("a target that stops reading in the middle of a line: the sending stops with the notice, the line is "
-      "not counted and the front stays with the target")
+@case("a target that stops reading for a while: its line is not counted and the notice says so, the front stays "
+      "with it meanwhile, and once it reads again every line arrives whole and the person's window comes back")
 def test_target_stops_reading():
     forget_settings()
-    # It handles the first line's Enter for 8 s without reading anything else.
-    chat = Target("不再读的窗口", x=660, y=60, options=("--hang-after-first", "8"))
+    # It handles the first line's Enter for 6 s without reading anything else.
+    chat = Target("不再读的窗口", x=660, y=60, options=("--hang-after-first", "6"))
     person = Target("正在用的窗口 hang", x=660, y=860)
-    path = write_scheme("hang.ulmora", [("Target", chat.title), ("Interval", "3"), ("Mode", "Sequential")],
-                        ["第一行 one", "第二行 two"])
+    lines = ["第一行 one", "第二行 two", "第三行 three"]
+    path = write_scheme("hang.ulmora", [("Target", chat.title), ("Interval", "3"), ("Mode", "Sequential")], lines)
     app = Ulmora(winpath(path), "/start")
     try:
         # The person goes back to their own window before the first tick.
@@ -154,11 +154,13 @@ def test_target_stops_reading():
         wait_for("the person's window in front", lambda: person_in_front(person), timeout=5)
         shown = wait_for("the notice", lambda: balloons(app), timeout=20)
         check([b["text"] for b in shown] == [NOT_TAKEN_NOTICE], f"balloon texts {[b['text'] for b in shown]}")
-        check(app.checked("自动喊话") == 0, "自动喊话 is still ticked")
+        check(app.checked("自动喊话") == 1, "the sending stopped")
         check(not person_in_front(person), "the front went back while the target still held keys of the line")
-        # Once it reads again, it holds the first line whole, and nothing else came.
-        wait_for("the target to read again", lambda: chat.quiet() is not None, timeout=20)
-        check(chat.lines() == ["第一行 one"], f"the target received {chat.lines()}")
+        wait_for("a line read whole after the pause", lambda: len(chat.lines()) >= 2, timeout=20)
+        wait_for("the person's window in front again", lambda: person_in_front(person), timeout=15)
+        xdo("key", "F10")
+        got = wait_quiet(app, chat)
+        check(got == [lines[n % len(lines)] for n in range(len(got))], f"the target received {got}")
         check(person.quiet() == 0, f"the person's window received {person.lines()}")
     finally:
         app.close()
