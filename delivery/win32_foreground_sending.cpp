@@ -19,6 +19,8 @@ constexpr UINT kTurnPollMs = 50;
 // target does.
 constexpr ULONGLONG kReadWaitMs = 330;
 constexpr UINT kAnswerWaitMs = 150;
+// How often a line being read is looked at.
+constexpr std::chrono::milliseconds kIntakeLookEvery{1};
 
 }  // namespace
 
@@ -30,12 +32,72 @@ void ForegroundSending::Attach(HWND window, LineWakeup& wakeup, LineTyping::Ende
                                Waits waits) {
     window_ = window;
     wakeup_ = &wakeup;
-    typing_.Attach(wakeup, [this, ended = std::move(ended)](bool whole) {
-        delivery_.LineTypingEnded();  // the front goes back before the round goes on
-        if (ended) ended(whole);
+    ended_ = std::move(ended);
+    typing_.Attach(wakeup, [this](bool whole) {
+        if (whole) {
+            KeysOut(false);
+            return;
+        }
+        intake_.Cancel();
+        LineOver(false);
     });
     choice_ = std::move(choice);
     waits_ = std::move(waits);
+    watch_.Start();
+}
+
+void ForegroundSending::Shutdown() {
+    intake_.Cancel();
+    typing_.Shutdown();
+    watch_.Shutdown();
+}
+
+void ForegroundSending::LineOver(bool whole) {
+    delivery_.LineTypingEnded();  // the front goes back before the round goes on
+    if (ended_) ended_(whole);
+}
+
+void ForegroundSending::KeysOut(bool typedAtOnce) {
+    lineTaken_ = false;
+    if (intake_.state() == Intake::Typing) intake_.KeysOut();
+    if (intake_.Going() && wakeup_ != nullptr && wakeup_->WakeAfter(kIntakeLookEvery)) return;
+    intake_.Cancel();  // not watched, or no timer to look again: it counts as its keys went out
+    if (typedAtOnce)
+        delivery_.LineTypingEnded();
+    else
+        LineOver(true);
+}
+
+void ForegroundSending::StepIntake() {
+    if (intake_.state() != Intake::Reading) return;
+    switch (intake_.Step()) {
+        case Intake::Reading:
+            if (wakeup_ != nullptr && wakeup_->WakeAfter(kIntakeLookEvery)) return;
+            intake_.Cancel();
+            LineOver(true);
+            return;
+        case Intake::Taken: {
+            lineTaken_ = true;
+            const HWND held = std::exchange(heldBack_, nullptr);
+            LineOver(true);
+            // The turn began with the front held by this target: the window it was held from.
+            if (held != nullptr && !giveBack_ && ReturnFocusWanted() && IsWindow(held))
+                GiveFrontBack(reinterpret_cast<WindowId>(held), reinterpret_cast<WindowId>(GetForegroundWindow()));
+            return;
+        }
+        case Intake::NotTaken:
+            // Keys of it may still wait in the target's queue: the front stays there, and the
+            // window hears that the line did not go in.
+            frontHeld_ = true;
+            delivery_.LineTypingEnded();
+            if (notTaken_)
+                notTaken_();
+            else if (ended_)
+                ended_(false);
+            return;
+        default:
+            return;
+    }
 }
 
 LineOutcome ForegroundSending::Lines::SendLine(const LineTarget& target, const Text& keys) {
@@ -49,6 +111,10 @@ LineOutcome ForegroundSending::Lines::SendLine(const LineTarget& target, const T
         owner_.ArmWait();
     else
         owner_.ShowWaiting(false);
+    if (outcome != LineOutcome::Sent)
+        owner_.intake_.Cancel();
+    else if (!owner_.typing_.Active())
+        owner_.KeysOut(true);  // typed at once: it goes on while the target reads it
     return outcome;
 }
 
@@ -82,6 +148,7 @@ void ForegroundSending::OnWake() {
         }
     }
     typing_.OnWake();
+    StepIntake();
 }
 
 void ForegroundSending::OnWaitTimer() {
@@ -127,7 +194,9 @@ void ForegroundSending::Stop() {
     forward_.reset();
     coming_ = false;
     typing_.Stop();
+    intake_.Cancel();
     delivery_.Stop();
+    heldBack_ = nullptr;
     if (giveBack_) {
         giveBack_->lineWaits = false;  // the give-back under way ends on its own, nothing after it
     } else {
@@ -147,7 +216,7 @@ bool ForegroundSending::TargetAboveProgram(std::optional<WindowId> window, const
 }
 
 bool ForegroundSending::MayActivate() const {
-    return !typing_.Active() && !giveBack_ && !ButtonHeldInProgram(ReadPointerState());
+    return !LineGoing() && !giveBack_ && !ButtonHeldInProgram(ReadPointerState());
 }
 
 bool ForegroundSending::Activate(std::optional<BringingForward> fresh) {
@@ -191,8 +260,17 @@ bool ForegroundSending::AppActivateWindow(WindowId window, const LineTarget& tar
 }
 
 Typed ForegroundSending::TypeMessage(const Text& line) {
+    // The target's reading is watched from before the message's first key (its Before keys) to
+    // after its last (its After keys).
+    if (!intake_.Going()) {
+        frontHeld_ = false;
+        intake_.Begin(reinterpret_cast<WindowId>(GetForegroundWindow()));
+    }
     const RunSettings run = choice_.run ? choice_.run() : RunSettings{};
-    return typing_.Type(MessageFor(run.format, line), choice_.delivery ? choice_.delivery() : kDefaultDelivery, run);
+    const Typed typed =
+        typing_.Type(MessageFor(run.format, line), choice_.delivery ? choice_.delivery() : kDefaultDelivery, run);
+    if (typed != Typed::Whole && !typing_.Active()) intake_.Cancel();
+    return typed;
 }
 
 std::int64_t ForegroundSending::KeyboardWaitMs() {
@@ -234,6 +312,10 @@ WindowBefore ForegroundSending::DescribeWindow(WindowId handle) {
 }
 
 void ForegroundSending::GiveFrontBack(WindowId window, WindowId target) {
+    if (frontHeld_) {
+        heldBack_ = reinterpret_cast<HWND>(window);
+        return;
+    }
     GiveBack back;
     back.window = reinterpret_cast<HWND>(window);
     back.target = reinterpret_cast<HWND>(target);
@@ -245,7 +327,9 @@ void ForegroundSending::GiveFrontBack(WindowId window, WindowId target) {
         return;
     }
     giveBack_ = std::move(back);
-    if (!SendMessageCallbackW(giveBack_->target, WM_NULL, 0, 0, TargetAnswered, reinterpret_cast<ULONG_PTR>(this)))
+    // The target was seen to read every key of the line: nothing is left to wait for.
+    if (lineTaken_ ||
+        !SendMessageCallbackW(giveBack_->target, WM_NULL, 0, 0, TargetAnswered, reinterpret_cast<ULONG_PTR>(this)))
         GiveFrontBackNow();
 }
 

@@ -14,6 +14,8 @@
 #include "engine/delivery_choice.h"
 #include "delivery/foreground_delivery.h"
 #include "delivery/keyboard_sharing.h"
+#include "delivery/line_intake.h"
+#include "delivery/win32_line_intake.h"
 #include "delivery/win32_line_typing.h"
 #include "delivery/win32_target_level.h"
 #include "targeting/win32_windows.h"
@@ -48,9 +50,15 @@ public:
     // `window` is the program's own (to tell its windows from the others); `wakeup` paces the
     // line and its waits (OnWake); `ended` is told when a line that outlived its tick has ended.
     void Attach(HWND window, LineWakeup& wakeup, LineTyping::Ended ended, Choice choice, Waits waits);
+    // Told, in place of `ended`, when the target did not take the whole of a line in time.
+    void OnLineNotTaken(std::function<void()> notTaken) { notTaken_ = std::move(notTaken); }
 
     LineDelivery& Sender() { return sender_; }
     LineTyping& Typing() { return typing_; }
+    // A line is still on its way: being typed, or being read by its target.
+    bool LineGoing() const { return typing_.Active() || intake_.Going(); }
+    // The window closes.
+    void Shutdown();
     // The sending stops: a line being typed is dropped, one waiting is forgotten, the turn ends.
     void Stop();
     // Does what is due now (of the line and of its waits) and asks to be woken for what is left.
@@ -65,7 +73,7 @@ public:
     bool AppActivateWindow(WindowId window, const LineTarget& target) override;
     bool ComingToFront() override { return coming_; }
     Typed TypeMessage(const Text& line) override;
-    bool LineStillTyping() override { return typing_.Active(); }
+    bool LineStillTyping() override { return LineGoing(); }
     std::int64_t KeyboardWaitMs() override;
     bool TakeTurn() override;
     void GiveUpTurn() override;
@@ -108,12 +116,21 @@ private:
     void StepGiveBack();
     void GiveFrontBackNow();
     void EndGiveBack();
+    // Every key of the line is out: the target's reading of it is watched from now on. A line
+    // typed at once is counted by the tick itself when it is not watched.
+    void KeysOut(bool typedAtOnce);
+    void StepIntake();
+    // The line has ended (taken, cut, or not watched): the front goes back, the window hears.
+    void LineOver(bool whole);
     static void CALLBACK TargetAnswered(HWND, UINT, ULONG_PTR self, LRESULT);
 
-    // The window in front before the line comes back once the target has read the line's keys: it
+    // The window in front before the line comes back once the target has read the line's keys. When
+    // its reading was watched (LineIntake) that is known already, and the front goes back at once.
+    // Otherwise, its input not to be shared, the give-back waits for the best sign left: the target
     // answers WM_NULL (SendMessageCallback, so nothing here waits for it), then the window with its
     // keyboard focus paints a part made invalid after that, which a thread does only with no input
-    // left to read. Meanwhile the turn stays taken and a line to be sent waits.
+    // left to read (a program that paints while it handles a key gives that sign early). Meanwhile
+    // the turn stays taken and a line to be sent waits.
     struct GiveBack {
         HWND window = nullptr;      // to come back in front
         std::optional<BringingForward> forward;  // once the target has read its keys
@@ -125,10 +142,21 @@ private:
     };
     std::optional<GiveBack> giveBack_;
     bool targetAnswered_ = false;
+    bool lineTaken_ = false;  // the last line's target was seen to read all of it
+    // It was not, in time: keys of it may still wait there, and would follow the focus. The front
+    // stays with it until a line is seen read whole (all that waited before it is read then), and
+    // the window that would have come back comes back then.
+    bool frontHeld_ = false;
+    HWND heldBack_ = nullptr;
     std::optional<BringingForward> forward_;  // the target on its way to the front, or its last try
     bool coming_ = false;
 
     LineTyping typing_;
+    LineTyping::Ended ended_;
+    // Whether the target has read every key of the line before the front moves and it counts.
+    TargetInputWatch watch_;
+    LineIntake intake_{watch_};
+    std::function<void()> notTaken_;
     TargetLevelCheck level_;
     Choice choice_;
     Waits waits_;

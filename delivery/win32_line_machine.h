@@ -25,8 +25,12 @@ public:
         ForegroundSending::Choice choice;
         std::function<ControlPlace()> place;
         ForegroundSending::Waits waits;
-        // A line that outlived its tick has ended: whole (its Enter out) or cut. Not for Stop.
+        // A line that outlived its tick has ended: whole (its Enter out and, where that can be
+        // watched, read by its target) or cut. Not for Stop.
         std::function<void(bool whole)> lineEnded;
+        // In place of lineEnded: the target did not take the whole of the line in time (it is not
+        // counted; the window shows a notice).
+        std::function<void()> lineNotTaken;
     };
 
     // `message` is the machine's one message, posted to `window`, which passes it on to OnMessage.

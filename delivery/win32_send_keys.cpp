@@ -41,6 +41,8 @@ private:
     HKL layout_ = nullptr;
 };
 
+std::uint64_t g_eventsQueued = 0;
+
 INPUT ToInput(const KeyEvent& event, HKL layout) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
@@ -95,11 +97,15 @@ bool SendKeyEventsNow(std::span<const KeyEvent> events) {
         inputs.reserve(events.size());
         for (const KeyEvent& event : events) inputs.push_back(ToInput(event, layout));
         const UINT count = static_cast<UINT>(inputs.size());
-        return SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT))) == count;
+        const UINT queued = SendInput(count, inputs.data(), static_cast<int>(sizeof(INPUT)));
+        g_eventsQueued += queued;
+        return queued == count;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
+
+std::uint64_t KeyEventsQueued() { return g_eventsQueued; }
 
 bool SendKeyString(const ulmora::Text& keys, Delivery delivery) {
     const std::optional<std::vector<KeyEvent>> events = PlanKeyString(keys, delivery);

@@ -23,6 +23,9 @@ bool SendKeyString(const ulmora::Text& keys, Delivery delivery = kDefaultDeliver
 // one SendInput call for some of them (false when fewer were queued).
 std::optional<std::vector<KeyEvent>> PlanKeyString(const ulmora::Text& keys, Delivery delivery);
 bool SendKeyEventsNow(std::span<const KeyEvent> events);
+// How many key events SendKeyEventsNow has queued so far in this program, a running count (the
+// window's thread's calls).
+std::uint64_t KeyEventsQueued();
 
 // The steps of the string in any delivery, for the foreground window's layout (nothing when out of
 // memory).

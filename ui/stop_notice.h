@@ -13,6 +13,8 @@ namespace ulmora {
 inline constexpr char16_t kAutomaticStopNotice[] = u"目标窗口已关闭或标题已改变，自动喊话已停止。";
 // 粘贴 into a window that left its pastes unread.
 inline constexpr char16_t kPasteNotTakenNotice[] = u"目标窗口没有接受粘贴，请在系统菜单里换一种发送方式。";
+// The target did not take the whole of a line in time; the sending goes on.
+inline constexpr char16_t kLineNotTakenNotice[] = u"目标窗口没有及时收下整行，这一行没有计入。";
 
 // "已发送 N 行，自动喊话已停止。" or "已运行 N 分钟，自动喊话已停止。".
 Text RunEndNotice(RunEnd end, std::uint32_t number);

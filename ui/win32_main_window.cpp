@@ -319,7 +319,12 @@ void SpeakFormWindow::Attach() {
                              Apply(DeliveryGaveUp(model_.State(), model_.Run(), StopReason::TargetTakesNoPaste));
                      },
                      [this] { if (model_.Run().Running()) run_.ScheduleRoundStep(); },
-                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); }});
+                     [this](bool waiting) { run_.WaitingForKeyboard(waiting); },
+                     [this] {
+                         // Not counted; the notice says so, and the sending goes on.
+                         Apply(AfterLineTyped(model_.State(), model_.Run(), false, Ports()));
+                         ReportStop(kLineNotTakenNotice);
+                     }});
     list1Menu_.emplace(window_, Control("List1"), model_);
     SchemeParts parts;
     parts.owner = window_;

@@ -12,7 +12,8 @@ void WindowSending::Attach(const Parts& parts) {
                   {.choice = {parts_.delivery, parts_.run},
                    .place = parts_.place,
                    .waits = {parts_.keyboard, parts_.mayGoOn, parts_.waitingForKeyboard},
-                   .lineEnded = parts_.lineEnded});
+                   .lineEnded = parts_.lineEnded,
+                   .lineNotTaken = parts_.lineNotTaken});
 }
 
 void WindowSending::Stop() { lines_.Stop(); }

@@ -24,6 +24,7 @@ public:
         std::function<void(bool whole)> lineEnded;  // a line that outlived its tick has ended
         std::function<void()> mayGoOn;              // a line that waited may be sent now
         std::function<void(bool)> waitingForKeyboard;
+        std::function<void()> lineNotTaken;         // the target did not take the whole line in time
     };
 
     WindowSending() = default;

@@ -39,6 +39,7 @@ target           shared  the picked window among look-alikes, a title that chang
 record           shared  发送记录: the rows of real ticks in its list and in a CSV saved through the dialog with real keys, the newest row kept in view, a failed save
 tray             shared  the notification icon, its menu, MinimizeToTray and /tray, the start/stop hotkey for one and two Ulmoras, handed over and held by another program
 cut              shared  a box that keeps the first 20 characters of a message: with MaxLength every line arrives whole across its messages, without it cut short; F10 between two messages ends the line; the tip counts the long lines
+wine_programs    shared  the Notepad and WordPad that Wine ships as targets, with the person's window in front: 200-character lines and caret keys arrive whole in every foreground delivery; a target that stops reading keeps the front, with a notice
 tick             shared  real ticks of the engine from a C++ driver against logging targets, another window in front that must get nothing (tests/e2e/tick_suite.sh)
 chat             shared  the format of a message: a game's chat that opens on Enter and loses quick keys (one window and two with a title), a chat program that sends on Ctrl+Enter, each with and without its format; the 发送格式 dialog with real keys
 release          shared  the download: release.sh --check builds Ulmora.exe again and packs it; the archive's names, hashes and texts, the same program and archive, its sample files under Wine

@@ -291,7 +291,11 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         AppendLog(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? L"KEY:F10" : L"KEYUP:F10");
         return 0;
     }
-    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR) && g_firstKeyTime == 0)
+    // The keys Windows leaves unassigned (0x97 to 0x9F) type nothing; Ulmora ends each line with one
+    // to see it read, so it belongs to the line before, not to the next one.
+    const bool unassigned = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam >= 0x97 && wParam <= 0x9F;
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR) && !unassigned &&
+        g_firstKeyTime == 0)
         g_firstKeyTime = Now();
     if (message == WM_SETTEXT) g_firstKeyTime = 0;  // emptied after a line, or set from outside
     if (message == WM_CHAR && wParam == L'\r') {

@@ -15,6 +15,8 @@
 //   e2e_probe.exe close TITLE      asks the top-level window with this title to close (WM_CLOSE)
 //   e2e_probe.exe dpi              the system DPI
 //   e2e_probe.exe windows TITLE    the handles of every visible top-level window with this title
+//   e2e_probe.exe ofclass CLASS    the handles of every visible top-level window of this class
+//                                  (a program of Wine's, whose title follows the locale), topmost first
 //   Wherever a call takes a TITLE, "hwnd:N" names the window with the handle N instead.
 //   e2e_probe.exe handle HWND      like window, for the top-level window with this handle (an empty
 //                                  title names no window)
@@ -1089,6 +1091,22 @@ int Run(int argc, wchar_t** argv) {
             [](HWND window, LPARAM param) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
                 if (IsWindowVisible(window) && TitleOf(window) == s->title && ClassOf(window) != L"#32770")
+                    s->out += std::string(s->out.size() > 1 ? "," : "") + Hwnd(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        std::printf("%s]\n", search.out.c_str());
+        return 0;
+    }
+    if (command == L"ofclass" && argc >= 3) {
+        struct Search {
+            std::wstring cls;
+            std::string out;
+        } search{argv[2], "["};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (IsWindowVisible(window) && _wcsicmp(ClassOf(window).c_str(), s->cls.c_str()) == 0)
                     s->out += std::string(s->out.size() > 1 ? "," : "") + Hwnd(window);
                 return TRUE;
             },
