@@ -70,10 +70,11 @@ TEST(Check1TipText, WithALongestMessageSaysHowManyLinesAreLonger) {
     EXPECT_EQ(LinesLongerThan(state, 5), 2u) << "a count that starts again after Enter, keys that type nothing";
     EXPECT_EQ(LinesLongerThan(state, 6), 0u);
     const Text head = kCheck1Tip + u"\r\n目标窗口：聊天\r\n";
-    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = {.run = {.format = {.MaxLength = 20}}}, .linesSent = 4u,
-                             .longLines = 3u}),
+    UserSettings limited;
+    limited.run.format.MaxLength = 20;
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = limited, .linesSent = 4u, .longLines = 3u}),
               head + u"列表里有 3 行超过 20 个字，会分成几条发送\r\n已发送 4 行");
-    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = {.run = {.format = {.MaxLength = 20}}}, .longLines = 0u}),
+    EXPECT_EQ(Check1TipText({.target = u"聊天", .inForce = limited, .longLines = 0u}),
               head + u"列表里没有超过 20 个字的行");
     EXPECT_EQ(Check1TipText({.target = u"聊天", .longLines = 3u}), head.substr(0, head.size() - 2))
         << "without a limit nothing is said";

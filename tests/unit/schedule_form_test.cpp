@@ -27,7 +27,9 @@ TEST(ScheduleFormTest, TickedBoxesMustHoldATimeAndUntickedOnesAreNotRead) {
     for (const Case& c : cases) {
         const ScheduleEntry entry = ReadScheduleFields(c.fields);
         EXPECT_EQ(entry.schedule, c.schedule) << c.name;
-        if (!c.schedule) EXPECT_EQ(entry.badField, c.bad) << c.name;
+        if (!c.schedule) {
+            EXPECT_EQ(entry.badField, c.bad) << c.name;
+        }
     }
 }
 
