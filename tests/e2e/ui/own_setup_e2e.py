@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 
+from ulmora_driver import write_scheme, read_text
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs, forget_settings,
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
                            stored_settings, tip_lines, wait_dialog, wait_for, wait_gone, wait_quiet, wine, winpath,
@@ -18,20 +19,6 @@ TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
 RUN_NAMES = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "KeyHold", "WaitWhileTyping", "AllWindows", "NoRepeat",
              "ReturnFocus", "TitleContains", "Delivery")
 LINES = ["第一行 one", "第二行 two", "第三行 three", "第四行 four"]
-
-
-def write_scheme(name, values, lines):
-    path = os.path.join(WORK, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = "\r\n".join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + "\r\n"
-    with open(path, "wb") as f:
-        f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
-    return path
-
-
-def read_text(path):
-    with open(path, "rb") as f:
-        return f.read().decode("utf-8-sig")
 
 
 def stored_run_settings():

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import time
 
+from ulmora_driver import write_scheme, read_text
 from ulmora_driver import (run_cases, ARTIFACTS, INTERVAL, WORK, Target, Ulmora, balloons, case, check, choose_from_system_menu,
                            dialogs, forget_settings,
                            message_box, probe, stop_sending, stored_settings, tip_lines, wait_for, wait_gone,
@@ -191,19 +192,6 @@ def test_daily():
         app.click("Button", "自动喊话")
         wait_for("the box unticked", lambda: app.checked("自动喊话") == 0)
         check(all(not line.startswith("将在") for line in tip_lines(app)), f"the tip {tip_lines(app)}")
-
-
-def write_scheme(name, values, lines):
-    path = os.path.join(WORK, name)
-    text = "\r\n".join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + "\r\n"
-    with open(path, "wb") as f:
-        f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
-    return path
-
-
-def read_text(path):
-    with open(path, "rb") as f:
-        return f.read().decode("utf-8-sig")
 
 
 @case("a 方案 with StartAt opened with /start: the box ticked, nothing sent, the tip names the start; the dialog "

@@ -11,6 +11,7 @@ import sys
 import time
 
 from content_e2e import DropSource
+from ulmora_driver import write_scheme
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs,
                            forget_settings, load_through_dialog, message_box, pick, press_first_button, probe,
                            stop_sending, tip_lines, wait_dialog, wait_for, wait_gone, wine, winpath, write_gbk, xdo)
@@ -19,16 +20,6 @@ from ulmora_driver import stored_settings as driver_stored_settings
 
 APP_TITLE = "Ulmora"
 MODES = ("顺序模式", "随机模式", "单句模式")
-
-
-def write_scheme(name, values, lines, mark=True, end="\r\n"):
-    """A 方案 file as a user writes it in Notepad: `values` are (key, value) pairs in order."""
-    path = os.path.join(WORK, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = end.join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + end
-    with open(path, "wb") as f:
-        f.write((b"\xef\xbb\xbf" if mark else b"") + text.encode("utf-8"))
-    return path
 
 
 def stored_settings():

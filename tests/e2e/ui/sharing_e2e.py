@@ -9,20 +9,13 @@ import subprocess
 import sys
 import time
 
+from ulmora_driver import write_scheme
 from ulmora_driver import (run_cases, CAPTION, PROBE, WORK, Target, Ulmora, case, check, forget_settings,
                            load_through_dialog, pick, press_first_button, store_settings, wait_for, wait_quiet, wine,
                            winpath, write_gbk, xdo)
 from ulmora_driver import keyboard_to
 
 LINES = ["第一行 one", "第二行 two", "第三行 three"]
-
-
-def write_scheme(name, values, lines):
-    path = os.path.join(WORK, name)
-    text = "\r\n".join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + "\r\n"
-    with open(path, "wb") as f:
-        f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
-    return path
 
 
 def in_front(target):

@@ -719,3 +719,20 @@ def run_cases(cases):
             continue
         run()
     return 1 if any(error for _, error in results) else 0
+
+
+def write_scheme(name, values, lines, mark=True, end="\r\n"):
+    """A 方案 file in WORK as a user writes it in Notepad: `values` are (key, value) pairs in order,
+    `lines` its content; with the UTF-8 mark unless told otherwise."""
+    path = os.path.join(WORK, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = end.join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + end
+    with open(path, "wb") as f:
+        f.write((b"\xef\xbb\xbf" if mark else b"") + text.encode("utf-8"))
+    return path
+
+
+def read_text(path):
+    """A text file Ulmora wrote (UTF-8, with or without its mark)."""
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8-sig")

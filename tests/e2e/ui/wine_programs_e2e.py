@@ -8,6 +8,7 @@ and keeps the front until it reads again. Run by `run_suite.sh wine_programs`; p
 import os
 import sys
 
+from ulmora_driver import write_scheme
 from ulmora_driver import (run_cases, WORK, Target, Ulmora, balloons, case, check, forget_settings, probe,
                            start, wait_for, wait_quiet, winpath, xdo)
 
@@ -38,14 +39,6 @@ WORDPAD_LINES = [
     (f"{{END}}tail{{HOME}}head {{END}} 尾巴 {PART}{{LEFT}}{{END}}.", f"head tail 尾巴 {PART}."),
 ]
 DELIVERIES = ["TypeCharacters", "SimulateKeys", "Paste"]
-
-
-def write_scheme(name, values, lines):
-    path = os.path.join(WORK, name)
-    text = "\r\n".join(["[Ulmora]"] + [f"{k}={v}" for k, v in values] + ["[Lines]"] + lines) + "\r\n"
-    with open(path, "wb") as f:
-        f.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
-    return path
 
 
 class Program:
