@@ -114,27 +114,6 @@ Text RecordWindowTitle(const std::optional<Text>& schemePath) {
     return u"发送记录 - " + (name.empty() ? Text(kProgramTitle) : name);
 }
 
-Text StopNoticeOf(const RunStopped& stopped) {
-    switch (stopped.reason) {
-        case StopReason::TargetGone:
-            return kAutomaticStopNotice;
-        case StopReason::TargetElevated: {
-            // The first sentence of the question the window then asks.
-            const std::u16string_view question = kElevationQuestion;
-            return Text(question.substr(0, question.find(u'\n')));
-        }
-        case StopReason::Lines:
-            return RunEndNotice(RunEnd::Lines, stopped.number);
-        case StopReason::Minutes:
-            return RunEndNotice(RunEnd::Minutes, stopped.number);
-        case StopReason::TargetTakesNoPaste:
-            return kPasteNotTakenNotice;
-        case StopReason::StopTime:
-            return kStopTimeNotice;
-    }
-    return {};
-}
-
 void SendRecord::Add(RecordRow row) {
     if (rows_.size() >= kRecordRows) rows_.pop_front();
     rows_.push_back(std::move(row));

@@ -56,8 +56,6 @@ Text CellText(const RecordRow& row, RecordColumn column);
 // .ulmora), or "发送记录 - Ulmora".
 Text RecordWindowTitle(const std::optional<Text>& schemePath);
 
-// The notice of a stop the sending made by itself, as the window tells it.
-Text StopNoticeOf(const RunStopped& stopped);
 inline constexpr char16_t kManualStop[] = u"手动停止";
 
 // What the window knows of an outcome besides the outcome itself.

@@ -1,12 +1,35 @@
 #include "ui/stop_notice.h"
 
+#include "app/elevation.h"
 #include "ui/run_summary.h"
+#include "ui/schedule_form.h"
 
 namespace ulmora {
 
 Text RunEndNotice(RunEnd end, std::uint32_t number) {
     if (end == RunEnd::Minutes) return u"已运行 " + NumberText(number) + u" 分钟，自动喊话已停止。";
     return u"已发送 " + NumberText(number) + u" 行，自动喊话已停止。";
+}
+
+Text StopNoticeOf(const RunStopped& stopped) {
+    switch (stopped.reason) {
+        case StopReason::TargetGone:
+            return kAutomaticStopNotice;
+        case StopReason::TargetElevated: {
+            // The first sentence of the question the window then asks.
+            const std::u16string_view question = kElevationQuestion;
+            return Text(question.substr(0, question.find(u'\n')));
+        }
+        case StopReason::Lines:
+            return RunEndNotice(RunEnd::Lines, stopped.number);
+        case StopReason::Minutes:
+            return RunEndNotice(RunEnd::Minutes, stopped.number);
+        case StopReason::TargetTakesNoPaste:
+            return kPasteNotTakenNotice;
+        case StopReason::StopTime:
+            return kStopTimeNotice;
+    }
+    return {};
 }
 
 void StopNotice::AutomaticStop(const Text& text) {

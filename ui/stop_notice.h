@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/shout_run.h"
+#include "engine/shout_tick.h"
 #include "engine/text.h"
 
 namespace ulmora {
@@ -18,6 +19,9 @@ inline constexpr char16_t kLineNotTakenNotice[] = u"目标窗口没有及时收�
 
 // "已发送 N 行，自动喊话已停止。" or "已运行 N 分钟，自动喊话已停止。".
 Text RunEndNotice(RunEnd end, std::uint32_t number);
+// The notice of a stop the sending made by itself, as the window tells it (for a target above this
+// program's level, the first sentence of the question the window then asks).
+Text StopNoticeOf(const RunStopped& stopped);
 
 class StopNoticePlatform {
 public:

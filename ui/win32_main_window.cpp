@@ -220,26 +220,10 @@ void SpeakFormWindow::Apply(const TickOutcome& outcome) {
         // As a click that unticks the box: the timer, the stop key and the run's timers stop.
         model_.ClickCheck1(false);
         SetTimer1Enabled(false);
-        switch (outcome.stopped->reason) {
-            case StopReason::TargetGone:
-                ReportStop(kAutomaticStopNotice);
-                break;
-            case StopReason::TargetElevated:
-                // The offer to start again as administrator comes once the tick is over.
-                PostMessageW(window_, ids::kElevatedTarget, 0, 0);
-                break;
-            case StopReason::TargetTakesNoPaste:
-                ReportStop(kPasteNotTakenNotice);
-                break;
-            case StopReason::Lines:
-            case StopReason::Minutes:
-                ReportStop(RunEndNotice(outcome.stopped->reason == StopReason::Lines ? RunEnd::Lines : RunEnd::Minutes,
-                                        outcome.stopped->number));
-                break;
-            case StopReason::StopTime:
-                ReportStop(kStopTimeNotice);
-                break;
-        }
+        if (outcome.stopped->reason == StopReason::TargetElevated)
+            PostMessageW(window_, ids::kElevatedTarget, 0, 0);  // the offer to start again comes once the tick is over
+        else
+            ReportStop(StopNoticeOf(*outcome.stopped));
     }
     if (outcome.stepSoon) run_.ScheduleRoundStep();
     lineNow_.AfterOutcome();
