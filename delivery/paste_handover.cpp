@@ -9,6 +9,18 @@ PasteReader ReaderOf(ProcessId reader, std::span<const ProcessId> target) {
     return std::find(target.begin(), target.end(), reader) != target.end() ? PasteReader::Target : PasteReader::Other;
 }
 
+bool OfferSettled(unsigned long long sinceOfferMs, unsigned long long sinceAskedMs, bool heldOpen) {
+    if (sinceOfferMs >= kOfferSettleMaxMs) return true;
+    return !heldOpen && sinceOfferMs >= kOfferSettleMs && sinceAskedMs >= kOfferQuietMs;
+}
+
+PasteRead PasteHandOver::Read(CaretSign caret, bool timeUp) const {
+    if (state_ == State::Taken) return PasteRead::Taken;
+    // Unconfirmed, with a caret to go by: only its move says the text went in.
+    if (state_ == State::Unconfirmed && caret != CaretSign::Still) return PasteRead::Taken;
+    return timeUp ? PasteRead::NotTaken : PasteRead::Waiting;
+}
+
 void PasteHandOver::Offer(std::span<const ProcessId> target) {
     state_ = State::Offered;
     target_.assign(target.begin(), target.end());
