@@ -14,10 +14,12 @@ bool OfferSettled(unsigned long long sinceOfferMs, unsigned long long sinceAsked
     return !heldOpen && sinceOfferMs >= kOfferSettleMs && sinceAskedMs >= kOfferQuietMs;
 }
 
-PasteRead PasteHandOver::Read(CaretSign caret, bool timeUp) const {
-    if (state_ == State::Taken) return PasteRead::Taken;
+PasteRead PasteHandOver::Read(CaretSign caret, bool timeUp) {
     // Unconfirmed, with a caret to go by: only its move says the text went in.
-    if (state_ == State::Unconfirmed && caret != CaretSign::Still) return PasteRead::Taken;
+    if (state_ == State::Taken || (state_ == State::Unconfirmed && caret != CaretSign::Still)) {
+        unread_ = 0;
+        return PasteRead::Taken;
+    }
     return timeUp ? PasteRead::NotTaken : PasteRead::Waiting;
 }
 
@@ -37,7 +39,7 @@ bool PasteHandOver::Asked(ProcessId reader) {
     } else if (pasted && who != PasteReader::Other) {
         state_ = who == PasteReader::Target ? State::Taken : State::Unconfirmed;
         given = true;
-        unread_ = 0;
+        if (who == PasteReader::Target) unread_ = 0;
     }
     if (!given && (state_ == State::Offered || pasted)) ++refused_;
     return given;

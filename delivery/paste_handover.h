@@ -80,8 +80,8 @@ public:
     // The text was read since its Ctrl+V went out: by the target, or unconfirmed.
     bool Taken() const { return state_ == State::Taken || state_ == State::Unconfirmed; }
     // Whether the target took the paste, by what the readers and its caret showed; `timeUp` once
-    // the target's time to read it is over.
-    PasteRead Read(CaretSign caret, bool timeUp) const;
+    // the target's time to read it is over. A paste Taken is no longer one left unread.
+    PasteRead Read(CaretSign caret, bool timeUp);
     // It was read by a program that could not be told: the text is to stay on the clipboard until
     // the target's time to read it is over.
     bool Unconfirmed() const { return state_ == State::Unconfirmed; }

@@ -163,6 +163,17 @@ TEST(PasteHandOver, ShouldCountAReadWithoutAWindow_OnlyOnceTheTargetsCaretMoved)
     handOver.Pasted();
     EXPECT_EQ(handOver.Read(CaretSign::Moved, false), PasteRead::Waiting) << "nobody read: a moved caret proves nothing";
     EXPECT_EQ(handOver.Read(CaretSign::Unseen, true), PasteRead::NotTaken);
+
+    // Each paste read so, the caret never moving: unread ones all the same, and two in a row end it.
+    std::vector<bool> givesUp;
+    for (int paste = 0; paste < PasteHandOver::kTries; ++paste) {
+        handOver.Offer(kTargets);
+        handOver.Pasted();
+        ASSERT_TRUE(handOver.Asked(kNoWindow));
+        ASSERT_EQ(handOver.Read(CaretSign::Still, true), PasteRead::NotTaken);
+        givesUp.push_back(handOver.GiveUp());
+    }
+    EXPECT_EQ(givesUp, (std::vector<bool>{false, true}));
 }
 
 TEST(PasteHandOver, ShouldLetTheCtrlVGo_OnlyOnceTheReadersOfTheChangeHaveComeAndGone) {

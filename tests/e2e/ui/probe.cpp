@@ -65,6 +65,9 @@
 //   e2e_probe.exe clipreader window|nowindow FILE   a clipboard history of the test's own: reads
 //                                       the clipboard at every change until its stdin ends (see
 //                                       ClipReader); FILE gets a line for each read
+//   e2e_probe.exe clipreader atpaste FILE TITLE   one that holds the clipboard while the window
+//                                       TITLE reads a Ctrl+V, then reads it as that window would
+//                                       (ClipReaderAtPaste)
 //   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
 //                                       or to nobody (its DACL), so that writes to it fail
 //   e2e_probe.exe ulmoras               every main window of Ulmora (class Ulmora.Speak_Form), shown
@@ -749,13 +752,10 @@ int HoldClip(DWORD milliseconds, const std::wstring& file) {
     return 0;
 }
 
-// One read of a clipboard history: {"got":TEXT or null,"marks":N,"busy":B}, N being how many of
-// the formats that ask histories to leave the content alone were on the clipboard, B whether it
-// could not be opened.
-std::string ReadAsHistory(HWND opener) {
+// The rest of a history's read, with the clipboard open already.
+std::string ReadOpenClipboard() {
     static const wchar_t* const kMarks[] = {L"ExcludeClipboardContentFromMonitorProcessing",
                                             L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
-    if (!OpenClipboard(opener)) return "{\"got\":null,\"marks\":0,\"busy\":true}\n";
     int marks = 0;
     for (const wchar_t* mark : kMarks) marks += IsClipboardFormatAvailable(RegisterClipboardFormatW(mark)) ? 1 : 0;
     std::string got = "null";
@@ -767,6 +767,14 @@ std::string ReadAsHistory(HWND opener) {
     }
     CloseClipboard();
     return "{\"got\":" + got + ",\"marks\":" + std::to_string(marks) + ",\"busy\":false}\n";
+}
+
+// One read of a clipboard history: {"got":TEXT or null,"marks":N,"busy":B}, N being how many of
+// the formats that ask histories to leave the content alone were on the clipboard, B whether it
+// could not be opened.
+std::string ReadAsHistory(HWND opener) {
+    if (!OpenClipboard(opener)) return "{\"got\":null,\"marks\":0,\"busy\":true}\n";
+    return ReadOpenClipboard();
 }
 
 // WM_CLIPBOARDUPDATE may come sent or posted: the reader's window notes it either way.
@@ -834,6 +842,58 @@ int ClipReader(bool withWindow, const std::wstring& file) {
         RemoveClipboardFormatListener(window);
         DestroyWindow(window);
     }
+    CloseHandle(waiter);
+    return 0;
+}
+
+// A history whose read spoils the target's paste and looks like the target's own. A low-level
+// keyboard hook sees a Ctrl+V handed to the system before the target can read it, and the clipboard
+// is opened there and then with this program's window, so that the target's read, without a window,
+// finds it held and pastes nothing. Once the target has read the whole Ctrl+V (the key state it
+// shares with this thread showed Ctrl or V down, and now both up), the clipboard is read without a
+// window, so that its owner cannot tell this read from the target's. FILE gets "ready", then a line
+// per read.
+enum class AtPaste { Idle, Held, Reading };  // Reading: the target is reading the Ctrl+V
+AtPaste g_atPaste = AtPaste::Idle;
+HWND g_atPasteWindow = nullptr;
+
+LRESULT CALLBACK AtPasteHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && g_atPaste == AtPaste::Idle && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) &&
+        reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == 'V' && GetAsyncKeyState(VK_CONTROL) < 0 &&
+        OpenClipboard(g_atPasteWindow))
+        g_atPaste = AtPaste::Held;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+int ClipReaderAtPaste(const std::wstring& file, const wchar_t* targetTitle) {
+    volatile LONG done = 0;
+    HANDLE waiter = CreateThread(nullptr, 0, WaitForStdinEnd, const_cast<LONG*>(&done), 0, nullptr);
+    if (!waiter) return 1;
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // a queue, to share the target's input
+    const HWND target = FindWindowW(nullptr, targetTitle);
+    const DWORD targetThread = target ? GetWindowThreadProcessId(target, nullptr) : 0;
+    g_atPasteWindow = ClipReaderWindow();
+    if (!targetThread || !g_atPasteWindow || !AttachThreadInput(GetCurrentThreadId(), targetThread, TRUE)) return 1;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, AtPasteHook, GetModuleHandleW(nullptr), 0);
+    if (!hook) return 1;
+    // The Ctrl held down by the target's reading lasts a few milliseconds: looked at every one.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    AppendLine(file, "ready\n");
+    while (!done) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        const bool down = GetKeyState('V') < 0 || GetKeyState(VK_CONTROL) < 0;
+        if (g_atPaste == AtPaste::Held && down) g_atPaste = AtPaste::Reading;
+        if (g_atPaste == AtPaste::Reading && !down) {
+            CloseClipboard();
+            AppendLine(file, OpenClipboard(nullptr) ? ReadOpenClipboard() : "{\"got\":null,\"marks\":0,\"busy\":true}\n");
+            g_atPaste = AtPaste::Idle;
+        }
+    }
+    if (g_atPaste != AtPaste::Idle) CloseClipboard();
+    UnhookWindowsHookEx(hook);
+    AttachThreadInput(GetCurrentThreadId(), targetThread, FALSE);
     CloseHandle(waiter);
     return 0;
 }
@@ -1204,6 +1264,8 @@ int Run(int argc, wchar_t** argv) {
         return PausePost(static_cast<DWORD>(_wtoi(argv[2])), static_cast<DWORD>(_wtoi(argv[3])), HandleArg(argv[4]),
                          static_cast<UINT>(_wtoi(argv[5])), static_cast<WPARAM>(_wtoi64(argv[6])),
                          static_cast<LPARAM>(_wtoi64(argv[7])));
+    if (command == L"clipreader" && argc >= 5 && std::wstring(argv[2]) == L"atpaste")
+        return ClipReaderAtPaste(argv[3], argv[4]);
     if (command == L"clipreader" && argc >= 4) return ClipReader(std::wstring(argv[2]) == L"window", argv[3]);
     if (command == L"holdclip" && argc >= 4) return HoldClip(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
     if (command == L"dpi") {
