@@ -214,6 +214,13 @@ def person_copies():
     check(code == 0, "the test could not set the clipboard")
 
 
+def choose_paste(app):
+    """粘贴 chosen in the system menu and stored, then the person copies their own text."""
+    choose(app, PASTE)
+    wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+    person_copies()
+
+
 def person_clipboard_back():
     clip = probe("getclip") or {}
     check(clip.get("text") == PERSON_TEXT and clip.get("extra") == PERSON_EXTRA, f"the clipboard holds {clip}")
@@ -293,9 +300,7 @@ def test_paste_wordpad():
     wordpad = Shipped(WORDPAD, "文档 - Wine Wordpad")
     app = Ulmora()
     try:
-        choose(app, PASTE)
-        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
-        person_copies()
+        choose_paste(app)
         readers = [ClipReader("nowindow"), ClipReader("window")]
         lines = [SALE, "abc{BS}d 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
         expected = [SALE, "abd 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
@@ -327,9 +332,7 @@ def test_paste_wordpad_spoiled_read():
     wordpad = Shipped(WORDPAD, "文档 - Wine Wordpad")
     app = Ulmora()
     try:
-        choose(app, PASTE)
-        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
-        person_copies()
+        choose_paste(app)
         reader = ClipReader("atpaste", wordpad.title)
         lines = [SALE, "WTS 屠龙刀 x1 价格 8888 mm", "全角，标点！ QQ 2 z"]
         arm(app, wordpad, "wordpad-spoiled.txt", lines, interval=3)
@@ -359,9 +362,7 @@ def test_paste_console():
     person = Target("个人窗口", x=830, y=80)
     app = Ulmora()
     try:
-        choose(app, PASTE)
-        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
-        person_copies()
+        choose_paste(app)
         arm(app, console, "console.txt", ["一 one", "二 two", "三 three"])
         keyboard_to(person, click_title_bar=True)
         xdo("key", "ctrl+F10")
