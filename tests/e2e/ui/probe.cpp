@@ -849,20 +849,33 @@ int ClipReader(bool withWindow, const std::wstring& file) {
 // A history whose read spoils the target's paste and looks like the target's own. A low-level
 // keyboard hook sees a Ctrl+V handed to the system before the target can read it, and the clipboard
 // is opened there and then with this program's window, so that the target's read, without a window,
-// finds it held and pastes nothing. Once the target has read the whole Ctrl+V (the key state it
-// shares with this thread showed Ctrl or V down, and now both up), the clipboard is read without a
-// window, so that its owner cannot tell this read from the target's. FILE gets "ready", then a line
-// per read.
-enum class AtPaste { Idle, Held, Reading };  // Reading: the target is reading the Ctrl+V
+// finds it held and pastes nothing. Behind the Ctrl+V goes a key no keyboard has: once the target
+// has read its press (the key state it shares with this thread), it has handled the Ctrl+V, and the
+// clipboard is read without a window, so that its owner cannot tell this read from the target's.
+// FILE gets "ready", then a line per read.
+enum class AtPaste { Idle, Held, Passed, Marked };  // Passed: the Ctrl+V's keys went by
 AtPaste g_atPaste = AtPaste::Idle;
 HWND g_atPasteWindow = nullptr;
+constexpr WORD kAtPasteMarker = 0x9E;  // unassigned
 
 LRESULT CALLBACK AtPasteHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && g_atPaste == AtPaste::Idle && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) &&
-        reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == 'V' && GetAsyncKeyState(VK_CONTROL) < 0 &&
-        OpenClipboard(g_atPasteWindow))
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+    if (code == HC_ACTION && g_atPaste == AtPaste::Idle && down && key->vkCode == 'V' &&
+        GetAsyncKeyState(VK_CONTROL) < 0 && OpenClipboard(g_atPasteWindow))
         g_atPaste = AtPaste::Held;
+    else if (code == HC_ACTION && g_atPaste == AtPaste::Held && !down &&
+             (key->vkCode == VK_CONTROL || key->vkCode == VK_LCONTROL || key->vkCode == VK_RCONTROL))
+        g_atPaste = AtPaste::Passed;
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool SendMarker(bool press) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = kAtPasteMarker;
+    input.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
+    return SendInput(1, &input, sizeof input) == 1;
 }
 
 int ClipReaderAtPaste(const std::wstring& file, const wchar_t* targetTitle) {
@@ -877,15 +890,13 @@ int ClipReaderAtPaste(const std::wstring& file, const wchar_t* targetTitle) {
     if (!targetThread || !g_atPasteWindow || !AttachThreadInput(GetCurrentThreadId(), targetThread, TRUE)) return 1;
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, AtPasteHook, GetModuleHandleW(nullptr), 0);
     if (!hook) return 1;
-    // The Ctrl held down by the target's reading lasts a few milliseconds: looked at every one.
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     AppendLine(file, "ready\n");
     while (!done) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        const bool down = GetKeyState('V') < 0 || GetKeyState(VK_CONTROL) < 0;
-        if (g_atPaste == AtPaste::Held && down) g_atPaste = AtPaste::Reading;
-        if (g_atPaste == AtPaste::Reading && !down) {
+        if (g_atPaste == AtPaste::Passed && SendMarker(true)) g_atPaste = AtPaste::Marked;
+        if (g_atPaste == AtPaste::Marked && GetKeyState(kAtPasteMarker) < 0) {
+            SendMarker(false);
             CloseClipboard();
             AppendLine(file, OpenClipboard(nullptr) ? ReadOpenClipboard() : "{\"got\":null,\"marks\":0,\"busy\":true}\n");
             g_atPaste = AtPaste::Idle;
