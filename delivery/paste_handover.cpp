@@ -9,6 +9,20 @@ PasteReader ReaderOf(ProcessId reader, std::span<const ProcessId> target) {
     return std::find(target.begin(), target.end(), reader) != target.end() ? PasteReader::Target : PasteReader::Other;
 }
 
+bool OfferSettled(unsigned long long sinceOfferMs, unsigned long long sinceAskedMs, bool heldOpen) {
+    if (sinceOfferMs >= kOfferSettleMaxMs) return true;
+    return !heldOpen && sinceOfferMs >= kOfferSettleMs && sinceAskedMs >= kOfferQuietMs;
+}
+
+PasteRead PasteHandOver::Read(CaretSign caret, bool timeUp) {
+    // Unconfirmed, with a caret to go by: only its move says the text went in.
+    if (state_ == State::Taken || (state_ == State::Unconfirmed && caret != CaretSign::Still)) {
+        unread_ = 0;
+        return PasteRead::Taken;
+    }
+    return timeUp ? PasteRead::NotTaken : PasteRead::Waiting;
+}
+
 void PasteHandOver::Offer(std::span<const ProcessId> target) {
     state_ = State::Offered;
     target_.assign(target.begin(), target.end());
@@ -25,7 +39,7 @@ bool PasteHandOver::Asked(ProcessId reader) {
     } else if (pasted && who != PasteReader::Other) {
         state_ = who == PasteReader::Target ? State::Taken : State::Unconfirmed;
         given = true;
-        unread_ = 0;
+        if (who == PasteReader::Target) unread_ = 0;
     }
     if (!given && (state_ == State::Offered || pasted)) ++refused_;
     return given;

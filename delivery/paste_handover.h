@@ -10,8 +10,16 @@
 // nothing. After the Ctrl+V it may be the target (some edit boxes read so, as Wine's RichEdit does)
 // and gets the text, but the read is unconfirmed: the text then stays on the clipboard for as long
 // as a target is given to read its paste, so that the target's Ctrl+V finds the line whoever read.
-// The person's clipboard comes back only after the target's read, or once that time is over. A
-// target that lets two pastes in a row go unread takes no paste at all, and the sending gives up.
+// Such a read may well be a history's that came late, and the target's own read may then have found
+// the clipboard held by it and pasted nothing: where the target shows a caret, the read counts only
+// once the caret has moved (the text went in), so that nothing typed after the line's text follows a
+// paste that did not arrive. The person's clipboard comes back only after the target's read, or once
+// that time is over. A target that lets two pastes in a row go unread takes no paste at all, and the
+// sending gives up.
+//
+// A reader that holds the clipboard open when the target opens it makes the target's paste find
+// nothing. So the Ctrl+V waits until the programs that read every change (histories) have come and
+// gone: no one asked for the text for a moment, and no one holds the clipboard.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +28,31 @@ namespace ulmora {
 
 // A process by its id; 0 when it is not known.
 using ProcessId = std::uint32_t;
+
+// From the text's offer to its Ctrl+V: at least kOfferSettleMs (a history that reads every change
+// may take a few tens of milliseconds to come on a busy machine), and kOfferQuietMs since the last
+// reader asked for the text; at most kOfferSettleMaxMs, for readers that never let go.
+inline constexpr unsigned long long kOfferSettleMs = 50;
+inline constexpr unsigned long long kOfferQuietMs = 20;
+inline constexpr unsigned long long kOfferSettleMaxMs = 500;
+
+// Whether the Ctrl+V may go: `sinceOfferMs` since the text was offered, `sinceAskedMs` since a reader
+// last asked for it (as long as sinceOfferMs when none did), `heldOpen` while a program holds the
+// clipboard open.
+bool OfferSettled(unsigned long long sinceOfferMs, unsigned long long sinceAskedMs, bool heldOpen);
+
+// What the target's caret did since its Ctrl+V: text pasted into an edit box moves it.
+enum class CaretSign : std::uint8_t {
+    Unseen,  // the target shows no caret (or it could not be seen): the paste shows nowhere
+    Still,
+    Moved,
+};
+
+enum class PasteRead : std::uint8_t {
+    Waiting,   // not read yet, or read unconfirmed with the caret still where it was
+    Taken,     // the text went to the target
+    NotTaken,  // the time is over, and nothing says the target got it
+};
 
 enum class PasteReader : std::uint8_t {
     Target,   // a process of the target's own windows
@@ -46,6 +79,9 @@ public:
 
     // The text was read since its Ctrl+V went out: by the target, or unconfirmed.
     bool Taken() const { return state_ == State::Taken || state_ == State::Unconfirmed; }
+    // Whether the target took the paste, by what the readers and its caret showed; `timeUp` once
+    // the target's time to read it is over. A paste Taken is no longer one left unread.
+    PasteRead Read(CaretSign caret, bool timeUp);
     // It was read by a program that could not be told: the text is to stay on the clipboard until
     // the target's time to read it is over.
     bool Unconfirmed() const { return state_ == State::Unconfirmed; }

@@ -25,6 +25,7 @@ struct PasteOwner {
     std::vector<ProcessId> targetProcesses;  // of the window in front and the windows inside it
     PasteHandOver handOver;   // who gets it, and whether the target took it
     DWORD sequence = 0;       // before our first change: the clipboard's sequence number when let go
+    ULONGLONG askedAtMs = 0;  // when a reader last asked for the text
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
@@ -62,6 +63,7 @@ LRESULT CALLBACK PasteOwner::Proc(HWND window, UINT message, WPARAM wParam, LPAR
             // A reader that opened the clipboard without a window leaves the process unknown (0).
             DWORD reader = 0;
             if (HWND opener = GetOpenClipboardWindow()) GetWindowThreadProcessId(opener, &reader);
+            g_owner.askedAtMs = GetTickCount64();
             // Whoever is refused gets nothing, and the text stays on offer for the target.
             if (g_owner.handOver.Asked(reader)) {
                 if (HGLOBAL block = TextBlock(g_owner.text)) {
@@ -94,6 +96,26 @@ std::vector<ProcessId> ProcessesOf(HWND window) {
     AddProcessOf(window, processes);
     EnumChildWindows(window, AddChildProcess, reinterpret_cast<LPARAM>(&processes));
     return processes;
+}
+
+// Where the caret of `thread` is: its window and its rectangle; no window when it shows none.
+struct Caret {
+    HWND window = nullptr;
+    RECT rect{};
+};
+
+Caret CaretOf(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (thread == 0 || !GetGUIThreadInfo(thread, &info)) return {};
+    return {info.hwndCaret, info.rcCaret};
+}
+
+CaretSign CaretSince(const Caret& before, DWORD thread) {
+    if (before.window == nullptr) return CaretSign::Unseen;
+    const Caret now = CaretOf(thread);
+    const bool still = now.window == before.window && EqualRect(&now.rect, &before.rect);
+    return still ? CaretSign::Still : CaretSign::Moved;
 }
 
 bool OursNow() { return g_owner.window != nullptr && GetClipboardOwner() == g_owner.window; }
@@ -162,6 +184,12 @@ bool PasteSession::Send(const DeliveryStep& step) {
             return false;
         }
         g_owner.handOver.Pasted();
+        // Where the target's caret is before its Ctrl+V: a read nobody can tell is the target's
+        // counts once the caret has moved.
+        caretThread_ = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+        const Caret caret = CaretOf(caretThread_);
+        caretWindow_ = caret.window;
+        caretRect_ = caret.rect;
     }
     if (!SendSteps(step.keys)) return false;
     // Ctrl+V is queued to the target; nothing more goes, and the clipboard goes back, only after
@@ -179,22 +207,26 @@ PasteSession::Gate PasteSession::Ready(const DeliveryStep* next) {
     if (awaitingTake_) {
         // The target's request for the text is a message sent to this thread: the message loop
         // handles it meanwhile.
-        if (!g_owner.handOver.Taken()) {
-            if (now - pastedAtMs_ < kPasteTakenWaitMs) return Gate::Wait;
+        const CaretSign caret = CaretSince(Caret{caretWindow_, caretRect_}, caretThread_);
+        const PasteRead read = g_owner.handOver.Read(caret, now - pastedAtMs_ >= kPasteTakenWaitMs);
+        if (read == PasteRead::Waiting) return Gate::Wait;
+        awaitingTake_ = false;
+        if (read == PasteRead::NotTaken) {
             // Not read: nobody gets the text from here on, so a Ctrl+V the target handles late
             // pastes nothing, and the person's clipboard may come back.
-            awaitingTake_ = false;
             takesNoPaste_ = g_owner.handOver.GiveUp();
             return Gate::Broken;
         }
-        awaitingTake_ = false;
-        // Read by a program that could not be told: the text stays until the target's time to
-        // read it is over, in case it was not the target.
-        if (g_owner.handOver.Unconfirmed()) keepTextUntilMs_ = pastedAtMs_ + kPasteTakenWaitMs;
+        // Read by a program that could not be told, and nothing shows where the text went: it stays
+        // until the target's time to read it is over, in case it was not the target.
+        if (g_owner.handOver.Unconfirmed() && caret == CaretSign::Unseen)
+            keepTextUntilMs_ = pastedAtMs_ + kPasteTakenWaitMs;
     }
     const bool offer = next != nullptr && !next->paste.empty();
     if (offer && offered_ && !g_owner.handOver.ReadBeforePaste()) {
-        return now - offeredAtMs_ >= kOfferSettleMs ? Gate::Go : Gate::Wait;
+        const ULONGLONG askedAt = std::max(g_owner.askedAtMs, offeredAtMs_);
+        const bool settled = OfferSettled(now - offeredAtMs_, now - askedAt, GetOpenClipboardWindow() != nullptr);
+        return settled ? Gate::Go : Gate::Wait;
     }
     const bool wanted = next != nullptr ? offer : changed_;
     if (wanted && now < keepTextUntilMs_) return Gate::Wait;

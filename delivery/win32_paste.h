@@ -18,9 +18,6 @@ namespace ulmora::win32 {
 // target has to take a paste (and to let go of the clipboard afterwards).
 inline constexpr unsigned long long kClipboardWaitMs = 500;
 inline constexpr unsigned long long kPasteTakenWaitMs = 2000;
-// From the text's offer to its Ctrl+V: the programs that read every change of the clipboard (a
-// history) come and go meanwhile, so that they do not hold it open when the target opens it.
-inline constexpr unsigned long long kOfferSettleMs = 20;
 
 // The sending starts afresh: pastes the target left unread before no longer count towards giving
 // up on it.
@@ -55,7 +52,7 @@ public:
     // Whether `next` may go now (nullptr: the line has ended and the clipboard is to be put back):
     // the text pasted last has been taken by the target, within kPasteTakenWaitMs, and where the
     // clipboard is needed it is ours again (another program, or the target reading, may hold it).
-    // The text of `next` is put on offer here, kOfferSettleMs before it may go.
+    // The text of `next` is put on offer here; it may go once the offer has settled (OfferSettled).
     Gate Ready(const DeliveryStep* next);
     // Types the step's keys into the foreground window (with text, the Ctrl+V for the text Ready
     // put on offer). False when that failed, or when someone else put something on the clipboard
@@ -84,6 +81,10 @@ private:
     unsigned long long keepTextUntilMs_ = 0;  // an unconfirmed read: the clipboard keeps the text until then
     unsigned long long pastedAtMs_ = 0;
     unsigned long long openWaitSinceMs_ = 0;  // 0: not waiting for the clipboard
+    // The caret of the target's thread when its last Ctrl+V went out (no window: it showed none).
+    unsigned long caretThread_ = 0;
+    HWND caretWindow_ = nullptr;
+    RECT caretRect_{};
 };
 
 }  // namespace ulmora::win32

@@ -128,5 +128,76 @@ TEST(PasteHandOver, ShouldGiveUpOnTheTarget_AfterTwoPastesInARowLeftUnread) {
     EXPECT_FALSE(handOver.GiveUp()) << "a new start gives the target its tries again";
 }
 
+TEST(PasteHandOver, ShouldCountAReadWithoutAWindow_OnlyOnceTheTargetsCaretMoved) {
+    // A history that reads late, after the Ctrl+V, cannot be told from the target; the target's
+    // own read may then have found the clipboard held and pasted nothing. Its caret says which.
+    struct Case {
+        const char* name;
+        ProcessId reader;  // who asked after the Ctrl+V (kNoWindow: nobody can tell)
+        CaretSign caret;
+        bool timeUp;
+        PasteRead read;
+    };
+    const Case cases[] = {
+        {"the target itself: its caret does not matter", kTarget, CaretSign::Still, false, PasteRead::Taken},
+        {"without a window, the caret moved: the text went in", kNoWindow, CaretSign::Moved, false, PasteRead::Taken},
+        {"without a window, the caret still there: wait for it", kNoWindow, CaretSign::Still, false, PasteRead::Waiting},
+        {"without a window, the caret still there when the time is over: a late history's read, the target "
+         "got nothing",
+         kNoWindow, CaretSign::Still, true, PasteRead::NotTaken},
+        {"without a window, into a target that shows no caret: nothing better to go by", kNoWindow, CaretSign::Unseen,
+         false, PasteRead::Taken},
+        {"only a history with a window read", kHistory, CaretSign::Moved, false, PasteRead::Waiting},
+        {"only a history with a window read, the time over", kHistory, CaretSign::Moved, true, PasteRead::NotTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteHandOver handOver;
+        handOver.Offer(kTargets);
+        handOver.Pasted();
+        handOver.Asked(c.reader);
+        EXPECT_EQ(handOver.Read(c.caret, c.timeUp), c.read);
+    }
+    PasteHandOver handOver;
+    handOver.Offer(kTargets);
+    handOver.Pasted();
+    EXPECT_EQ(handOver.Read(CaretSign::Moved, false), PasteRead::Waiting) << "nobody read: a moved caret proves nothing";
+    EXPECT_EQ(handOver.Read(CaretSign::Unseen, true), PasteRead::NotTaken);
+
+    // Each paste read so, the caret never moving: unread ones all the same, and two in a row end it.
+    std::vector<bool> givesUp;
+    for (int paste = 0; paste < PasteHandOver::kTries; ++paste) {
+        handOver.Offer(kTargets);
+        handOver.Pasted();
+        ASSERT_TRUE(handOver.Asked(kNoWindow));
+        ASSERT_EQ(handOver.Read(CaretSign::Still, true), PasteRead::NotTaken);
+        givesUp.push_back(handOver.GiveUp());
+    }
+    EXPECT_EQ(givesUp, (std::vector<bool>{false, true}));
+}
+
+TEST(PasteHandOver, ShouldLetTheCtrlVGo_OnlyOnceTheReadersOfTheChangeHaveComeAndGone) {
+    struct Case {
+        const char* name;
+        unsigned long long sinceOffer, sinceAsked;
+        bool heldOpen;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"just offered", 0, 0, false, false},
+        {"nobody came", kOfferSettleMs, kOfferSettleMs, false, true},
+        {"a history asked a moment ago", kOfferSettleMs + 5, 5, false, false},
+        {"the history that asked has gone", kOfferSettleMs + 5, kOfferQuietMs, false, true},
+        {"a history late on a busy machine asks just before the settle is over", kOfferSettleMs - 1, kOfferSettleMs - 1,
+         false, false},
+        {"someone holds the clipboard open", kOfferSettleMs * 2, kOfferSettleMs * 2, true, false},
+        {"a reader that never lets go does not hold the line forever", kOfferSettleMaxMs, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OfferSettled(c.sinceOffer, c.sinceAsked, c.heldOpen), c.settled);
+    }
+}
+
 }  // namespace
 }  // namespace ulmora

@@ -182,13 +182,14 @@ def ended(process):
 
 class ClipReader:
     """A clipboard history of the test's own (e2e_probe.exe clipreader): it reads the clipboard at
-    every change, with a window or without one, until its stdin is closed."""
+    every change, with a window or without one, until its stdin is closed; "atpaste" (with the
+    title of the target) at each Ctrl+V typed into that target, spoiling the target's own read."""
 
-    def __init__(self, mode):
+    def __init__(self, mode, *args):
         self.log = os.path.join(WORK, f"clipreader-{mode}.log")
         if os.path.exists(self.log):
             os.remove(self.log)
-        self.process = subprocess.Popen([WINE, PROBE, "clipreader", mode, winpath(self.log)], env=env936(),
+        self.process = subprocess.Popen([WINE, PROBE, "clipreader", mode, winpath(self.log), *args], env=env936(),
                                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(f"the {mode} reader", lambda: self.entries() is not None, timeout=20)
 
@@ -211,6 +212,13 @@ class ClipReader:
 def person_copies():
     code, _ = wine(PROBE, "setclip", PERSON_TEXT, PERSON_EXTRA)
     check(code == 0, "the test could not set the clipboard")
+
+
+def choose_paste(app):
+    """粘贴 chosen in the system menu and stored, then the person copies their own text."""
+    choose(app, PASTE)
+    wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
+    person_copies()
 
 
 def person_clipboard_back():
@@ -292,9 +300,7 @@ def test_paste_wordpad():
     wordpad = Shipped(WORDPAD, "文档 - Wine Wordpad")
     app = Ulmora()
     try:
-        choose(app, PASTE)
-        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
-        person_copies()
+        choose_paste(app)
         readers = [ClipReader("nowindow"), ClipReader("window")]
         lines = [SALE, "abc{BS}d 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
         expected = [SALE, "abd 尾", "WTS 屠龙刀 x1 价格 8888 mm"]
@@ -317,6 +323,37 @@ def test_paste_wordpad():
         forget_choice()
 
 
+@case("粘贴 into Wine's WordPad while a history holds the clipboard as WordPad reads each Ctrl+V and reads it "
+      "without a window right after, as WordPad would: WordPad pastes nothing, so no Enter follows, no line counts, "
+      "after two the sending stops with the notice, the person's clipboard back")
+def test_paste_wordpad_spoiled_read():
+    forget_choice()
+    reader = None
+    wordpad = Shipped(WORDPAD, "文档 - Wine Wordpad")
+    app = Ulmora()
+    try:
+        choose_paste(app)
+        reader = ClipReader("atpaste", wordpad.title)
+        lines = [SALE, "WTS 屠龙刀 x1 价格 8888 mm", "全角，标点！ QQ 2 z"]
+        arm(app, wordpad, "wordpad-spoiled.txt", lines, interval=3)
+        app.click("Button", "自动喊话")
+        wait_for("the sending to stop by itself", lambda: app.checked("自动喊话") == 0, timeout=40)
+        shown = wait_for("the notice", lambda: balloons(app), timeout=10)
+        check([b["text"] for b in shown] == [PASTE_NOT_TAKEN], f"balloon texts {[b['text'] for b in shown]}")
+        reads = reader.entries()
+        check(any(r["got"] in lines for r in reads), f"{reader.log}: the reader never got a line: {reads}")
+        got = wordpad.text("RichEdit20W")
+        check(got == [""], f"WordPad holds {got}: keys went behind a paste that did not arrive")
+        wait_for("the person's clipboard back", lambda: (probe("getclip") or {}).get("text") == PERSON_TEXT, timeout=10)
+        person_clipboard_back()
+    finally:
+        if reader:
+            reader.close()
+        app.close()
+        wordpad.close(ask=False)
+        forget_choice()
+
+
 @case("粘贴 into Wine's console, which takes no paste, started by the hotkey from the person's window: the sending stops "
       "with the notice, the person's clipboard back, the front given back")
 def test_paste_console():
@@ -325,9 +362,7 @@ def test_paste_console():
     person = Target("个人窗口", x=830, y=80)
     app = Ulmora()
     try:
-        choose(app, PASTE)
-        wait_for("the choice stored", lambda: stored_choice() == "Paste", timeout=5)
-        person_copies()
+        choose_paste(app)
         arm(app, console, "console.txt", ["一 one", "二 two", "三 three"])
         keyboard_to(person, click_title_bar=True)
         xdo("key", "ctrl+F10")
@@ -349,7 +384,7 @@ def test_paste_console():
 
 def main():
     cases = [test_input_method_default, test_simulate_keys_and_restart, test_paste, test_paste_clipboard_held,
-             test_paste_clipboard_histories, test_paste_wordpad, test_paste_console]
+             test_paste_clipboard_histories, test_paste_wordpad, test_paste_wordpad_spoiled_read, test_paste_console]
     return run_cases(cases)
 
 

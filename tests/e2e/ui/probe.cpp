@@ -65,6 +65,9 @@
 //   e2e_probe.exe clipreader window|nowindow FILE   a clipboard history of the test's own: reads
 //                                       the clipboard at every change until its stdin ends (see
 //                                       ClipReader); FILE gets a line for each read
+//   e2e_probe.exe clipreader atpaste FILE TITLE   one that holds the clipboard while the window
+//                                       TITLE reads a Ctrl+V, then reads it as that window would
+//                                       (ClipReaderAtPaste)
 //   e2e_probe.exe keyaccess SUBKEY all|none   opens the key under HKEY_CURRENT_USER to everyone
 //                                       or to nobody (its DACL), so that writes to it fail
 //   e2e_probe.exe ulmoras               every main window of Ulmora (class Ulmora.Speak_Form), shown
@@ -749,13 +752,10 @@ int HoldClip(DWORD milliseconds, const std::wstring& file) {
     return 0;
 }
 
-// One read of a clipboard history: {"got":TEXT or null,"marks":N,"busy":B}, N being how many of
-// the formats that ask histories to leave the content alone were on the clipboard, B whether it
-// could not be opened.
-std::string ReadAsHistory(HWND opener) {
+// The rest of a history's read, with the clipboard open already.
+std::string ReadOpenClipboard() {
     static const wchar_t* const kMarks[] = {L"ExcludeClipboardContentFromMonitorProcessing",
                                             L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
-    if (!OpenClipboard(opener)) return "{\"got\":null,\"marks\":0,\"busy\":true}\n";
     int marks = 0;
     for (const wchar_t* mark : kMarks) marks += IsClipboardFormatAvailable(RegisterClipboardFormatW(mark)) ? 1 : 0;
     std::string got = "null";
@@ -767,6 +767,14 @@ std::string ReadAsHistory(HWND opener) {
     }
     CloseClipboard();
     return "{\"got\":" + got + ",\"marks\":" + std::to_string(marks) + ",\"busy\":false}\n";
+}
+
+// One read of a clipboard history: {"got":TEXT or null,"marks":N,"busy":B}, N being how many of
+// the formats that ask histories to leave the content alone were on the clipboard, B whether it
+// could not be opened.
+std::string ReadAsHistory(HWND opener) {
+    if (!OpenClipboard(opener)) return "{\"got\":null,\"marks\":0,\"busy\":true}\n";
+    return ReadOpenClipboard();
 }
 
 // WM_CLIPBOARDUPDATE may come sent or posted: the reader's window notes it either way.
@@ -834,6 +842,69 @@ int ClipReader(bool withWindow, const std::wstring& file) {
         RemoveClipboardFormatListener(window);
         DestroyWindow(window);
     }
+    CloseHandle(waiter);
+    return 0;
+}
+
+// A history whose read spoils the target's paste and looks like the target's own. A low-level
+// keyboard hook sees a Ctrl+V handed to the system before the target can read it, and the clipboard
+// is opened there and then with this program's window, so that the target's read, without a window,
+// finds it held and pastes nothing. Behind the Ctrl+V goes a key no keyboard has: once the target
+// has read its press (the key state it shares with this thread), it has handled the Ctrl+V, and the
+// clipboard is read without a window, so that its owner cannot tell this read from the target's.
+// FILE gets "ready", then a line per read.
+enum class AtPaste { Idle, Held, Passed, Marked };  // Passed: the Ctrl+V's keys went by
+AtPaste g_atPaste = AtPaste::Idle;
+HWND g_atPasteWindow = nullptr;
+constexpr WORD kAtPasteMarker = 0x9E;  // unassigned
+
+LRESULT CALLBACK AtPasteHook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+    if (code == HC_ACTION && g_atPaste == AtPaste::Idle && down && key->vkCode == 'V' &&
+        GetAsyncKeyState(VK_CONTROL) < 0 && OpenClipboard(g_atPasteWindow))
+        g_atPaste = AtPaste::Held;
+    else if (code == HC_ACTION && g_atPaste == AtPaste::Held && !down &&
+             (key->vkCode == VK_CONTROL || key->vkCode == VK_LCONTROL || key->vkCode == VK_RCONTROL))
+        g_atPaste = AtPaste::Passed;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool SendMarker(bool press) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = kAtPasteMarker;
+    input.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
+    return SendInput(1, &input, sizeof input) == 1;
+}
+
+int ClipReaderAtPaste(const std::wstring& file, const wchar_t* targetTitle) {
+    volatile LONG done = 0;
+    HANDLE waiter = CreateThread(nullptr, 0, WaitForStdinEnd, const_cast<LONG*>(&done), 0, nullptr);
+    if (!waiter) return 1;
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // a queue, to share the target's input
+    const HWND target = FindWindowW(nullptr, targetTitle);
+    const DWORD targetThread = target ? GetWindowThreadProcessId(target, nullptr) : 0;
+    g_atPasteWindow = ClipReaderWindow();
+    if (!targetThread || !g_atPasteWindow || !AttachThreadInput(GetCurrentThreadId(), targetThread, TRUE)) return 1;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, AtPasteHook, GetModuleHandleW(nullptr), 0);
+    if (!hook) return 1;
+    AppendLine(file, "ready\n");
+    while (!done) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (g_atPaste == AtPaste::Passed && SendMarker(true)) g_atPaste = AtPaste::Marked;
+        if (g_atPaste == AtPaste::Marked && GetKeyState(kAtPasteMarker) < 0) {
+            SendMarker(false);
+            CloseClipboard();
+            AppendLine(file, OpenClipboard(nullptr) ? ReadOpenClipboard() : "{\"got\":null,\"marks\":0,\"busy\":true}\n");
+            g_atPaste = AtPaste::Idle;
+        }
+    }
+    if (g_atPaste != AtPaste::Idle) CloseClipboard();
+    UnhookWindowsHookEx(hook);
+    AttachThreadInput(GetCurrentThreadId(), targetThread, FALSE);
     CloseHandle(waiter);
     return 0;
 }
@@ -1204,6 +1275,8 @@ int Run(int argc, wchar_t** argv) {
         return PausePost(static_cast<DWORD>(_wtoi(argv[2])), static_cast<DWORD>(_wtoi(argv[3])), HandleArg(argv[4]),
                          static_cast<UINT>(_wtoi(argv[5])), static_cast<WPARAM>(_wtoi64(argv[6])),
                          static_cast<LPARAM>(_wtoi64(argv[7])));
+    if (command == L"clipreader" && argc >= 5 && std::wstring(argv[2]) == L"atpaste")
+        return ClipReaderAtPaste(argv[3], argv[4]);
     if (command == L"clipreader" && argc >= 4) return ClipReader(std::wstring(argv[2]) == L"window", argv[3]);
     if (command == L"holdclip" && argc >= 4) return HoldClip(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
     if (command == L"dpi") {
