@@ -42,11 +42,12 @@ DELIVERIES = ["TypeCharacters", "SimulateKeys", "Paste"]
 
 
 class Program:
-    """One of Wine's programs, started fresh in the suite's prefix, found by its window class (its
-    title follows the locale), its text read from its edit control."""
+    """One of Wine's programs (`shipped`: its program, window class and edit class), started fresh in
+    the suite's prefix, found by its window class (its title follows the locale), its text read from
+    its edit control."""
 
-    def __init__(self, spec):
-        exe, self.cls, self.edit_class = spec
+    def __init__(self, shipped):
+        exe, self.cls, self.edit_class = shipped
         before = set(probe("ofclass", self.cls) or [])
         self.process = start(exe)
         self.hwnd = wait_for(f"the {self.cls} window",
@@ -85,9 +86,9 @@ def wait_lines(program, count, timeout=20):
     return wait_for(f"line {count} in {program.cls}", lambda: len(program.lines()) >= count, timeout=timeout, step=0.05)
 
 
-def send_with_person_in_front(spec, delivery, table, name):
+def send_with_person_in_front(shipped, delivery, table, name):
     forget_settings()
-    program = Program(spec)
+    program = Program(shipped)
     person = Target(f"正在用的窗口 {name}", x=660, y=860)
     # The run stops by itself once it has counted a line for each of the table's.
     path = write_scheme(f"{name}.ulmora", [("Target", program.title), ("Interval", "2"), ("Mode", "Sequential"),
@@ -119,14 +120,14 @@ def send_with_person_in_front(spec, delivery, table, name):
         program.close()
 
 
-def delivery_case(spec, delivery, table, what):
+def delivery_case(shipped, delivery, table, what):
     short = {"TypeCharacters": "逐字输入", "SimulateKeys": "模拟按键", "Paste": "粘贴"}[delivery]
 
     @case(f"{short}: {what}, the person's window in front between the lines, every line whole")
     def run():
-        send_with_person_in_front(spec, delivery, table, f"{spec[1]}-{delivery}")
+        send_with_person_in_front(shipped, delivery, table, f"{shipped[1]}-{delivery}")
 
-    run.__name__ = f"test_{spec[1].lower()}_{delivery.lower()}"
+    run.__name__ = f"test_{shipped[1].lower()}_{delivery.lower()}"
     return run
 
 
