@@ -229,13 +229,7 @@ std::wstring WriteScheme() {
     for (const wchar_t* c = kTargetTitle; *c; ++c) text += static_cast<char>(*c);
     text += "\r\nInterval=" + std::to_string(kIntervalSeconds) + "\r\nMode=Sequential\r\n[Lines]\r\n";
     for (int i = 1; i <= 3; ++i) text += "idle bench line " + std::to_string(i) + "\r\n";
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
-    CloseHandle(file);
-    return ok ? path : std::wstring();
+    return WriteBenchFile(path, text);
 }
 
 // Ticks or unticks 自动喊话 as a click would.

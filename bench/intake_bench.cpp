@@ -120,13 +120,7 @@ std::wstring WriteScheme(const std::wstring& title, const char* interval, int li
         while (line.size() < 200) line += "intake bench line " + std::to_string(i + 1) + " words to read ";
         text += line.substr(0, 200) + "\r\n";
     }
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    DWORD written = 0;
-    const bool ok =
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
-    CloseHandle(file);
-    return ok ? path : std::wstring();
+    return WriteBenchFile(path, text);
 }
 
 bool Launch(std::wstring commandLine, PROCESS_INFORMATION& process) {

@@ -132,13 +132,7 @@ std::wstring WriteScheme(const char* delivery, unsigned keyDelayMs) {
     text += "Interval=0.5\r\nMode=Sequential\r\nDelivery=" + std::string(delivery) +
             "\r\nWaitWhileTyping=0\r\nKeyDelay=" + std::to_string(keyDelayMs) + "\r\n[Lines]\r\n";
     for (int i = 1; i <= 4; ++i) text += "response bench line " + std::to_string(i) + ", some words to type\r\n";
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    DWORD written = 0;
-    const bool ok =
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
-    CloseHandle(file);
-    return ok ? path : std::wstring();
+    return WriteBenchFile(path, text);
 }
 
 struct Ulmora {

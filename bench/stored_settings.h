@@ -1,6 +1,6 @@
 #pragma once
-// The benchmarks that start Ulmora.exe with a 方案 of their own: Ulmora's stored settings, taken
-// before and put back afterwards, so that a run leaves them as they were.
+// The benchmarks that start Ulmora.exe with a 方案 of their own: the 方案 written, and Ulmora's
+// stored settings, taken before and put back afterwards, so that a run leaves them as they were.
 #include <windows.h>
 
 #include <string>
@@ -40,3 +40,14 @@ struct StoredSettings {
         RegCloseKey(key);
     }
 };
+
+// Writes a benchmark's 方案 (or any text) whole to `path`; the path, or nothing when it could not.
+inline std::wstring WriteBenchFile(const std::wstring& path, const std::string& text) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    CloseHandle(file);
+    return ok ? path : std::wstring();
+}
