@@ -117,9 +117,8 @@ def wine(*args, timeout=30):
         return code, out.read().decode("utf-8", "replace")
 
 
-def start(*args, cwd=None):
-    return subprocess.Popen([WINE, *args], env=env936(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            cwd=cwd)
+def start(*args, cwd=None, stderr=subprocess.DEVNULL):
+    return subprocess.Popen([WINE, *args], env=env936(), stdout=subprocess.DEVNULL, stderr=stderr, cwd=cwd)
 
 
 def probe(*args):
@@ -300,9 +299,22 @@ class Target:
         for path in (self.log, self.times_file, ready):
             if os.path.exists(path):
                 os.remove(path)
-        self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
-                             "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x), str(y), *[str(o) for o in options])
-        wait_for("the target window", lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, timeout=20)
+        # What Wine says of the target goes to a file of its own, so that a target that never shows its
+        # window leaves a trace of why.
+        errors = base + ".err"
+        with open(errors, "wb") as err:
+            self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
+                                 "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x), str(y),
+                                 *[str(o) for o in options], stderr=err)
+        try:
+            wait_for("the target window", lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, timeout=20)
+        except AssertionError:
+            code = self.process.poll()
+            with open(errors, "rb") as f:
+                said = f.read()[-400:].decode("utf-8", "replace").strip()
+            raise AssertionError(f"timed out waiting for the target window ({title!r}): the process "
+                                 f"{'is still running' if code is None else f'ended with code {code}'}; "
+                                 f"Wine said {said!r}") from None
         with open(ready, encoding="ascii") as f:
             fields = dict(item.split("=", 1) for item in f.read().split())
         self.hwnd = int(fields["hwnd"])
