@@ -11,6 +11,7 @@ import os
 import queue
 import re
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -31,9 +32,13 @@ INTERVAL = 0.4  # seconds between ticks in the sending tests
 results = []
 
 
-def env936():
+def env936(debug=None):
+    """The environment of a program run under code page 936; `debug`, Wine's debug channels for it
+    in place of the bed's (which keep Wine quiet)."""
     env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LC_MESSAGES")}
     env.update(LOCPATH=LOCPATH, LANG="zh_CN.UTF-8")
+    if debug is not None:
+        env["WINEDEBUG"] = debug
     return env
 
 
@@ -117,8 +122,36 @@ def wine(*args, timeout=30):
         return code, out.read().decode("utf-8", "replace")
 
 
-def start(*args, cwd=None, stderr=subprocess.DEVNULL):
-    return subprocess.Popen([WINE, *args], env=env936(), stdout=subprocess.DEVNULL, stderr=stderr, cwd=cwd)
+def start(*args, cwd=None, stderr=subprocess.DEVNULL, debug=None):
+    return subprocess.Popen([WINE, *args], env=env936(debug), stdout=subprocess.DEVNULL, stderr=stderr, cwd=cwd)
+
+
+# What a program started by the suites tells of its start: Wine's errors, which the bed otherwise
+# keeps quiet. Among them is the one start-up failure of Wine's own these runs meet: when a program's
+# thread cannot open its connection to the X display, Wine ends the process with code 1 before it
+# has made a window, and says so only on this channel.
+START_DEBUG = "-all,err+all"
+# The program under test says only what Wine says of the display: its other errors stay as quiet
+# as a user's.
+START_DEBUG_PROGRAM = "-all,err+winediag"
+NO_DISPLAY = "Can't open display"
+START_TRIES = 3
+
+
+def wine_said(path):
+    """The end of what Wine wrote to the file `path`."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()[-400:].decode("utf-8", "replace").strip()
+    except OSError:
+        return ""
+
+
+def started_again(what, code, said):
+    """Says in the suite's output that a program ended at its start without its window and is
+    started once more."""
+    print(f"note: {what} ended at its start with code {code} before it had a window (Wine said "
+          f"{said[-200:]!r}); started again", file=sys.stderr, flush=True)
 
 
 def probe(*args):
@@ -153,14 +186,34 @@ class Ulmora:
     """The program under test, started fresh, with its window read through the probe."""
 
     interval = INTERVAL
+    count = 0
 
     def __init__(self, *args, cwd=None):
         """`args`: the command line after the program's name; `cwd`: the folder it starts in."""
         # Several Ulmoras share one caption: this one is the window that was not there before.
         before = set(probe("windows", CAPTION) or [])
-        self.process = start(ULMORA, *args, cwd=cwd)
-        self.hwnd = wait_for("the main window", lambda: next(
-            (h for h in probe("windows", CAPTION) or [] if h not in before), None), timeout=20)
+        new_window = lambda: next((h for h in probe("windows", CAPTION) or [] if h not in before), None)
+        Ulmora.count += 1
+        errors = os.path.join(WORK, f"ulmora{Ulmora.count}.err")
+        for attempt in range(1, START_TRIES + 1):
+            with open(errors, "ab") as err:
+                self.process = start(ULMORA, *args, cwd=cwd, stderr=err, debug=START_DEBUG_PROGRAM)
+            self.hwnd = None
+            with contextlib.suppress(AssertionError):
+                self.hwnd = wait_for("the main window", lambda: new_window() or self.process.poll() is not None,
+                                     timeout=20)
+            if self.hwnd is True:  # ended; a window it made meanwhile still counts
+                self.hwnd = new_window()
+            code = self.process.poll()
+            # Only Wine's own failure to reach the display is started again: any other end of the
+            # program at its start is the program's, and fails the case.
+            if self.hwnd or code is None or NO_DISPLAY not in wine_said(errors) or attempt == START_TRIES:
+                break
+            started_again("Ulmora", code, wine_said(errors))
+        if not self.hwnd:
+            raise AssertionError(f"the main window did not come up: the process "
+                                 f"{'is still running' if code is None else f'ended with code {code}'}; "
+                                 f"Wine said {wine_said(errors)!r}")
         # What the probe's calls take in place of the caption.
         self.name = f"hwnd:{self.hwnd}"
         self.read = wait_for("the main window", lambda: self._read_if_found(), timeout=20)
@@ -302,19 +355,24 @@ class Target:
         # What Wine says of the target goes to a file of its own, so that a target that never shows its
         # window leaves a trace of why.
         errors = base + ".err"
-        with open(errors, "wb") as err:
-            self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
-                                 "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x), str(y),
-                                 *[str(o) for o in options], stderr=err)
-        try:
-            wait_for("the target window", lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, timeout=20)
-        except AssertionError:
+        shown = lambda: os.path.exists(ready) and os.path.getsize(ready) > 0
+        for attempt in range(1, START_TRIES + 1):
+            with open(errors, "ab") as err:
+                self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
+                                     "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x),
+                                     str(y), *[str(o) for o in options], stderr=err, debug=START_DEBUG)
+            with contextlib.suppress(AssertionError):
+                wait_for("the target window", lambda: shown() or self.process.poll() is not None, timeout=20)
             code = self.process.poll()
-            with open(errors, "rb") as f:
-                said = f.read()[-400:].decode("utf-8", "replace").strip()
-            raise AssertionError(f"timed out waiting for the target window ({title!r}): the process "
+            # A target ended by Wine before it made its window (code 1; the target's own refusals
+            # are code 2) did nothing yet, and the same target is started once more.
+            if shown() or code != 1 or attempt == START_TRIES:
+                break
+            started_again(f"the target {title!r}", code, wine_said(errors))
+        if not shown():
+            raise AssertionError(f"the target window ({title!r}) did not come up: the process "
                                  f"{'is still running' if code is None else f'ended with code {code}'}; "
-                                 f"Wine said {said!r}") from None
+                                 f"Wine said {wine_said(errors)!r}")
         with open(ready, encoding="ascii") as f:
             fields = dict(item.split("=", 1) for item in f.read().split())
         self.hwnd = int(fields["hwnd"])
