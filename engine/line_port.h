@@ -29,6 +29,8 @@ enum class LineOutcome : std::uint8_t {
     Sent,        // every key of the line went out, its Enter after it (a paced line: queued behind
                  // the keys still to come, see LineStillGoing)
     Cut,         // some keys may have gone out, not all: the line got no Enter
+    NotTaken,    // every key went out, but the target had not read them all in the time a line may
+                 // take: not counted, though the rest may still arrive when it reads on
     NotInFront,  // the target could not be brought to the front: nothing was typed
     NotStarted,  // the line could not start (the clipboard was held by another program): nothing typed
     Refused,     // the target runs above this program, whose keys it would drop: nothing typed
@@ -37,7 +39,9 @@ enum class LineOutcome : std::uint8_t {
 };
 
 // True when some of the line's keys may have reached the target.
-inline bool AnyKeysTyped(LineOutcome outcome) { return outcome == LineOutcome::Sent || outcome == LineOutcome::Cut; }
+inline bool AnyKeysTyped(LineOutcome outcome) {
+    return outcome == LineOutcome::Sent || outcome == LineOutcome::Cut || outcome == LineOutcome::NotTaken;
+}
 
 class LineDelivery {
 public:

@@ -294,14 +294,15 @@ TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports) 
     return outcome;
 }
 
-TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports) {
+TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, LineOutcome ended, const TickPorts& ports) {
     TickOutcome outcome;
     if (const std::optional<MessageTyped> typed = run.TakeLineTyped()) {
-        if (whole) {
+        if (ended == LineOutcome::Sent) {
             MessageWentOut(typed->line, typed->window, typed->part, typed->keys, run, outcome);
         } else {
             run.EndMessages();  // broken off: the rest of its line goes no further
-            outcome.notSent = LineNotSent{typed->line, LineOutcome::Cut, typed->window, typed->part};
+            const LineOutcome why = ended == LineOutcome::NotTaken ? ended : LineOutcome::Cut;
+            outcome.notSent = LineNotSent{typed->line, why, typed->window, typed->part};
         }
     }
     if (FinishRunIfDue(state, run, ports.lines, outcome)) return outcome;

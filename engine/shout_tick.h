@@ -116,9 +116,10 @@ TickOutcome Timer1_Timer(ShoutState& state, const ScanWindow& target, ShoutMode 
 // The next window of the current round; when stepSoon asked for it, and when the sending says that
 // a line that was Waiting may go now.
 TickOutcome RoundStep(ShoutState& state, ShoutRun& run, const TickPorts& ports);
-// A line that was typed in pieces or paced has ended (whole, which counts it as sent, or cut short):
-// the round goes on, or an end that was due stops the sending now.
-TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, bool whole, const TickPorts& ports);
+// A line that was typed in pieces or paced has ended: Sent (whole, which counts it), Cut (cut short)
+// or NotTaken (all typed, not all read by the target in time); the round goes on, or an end that
+// was due stops the sending now.
+TickOutcome AfterLineTyped(ShoutState& state, ShoutRun& run, LineOutcome ended, const TickPorts& ports);
 // The sending cannot go on with the target in the delivery chosen (it takes no paste): the run
 // stops, and a line still held as being typed does not count.
 TickOutcome DeliveryGaveUp(ShoutState& state, ShoutRun& run, StopReason reason);

@@ -26,6 +26,8 @@ Text ResultText(const RecordRow& row) {
             return u"没有发送：剪贴板被其他程序占用";
         case RecordResult::NotFinished:
             return u"没有发送：这一行没有打完";
+        case RecordResult::NotTaken:
+            return u"没有计入：目标窗口没有及时收下整行";
         case RecordResult::WaitTyping:
             return u"等待：有人在打字";
         case RecordResult::WaitLocked:
@@ -39,6 +41,7 @@ Text ResultText(const RecordRow& row) {
 RecordResult NotSentResult(LineOutcome why) {
     if (why == LineOutcome::NotStarted) return RecordResult::NotStarted;
     if (why == LineOutcome::Cut) return RecordResult::NotFinished;
+    if (why == LineOutcome::NotTaken) return RecordResult::NotTaken;
     return RecordResult::NotInFront;
 }
 

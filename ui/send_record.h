@@ -30,6 +30,7 @@ enum class RecordResult : std::uint8_t {
     NotInFront,   // 没有发送：目标窗口没有调到前面
     NotStarted,   // 没有发送：剪贴板被其他程序占用
     NotFinished,  // 没有发送：这一行没有打完 (part of it was typed, without its Enter)
+    NotTaken,     // 没有计入：目标窗口没有及时收下整行 (all of it typed, not all read in time)
     WaitTyping,   // 等待：有人在打字
     WaitLocked,   // 等待：电脑已锁定
     Stopped,      // 已停止： and the stop's notice

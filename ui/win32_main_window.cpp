@@ -298,7 +298,8 @@ void SpeakFormWindow::Attach() {
                      [this] { return model_.Run().Settings(); }, [this] { return model_.Target().TargetControl; },
                      &stopKey_.Keyboard(),
                      [this](bool whole) {
-                         Apply(AfterLineTyped(model_.State(), model_.Run(), whole, Ports()));
+                         Apply(AfterLineTyped(model_.State(), model_.Run(),
+                                              whole ? LineOutcome::Sent : LineOutcome::Cut, Ports()));
                          if (sending_.TargetTookNoPaste() && model_.Run().Running())
                              Apply(DeliveryGaveUp(model_.State(), model_.Run(), StopReason::TargetTakesNoPaste));
                      },
@@ -306,7 +307,7 @@ void SpeakFormWindow::Attach() {
                      [this](bool waiting) { run_.WaitingForKeyboard(waiting); },
                      [this] {
                          // Not counted; the notice says so, and the sending goes on.
-                         Apply(AfterLineTyped(model_.State(), model_.Run(), false, Ports()));
+                         Apply(AfterLineTyped(model_.State(), model_.Run(), LineOutcome::NotTaken, Ports()));
                          ReportStop(kLineNotTakenNotice);
                      }});
     list1Menu_.emplace(window_, Control("List1"), model_);

@@ -97,6 +97,8 @@ TEST_F(SendRecordTest, EachOutcome_ShouldBeOneRowWithItsTimeTargetContentAndResu
          {u"2027-01-04 21:30:15", u"群聊", u"三", u"没有发送：剪贴板被其他程序占用"}},
         {"broken off", NotSent(3, LineOutcome::Cut), false,
          {u"2027-01-04 21:30:15", u"群聊", u"三", u"没有发送：这一行没有打完"}},
+        {"typed, not read in time", NotSent(3, LineOutcome::NotTaken), false,
+         {u"2027-01-04 21:30:15", u"群聊", u"三", u"没有计入：目标窗口没有及时收下整行"}},
         {"someone types", Held(1, 2500), false, {u"2027-01-04 21:30:15", u"群聊", u"第一行", u"等待：有人在打字"}},
         {"locked", Held(1, std::nullopt), true, {u"2027-01-04 21:30:15", u"群聊", u"第一行", u"等待：电脑已锁定"}},
         {"locked while someone types", Held(1, 2500), true,

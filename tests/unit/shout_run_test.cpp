@@ -45,7 +45,7 @@ protected:
         platform.Record(Timer1_Timer(state, target, ModeOfOption(option), run, platform.Ports()));
     }
     void Step() { platform.Record(RoundStep(state, run, platform.Ports())); }
-    void LineTyped() { platform.Record(AfterLineTyped(state, run, true, platform.Ports())); }
+    void LineTyped() { platform.Record(AfterLineTyped(state, run, LineOutcome::Sent, platform.Ports())); }
     bool Deadline() {
         const std::optional<TickOutcome> outcome = RunDeadline_Timer(state, run, platform.Ports());
         if (outcome) platform.Record(*outcome);
@@ -189,7 +189,7 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     Start(RunSettings{.StopAfterLines = 1});
     Tick();
     platform.typing = false;
-    const TickOutcome cut = platform.Record(AfterLineTyped(state, run, false, platform.Ports()));  // the target left the front
+    const TickOutcome cut = platform.Record(AfterLineTyped(state, run, LineOutcome::Cut, platform.Ports()));  // the target left the front
     ASSERT_TRUE(cut.notSent);
     EXPECT_EQ(cut.notSent->line, 1);
     EXPECT_EQ(cut.notSent->why, LineOutcome::Cut);
@@ -203,6 +203,25 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
+TEST_F(ShoutRunTest, ALineTheTargetDidNotReadInTimeIsNotCountedAndTheSendingGoesOn) {
+    Load({u"slow line", u"next"});
+    platform.typeInPieces = true;
+    Start(RunSettings{.StopAfterLines = 1});
+    Tick();
+    platform.typing = false;
+    const TickOutcome late = platform.Record(AfterLineTyped(state, run, LineOutcome::NotTaken, platform.Ports()));
+    ASSERT_TRUE(late.notSent);
+    EXPECT_EQ(late.notSent->line, 1);
+    EXPECT_EQ(late.notSent->why, LineOutcome::NotTaken) << "told apart from a line cut short";
+    EXPECT_FALSE(late.sent);
+    EXPECT_EQ(run.LinesSent(), 0u);
+    EXPECT_FALSE(Stopped());
+    platform.typeInPieces = false;
+    Tick();
+    EXPECT_EQ(platform.Lines(), (Calls{"slow line", "next"}));
+    EXPECT_EQ(run.LinesSent(), 1u);
+}
+
 TEST_F(ShoutRunTest, ADeliveryThatGivesUpStopsTheRunMidRound_WithoutCountingItsLineOrTypingIntoTheRest) {
     Load({u"long line", u"next"});
     platform.windows = {11, 12};
@@ -211,7 +230,7 @@ TEST_F(ShoutRunTest, ADeliveryThatGivesUpStopsTheRunMidRound_WithoutCountingItsL
     Tick();
     platform.typing = false;
     // The line was cut (the target left its paste unread), and the sending gives up on the target.
-    platform.Record(AfterLineTyped(state, run, false, platform.Ports()));
+    platform.Record(AfterLineTyped(state, run, LineOutcome::Cut, platform.Ports()));
     platform.Record(DeliveryGaveUp(state, run, StopReason::TargetTakesNoPaste));
     EXPECT_EQ(platform.calls.back(), "stop: no paste");
     EXPECT_FALSE(run.Running());
@@ -771,14 +790,14 @@ TEST_F(ShoutRunTest, AMessageTypedInPiecesCountsWhenItsEnterIsOut) {
     Start(MessagesOf(4));
     Tick();
     platform.typing = false;
-    const TickOutcome first = AfterLineTyped(state, run, true, platform.Ports());
+    const TickOutcome first = AfterLineTyped(state, run, LineOutcome::Sent, platform.Ports());
     ASSERT_TRUE(first.message);
     EXPECT_EQ(first.message->part, (MessagePart{1, 2}));
     EXPECT_EQ(first.message->keys, u"abcd");
     EXPECT_FALSE(first.sent);
     Tick();
     platform.typing = false;
-    const TickOutcome last = AfterLineTyped(state, run, true, platform.Ports());
+    const TickOutcome last = AfterLineTyped(state, run, LineOutcome::Sent, platform.Ports());
     ASSERT_TRUE(last.message && last.sent);
     EXPECT_EQ(last.message->part, (MessagePart{2, 2}));
     EXPECT_EQ(run.LinesSent(), 1u);
