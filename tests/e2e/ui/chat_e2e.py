@@ -8,7 +8,7 @@ import os
 import subprocess
 import sys
 
-from ulmora_driver import (run_cases, ARTIFACTS, SETTINGS_KEY, Target, Ulmora, case, check, dialogs,
+from ulmora_driver import (run_cases, ARTIFACTS, PROBE, SETTINGS_KEY, Target, Ulmora, case, check, dialogs,
                            forget_settings, message_box, probe, stop_sending, store_settings, stored_settings,
                            wait_dialog, wait_for, wait_gone, wine, xdo)
 from ulmora_driver import afterwards, arm, drag_magnifier_to, load_through_dialog, press_first_button, write_gbk
@@ -297,6 +297,41 @@ def test_dialog_format_in_force():
               f"the game received {got}")
 
 
+SEND_FORMAT_COMMAND = 0x0240  # 发送格式(&F)... in the system menu
+IDC_FORMAT_BEFORE = 501
+
+
+@case("a format changed while the sending runs holds from the next tick of the box: the lines of the run "
+      "keep the format they started with, those after the box is ticked again have the new one")
+def test_format_changed_while_sending():
+    store_format()
+    target = Target("聊天 发送中改格式")
+    with afterwards(target.close), afterwards(forget_settings), Ulmora() as app:
+        arm(app, target, "chat-while.txt", LINES, "1")
+        app.click("Button", "自动喊话")
+        wait_for("a first line", lambda: messages(target.lines()), timeout=15)
+        # Set through the dialog's own controls, not typed: a tick may bring the target to the
+        # front while the dialog is open.
+        wine(PROBE, "syscommand", app.name, SEND_FORMAT_COMMAND)
+        dialog = wait_dialog(lambda d: d["title"] == "发送格式", "the 发送格式 dialog")
+        code, _ = wine(PROBE, "settext", dialog["hwnd"], IDC_FORMAT_BEFORE, "/s ")
+        check(code == 0, "the 每行之前按 box could not be set")
+        wine(PROBE, "press", dialog["hwnd"], 1)  # 确定
+        wait_gone(dialog)
+        changed_at = len(target.lines())
+        wait_for("two lines after the change", lambda: len(messages(target.lines()[changed_at:])) >= 2, timeout=15)
+        got = stop_sending(app, target, cut_short=True)
+        check(got and all(not line.startswith("/s") for line in messages(got)),
+              f"a line of the run took the new format: {got}")
+
+        ticked_at = len(got)
+        app.click("Button", "自动喊话")
+        wait_for("two lines of the next run", lambda: len(messages(target.lines()[ticked_at:])) >= 2, timeout=15)
+        again = messages(stop_sending(app, target, cut_short=True)[ticked_at:])
+        check(again and all(line in ["/s " + l for l in LINES] for line in again),
+              f"the next run sent {again}")
+
+
 @case("a registry write that fails says so, and the format chosen holds in the window all the same")
 def test_failed_write():
     forget_settings()
@@ -324,7 +359,8 @@ def test_failed_write():
 def main():
     cases = [test_game_chat_with_its_format, test_game_chat_without_its_format, test_game_chat_all_windows,
              test_ctrl_enter,
-             test_dialog_with_real_keys, test_dialog_format_in_force, test_failed_write]
+             test_dialog_with_real_keys, test_dialog_format_in_force, test_format_changed_while_sending,
+             test_failed_write]
     try:
         return run_cases(cases)
     finally:
