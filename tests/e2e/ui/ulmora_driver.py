@@ -56,19 +56,26 @@ class ProbeServer:
         self.lock = threading.Lock()
 
     def _start(self):
-        self.process = subprocess.Popen([WINE, PROBE, "serve"], env=env936(), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([WINE, PROBE, "serve"], env=env936(START_DEBUG), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         # The answers are read on a thread, so a call can wait for one with a time limit. The end of
         # an answer is its own line, never the end of the pipe: Wine's helper processes may inherit
         # the pipe and hold it open.
         self.answers = queue.Queue()
+        self.said = []
 
         def read(stream, answers):
             for line in stream:
                 answers.put(line)
             answers.put(None)
 
+        def keep(stream, said):
+            for line in stream:
+                said.append(line)
+                del said[:-5]
+
         threading.Thread(target=read, args=(self.process.stdout, self.answers), daemon=True).start()
+        threading.Thread(target=keep, args=(self.process.stderr, self.said), daemon=True).start()
 
     def stop(self):
         if self.process is not None:
@@ -77,31 +84,51 @@ class ProbeServer:
             self.process = None
 
     def call(self, args, timeout):
+        request = "\x1f".join(args)
+        check("\n" not in request, "a probe argument holds a line break")
+        deadline = time.time() + timeout
         with self.lock:
-            if self.process is None or self.process.poll() is not None:
-                self._start()
-            request = "\x1f".join(args)
-            check("\n" not in request, "a probe argument holds a line break")
-            deadline = time.time() + timeout
-            try:
-                self.process.stdin.write(request.encode("utf-8") + b"\n")
-                self.process.stdin.flush()
-            except OSError:
+            for attempt in range(1, START_TRIES + 1):
+                fresh = self.process is None or self.process.poll() is not None
+                if fresh:
+                    self._start()
+                code, out = self._ask(request, args, timeout, deadline)
+                if code is not None:
+                    return code, out
+                # Ended without an answer. A fresh probe that Wine ended at its start (code 1) did
+                # not get to the request: it goes to a new one.
+                ended = self.process.poll()
+                said = b"".join(self.said).decode("utf-8", "replace").strip()
                 self.stop()
-                return -1, ""
-            out = []
-            while True:
-                try:
-                    line = self.answers.get(timeout=max(0.0, deadline - time.time()))
-                except queue.Empty:
+                if not (fresh and ended == 1) or attempt == START_TRIES:
+                    return -1, out
+                started_again("the probe", ended, said, before="it answered")
+        return -1, ""
+
+    def _ask(self, request, args, timeout, deadline):
+        """The answer's code and output, or (None, output so far) when the probe ended first."""
+        try:
+            self.process.stdin.write(request.encode("utf-8") + b"\n")
+            self.process.stdin.flush()
+        except OSError:
+            return None, ""
+        out = []
+        while True:
+            try:
+                line = self.answers.get(timeout=min(0.2, max(0.0, deadline - time.time())))
+            except queue.Empty:
+                # The end of the pipe may never come (see _start): an ended process is looked at.
+                if self.process.poll() is not None and self.answers.empty():
+                    return None, b"".join(out).decode("utf-8", "replace")
+                if time.time() >= deadline:
                     self.stop()
                     raise subprocess.TimeoutExpired([PROBE, *args], timeout) from None
-                if line is None:  # the probe ended without an answer
-                    self.stop()
-                    return -1, b"".join(out).decode("utf-8", "replace")
-                if line.startswith(b"\x1e"):
-                    return int(line[1:]), b"".join(out).decode("utf-8", "replace")
-                out.append(line)
+                continue
+            if line is None:  # the probe ended without an answer
+                return None, b"".join(out).decode("utf-8", "replace")
+            if line.startswith(b"\x1e"):
+                return int(line[1:]), b"".join(out).decode("utf-8", "replace")
+            out.append(line)
 
 
 PROBE_SERVER = ProbeServer()
@@ -147,10 +174,10 @@ def wine_said(path):
         return ""
 
 
-def started_again(what, code, said):
-    """Says in the suite's output that a program ended at its start without its window and is
-    started once more."""
-    print(f"note: {what} ended at its start with code {code} before it had a window (Wine said "
+def started_again(what, code, said, before="it had a window"):
+    """Says in the suite's output that a program ended at its start (before its window, or `before`
+    something else it should have done) and is started once more."""
+    print(f"note: {what} ended at its start with code {code} before {before} (Wine said "
           f"{said[-200:]!r}); started again", file=sys.stderr, flush=True)
 
 
