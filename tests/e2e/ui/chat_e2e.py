@@ -9,7 +9,7 @@ import subprocess
 import sys
 
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, SETTINGS_KEY, Target, Ulmora, case, check, dialogs,
-                           forget_settings, message_box, probe, stop_sending, store_settings, stored_settings,
+                           forget_settings, message_box, probe, reg_add, stop_sending, store_settings, stored_settings,
                            wait_dialog, wait_for, wait_gone, wine, xdo)
 from ulmora_driver import afterwards, arm, drag_magnifier_to, load_through_dialog, press_first_button, write_gbk
 from background_e2e import edit_centre, stop as background_stop
@@ -20,11 +20,10 @@ LINES = ["大家好 hello", "second 第二句"]
 def store_format(before=None, pause=None, after=None, delivery="TypeCharacters"):
     """Stores the format (and the delivery) the next Ulmora starts with; None leaves a value unstored."""
     forget_settings()
-    wine("reg", "add", SETTINGS_KEY, "/v", "Delivery", "/t", "REG_SZ", "/d", delivery, "/f")
+    reg_add(SETTINGS_KEY, "Delivery", "REG_SZ", delivery)
     for name, text in (("Before", before), ("After", after)):
         if text is not None:
-            code, _ = wine("reg", "add", SETTINGS_KEY, "/v", name, "/t", "REG_SZ", "/d", text, "/f")
-            check(code == 0, f"could not store {name}")
+            reg_add(SETTINGS_KEY, name, "REG_SZ", text)
     if pause is not None:
         store_settings({"BeforePause": pause})
 

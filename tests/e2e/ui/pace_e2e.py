@@ -12,7 +12,7 @@ from stop_key_e2e import keyboard_to, person_click, press_f10
 from ulmora_driver import (run_cases, CAPTION, PROBE, SETTINGS_KEY, WORK, Target, Ulmora, case, check,
                            forget_settings, load_through_dialog, pick, press_first_button, probe, stop_sending,
                            store_settings, wait_for, wait_quiet, wine, winpath, write_gbk)
-from ulmora_driver import afterwards, arm
+from ulmora_driver import afterwards, arm, reg_add
 
 ENTER = 0x0D
 CTRL_V = 0x16  # the character Ctrl+V makes: one per pasted run
@@ -23,7 +23,7 @@ def settings(key_delay, delivery="TypeCharacters"):
     setting at 0."""
     RunSettings.forget()
     store_settings({"KeyDelay": key_delay})
-    wine("reg", "add", SETTINGS_KEY, "/v", "Delivery", "/t", "REG_SZ", "/d", delivery, "/f")
+    reg_add(SETTINGS_KEY, "Delivery", "REG_SZ", delivery)
 
 
 class CharTarget(Target):

@@ -8,7 +8,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
                            dialogs, load_through_dialog, message_box, pick, press_first_button,
                            stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
-from ulmora_driver import arm
+from ulmora_driver import arm, reg_add
 from run_e2e import RunSettings
 
 
@@ -298,7 +298,7 @@ def test_layout_at_144_dpi():
 
     def set_dpi(value):
         if value:
-            wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(value), "/f")
+            reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", value)
         else:
             wine("reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
         # The DPI is read when Wine starts: a new server picks the setting up.

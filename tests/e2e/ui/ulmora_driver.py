@@ -154,14 +154,11 @@ def start(*args, cwd=None, stderr=subprocess.DEVNULL, debug=None):
 
 
 # What a program started by the suites tells of its start: Wine's errors, which the bed otherwise
-# keeps quiet. Among them is the one start-up failure of Wine's own these runs meet: when a program's
-# thread cannot open its connection to the X display, Wine ends the process with code 1 before it
-# has made a window, and says so only on this channel.
+# keeps quiet. Now and then, under load, Wine ends a program at its very start with code 1 and no
+# other word (a test window, reg.exe); one way it does so is a thread that cannot open its
+# connection to the X display, which it says only on these channels. Such a start is made again, at
+# most START_TRIES times in all, and each is noted with what Wine said.
 START_DEBUG = "-all,err+all"
-# The program under test says only what Wine says of the display: its other errors stay as quiet
-# as a user's.
-START_DEBUG_PROGRAM = "-all,err+winediag"
-NO_DISPLAY = "Can't open display"
 START_TRIES = 3
 
 
@@ -224,7 +221,7 @@ class Ulmora:
         errors = os.path.join(WORK, f"ulmora{Ulmora.count}.err")
         for attempt in range(1, START_TRIES + 1):
             with open(errors, "ab") as err:
-                self.process = start(ULMORA, *args, cwd=cwd, stderr=err, debug=START_DEBUG_PROGRAM)
+                self.process = start(ULMORA, *args, cwd=cwd, stderr=err, debug=START_DEBUG)
             self.hwnd = None
             with contextlib.suppress(AssertionError):
                 self.hwnd = wait_for("the main window", lambda: new_window() or self.process.poll() is not None,
@@ -232,9 +229,10 @@ class Ulmora:
             if self.hwnd is True:  # ended; a window it made meanwhile still counts
                 self.hwnd = new_window()
             code = self.process.poll()
-            # Only Wine's own failure to reach the display is started again: any other end of the
-            # program at its start is the program's, and fails the case.
-            if self.hwnd or code is None or NO_DISPLAY not in wine_said(errors) or attempt == START_TRIES:
+            # Ulmora ends with code 1 of its own only after a message box that waits for the user
+            # (no main window could be made); ending so at once is Wine's doing, and it is started
+            # again. Any other end at its start is the program's, and fails the case.
+            if self.hwnd or code != 1 or attempt == START_TRIES:
                 break
             started_again("Ulmora", code, wine_said(errors))
         if not self.hwnd:
@@ -632,11 +630,30 @@ def stored_settings():
     return values
 
 
+def reg_add(key, name, kind, data):
+    """Writes one registry value through Wine's reg.exe, as a case sets up what a program reads.
+    Now and then a reg process under load ends without having written (seen also when reading,
+    stored_settings): the write, which changes nothing when done twice, is tried up to three times,
+    each failed try noted with what reg and Wine said."""
+    for attempt in range(1, START_TRIES + 1):
+        with tempfile.TemporaryFile(dir=WORK) as out:
+            code = subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f"],
+                                  env=env936(START_DEBUG), stdout=out, stderr=subprocess.STDOUT,
+                                  stdin=subprocess.DEVNULL, timeout=30).returncode
+            out.seek(0)
+            said = out.read().decode("utf-8", "replace").strip()
+        if code == 0:
+            return
+        if attempt < START_TRIES:
+            print(f"note: reg add {name} ended with code {code} ({said[-200:]!r}); tried again", file=sys.stderr,
+                  flush=True)
+    raise AssertionError(f"could not store {name}: reg ended with code {code} ({said[-200:]!r})")
+
+
 def store_settings(values):
     """Stores each name -> number as a REG_DWORD, as Ulmora stores them."""
     for name, value in values.items():
-        code, _ = wine("reg", "add", SETTINGS_KEY, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
-        check(code == 0, f"could not store {name}")
+        reg_add(SETTINGS_KEY, name, "REG_DWORD", value)
 
 
 def forget_settings():
