@@ -49,6 +49,15 @@ bed_init() {
     export XDG_DATA_HOME="$BED_DIR/home/.local/share" XDG_RUNTIME_DIR="$BED_DIR/tmp"
     chmod 700 "$BED_DIR/tmp"
     if [ -x /usr/bin/wine ]; then BED_WINE=/usr/bin/wine; else BED_WINE=/usr/lib/wine/wine64; fi
+    # Debian's Wine starts without a preloader, so the C heap of every Wine process starts where the
+    # kernel's layout randomisation puts it, anywhere in the gigabyte above the loader (0x7d000000).
+    # About one start in two thousand it covers the page Wine needs for the shared user data
+    # (0x7ffe0000), and Wine ends the program at once with code 1 ("failed to map the shared user
+    # data"). Without randomisation the heap starts right after the loader, far below that page;
+    # the programs of the bed run so, and what they start inherits it. A system that does not allow
+    # it runs them randomised.
+    BED_FIXED=()
+    if setarch "$(uname -m)" -R true 2>/dev/null; then BED_FIXED=(setarch "$(uname -m)" -R); fi
     if command -v wineserver >/dev/null; then BED_WINESERVER=wineserver; else BED_WINESERVER=/usr/lib/wine/wineserver; fi
 }
 
@@ -205,19 +214,20 @@ bed_locale() {
 # The environment for the ANSI code page 936 or 1252, as a command prefix in BED_ENV.
 bed_env936() {
     [ -n "${BED_LOCPATH:-}" ] || bed_locale || return 1
-    BED_ENV=(env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LOCPATH="$BED_LOCPATH" LANG=zh_CN.UTF-8 "$BED_WINE")
+    BED_ENV=("${BED_FIXED[@]}" env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LOCPATH="$BED_LOCPATH" LANG=zh_CN.UTF-8 "$BED_WINE")
 }
 
 bed_env1252() {
-    BED_ENV=(env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LOCPATH LANG=C.UTF-8 "$BED_WINE")
+    BED_ENV=("${BED_FIXED[@]}" env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LOCPATH LANG=C.UTF-8 "$BED_WINE")
 }
 
 # Runs a Windows program in the foreground with the ANSI code page 936 or 1252.
 bed_wine936() { bed_env936 && "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&-; }
 bed_wine1252() { bed_env1252 && "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&-; }
 
-# bed_start936 / bed_start1252 PROGRAM ARGS...: in the background. env and the wine script both exec,
-# so the id kept for bed_down (and left in BED_LAST_PID) is the Windows program's own process.
+# bed_start936 / bed_start1252 PROGRAM ARGS...: in the background. setarch, env and the wine script
+# all exec, so the id kept for bed_down (and left in BED_LAST_PID) is the Windows program's own
+# process.
 bed_start936() {
     bed_env936 || return 1
     "${BED_ENV[@]}" "$@" {BED_LOCK_FD}>&- &
@@ -319,5 +329,5 @@ bed_python() {
     export E2E_WORK="$BED_DIR/$work" E2E_ARTIFACTS="${E2E_ARTIFACTS:-$build/artifacts}"
     rm -rf "$E2E_WORK"
     mkdir -p "$E2E_WORK" "$E2E_ARTIFACTS"
-    python3 "$@"
+    "${BED_FIXED[@]}" python3 "$@"
 }

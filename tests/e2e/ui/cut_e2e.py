@@ -8,7 +8,7 @@ the long lines short. F10 between two messages ends the line there. The hover ti
 import sys
 
 from run_e2e import RunSettings, lines_of, tip_text
-from ulmora_driver import (run_cases, SETTINGS_KEY, Target, Ulmora, case, check, load_through_dialog, pick,
+from ulmora_driver import (run_cases, SETTINGS_KEY, reg_delete, Target, Ulmora, case, check, load_through_dialog, pick,
                            press_first_button, stop_sending, wait_for, wait_quiet, wine, write_bytes)
 
 BOX = 20  # the characters the target's box takes
@@ -50,7 +50,7 @@ class CutSettings(RunSettings):
     @staticmethod
     def forget():
         RunSettings.forget()
-        wine("reg", "delete", SETTINGS_KEY, "/v", "MaxLength", "/f")
+        reg_delete(SETTINGS_KEY, "MaxLength")
 
 
 def arm(app, box, name, lines, interval):

@@ -10,7 +10,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, PROBE, WORK, Target, Ulmora, case, check, load_through_dialog,
                            pick, press_first_button, probe, start, stop_sending, wait_for, wine, winpath,
                            write_gbk, xdo, ARTIFACTS)
-from ulmora_driver import afterwards, arm, balloons, env936, keyboard_to, WINE
+from ulmora_driver import afterwards, arm, balloons, env936, keyboard_to, reg_delete, WINE
 
 SETTINGS = r"HKCU\Software\Ulmora"
 # The system menu opens with its first item, 还原, highlighted; Down passes over the separators but
@@ -37,7 +37,7 @@ def stored_choice():
 
 
 def forget_choice():
-    wine("reg", "delete", SETTINGS, "/f")
+    reg_delete(SETTINGS)
 
 
 def menu_open():

@@ -8,7 +8,7 @@ import os
 import subprocess
 import sys
 
-from ulmora_driver import write_scheme, read_text
+from ulmora_driver import write_scheme, read_text, reg_delete
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, WORK, Target, Ulmora, case, check, dialogs, forget_settings,
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
                            stored_settings, tip_lines, wait_dialog, wait_for, wait_gone, wait_quiet, wine, winpath,
@@ -31,7 +31,7 @@ def recent():
 
 
 def forget_recent():
-    wine("reg", "delete", r"HKCU\Software\Ulmora", "/v", "RecentSchemes", "/f")
+    reg_delete(r"HKCU\Software\Ulmora", "RecentSchemes")
 
 
 def front(app):

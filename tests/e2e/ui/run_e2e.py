@@ -13,7 +13,7 @@ from feedback_e2e import AttentionWatch, x_window
 from ulmora_driver import (run_cases, ARTIFACTS, AUTOMATIC_STOP_NOTICE, CAPTION, SETTINGS_KEY, Target, Ulmora, balloons,
                            case, check, load_through_dialog, pick, press_first_button, probe, stop_sending,
                            store_settings, wait_for, wait_quiet, wine, write_gbk, xdo)
-from ulmora_driver import afterwards, arm
+from ulmora_driver import afterwards, arm, reg_delete
 
 RUN_KEYS = ("StopAfterLines", "StopAfterMinutes", "KeyDelay", "KeyHold", "AllWindows", "NoRepeat", "TitleContains")
 TIP = "勾选后开始自动喊话；运行时按 F10 停止。"
@@ -30,7 +30,7 @@ class RunSettings:
     @staticmethod
     def forget():
         for key in RUN_KEYS:
-            wine("reg", "delete", SETTINGS_KEY, "/v", key, "/f")
+            reg_delete(SETTINGS_KEY, key)
 
     def __enter__(self):
         self.forget()

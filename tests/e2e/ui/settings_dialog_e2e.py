@@ -8,7 +8,7 @@ import sys
 from ulmora_driver import (run_cases, ARTIFACTS, Target, Ulmora, case, check, dialogs, forget_settings,
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
                            store_settings, stored_settings, wait_for, wait_gone, wait_quiet, wine, write_gbk, xdo)
-from ulmora_driver import afterwards, arm, reg_add
+from ulmora_driver import afterwards, arm, reg_add, reg_delete
 
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tools"))
@@ -221,7 +221,7 @@ def set_dpi(value):
     if value:
         reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", value)
     else:
-        wine("reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
+        reg_delete(r"HKCU\Control Panel\Desktop", "LogPixels")
     # The DPI is read when Wine starts: a new server picks the setting up.
     server = os.environ["E2E_WINESERVER"]
     subprocess.run([server, "-k"], check=False)

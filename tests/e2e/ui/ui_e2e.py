@@ -8,7 +8,7 @@ import time
 from ulmora_driver import (run_cases, CAPTION, INTERVAL, Target, probe, Ulmora, case, check, click_between_ticks,
                            dialogs, load_through_dialog, message_box, pick, press_first_button,
                            stop_sending, wait_for, wait_quiet, wine, write_gbk, xdo, ARTIFACTS)
-from ulmora_driver import arm, reg_add
+from ulmora_driver import arm, reg_add, reg_delete
 from run_e2e import RunSettings
 
 
@@ -300,7 +300,7 @@ def test_layout_at_144_dpi():
         if value:
             reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", value)
         else:
-            wine("reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
+            reg_delete(r"HKCU\Control Panel\Desktop", "LogPixels")
         # The DPI is read when Wine starts: a new server picks the setting up.
         subprocess.run([server, "-k"], check=False)
         subprocess.run([server, "-w"], check=False)

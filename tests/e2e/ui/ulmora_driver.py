@@ -154,10 +154,9 @@ def start(*args, cwd=None, stderr=subprocess.DEVNULL, debug=None):
 
 
 # What a program started by the suites tells of its start: Wine's errors, which the bed otherwise
-# keeps quiet. Now and then, under load, Wine ends a program at its very start with code 1 and no
-# other word (a test window, reg.exe); one way it does so is a thread that cannot open its
-# connection to the X display, which it says only on these channels. Such a start is made again, at
-# most START_TRIES times in all, and each is noted with what Wine said.
+# keeps quiet. Where the bed cannot turn the layout randomisation off (wine_bed.sh, BED_FIXED), Wine
+# now and then ends a program at its very start with code 1, its heap in the way of the shared user
+# data. Such a start is made again, at most START_TRIES times in all, each noted with what Wine said.
 START_DEBUG = "-all,err+all"
 START_TRIES = 3
 
@@ -630,24 +629,45 @@ def stored_settings():
     return values
 
 
+def reg(*args):
+    """Runs Wine's reg.exe with `args`: its code and what it and Wine said."""
+    with tempfile.TemporaryFile(dir=WORK) as out:
+        code = subprocess.run([WINE, "reg", *[str(a) for a in args]], env=env936(START_DEBUG), stdout=out,
+                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=30).returncode
+        out.seek(0)
+        return code, out.read().decode("utf-8", "replace").strip()
+
+
+def _reg_tried(what, attempt, code, said):
+    if attempt == START_TRIES:
+        raise AssertionError(f"could not {what}: reg ended with code {code} ({said[-200:]!r})")
+    print(f"note: reg could not {what}, ended with code {code} ({said[-200:]!r}); tried again", file=sys.stderr,
+          flush=True)
+
+
 def reg_add(key, name, kind, data):
-    """Writes one registry value through Wine's reg.exe, as a case sets up what a program reads.
-    Now and then a reg process under load ends without having written (seen also when reading,
-    stored_settings): the write, which changes nothing when done twice, is tried up to three times,
-    each failed try noted with what reg and Wine said."""
+    """Writes one registry value through reg.exe, as a case sets up what a program reads. A reg
+    process that Wine ends at its start (see START_DEBUG) has not written: the write, which changes
+    nothing when done twice, is tried up to three times, each failed try noted with what reg and
+    Wine said."""
     for attempt in range(1, START_TRIES + 1):
-        with tempfile.TemporaryFile(dir=WORK) as out:
-            code = subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f"],
-                                  env=env936(START_DEBUG), stdout=out, stderr=subprocess.STDOUT,
-                                  stdin=subprocess.DEVNULL, timeout=30).returncode
-            out.seek(0)
-            said = out.read().decode("utf-8", "replace").strip()
+        code, said = reg("add", key, "/v", name, "/t", kind, "/d", data, "/f")
         if code == 0:
             return
-        if attempt < START_TRIES:
-            print(f"note: reg add {name} ended with code {code} ({said[-200:]!r}); tried again", file=sys.stderr,
-                  flush=True)
-    raise AssertionError(f"could not store {name}: reg ended with code {code} ({said[-200:]!r})")
+        _reg_tried(f"store {name}", attempt, code, said)
+
+
+def reg_delete(key, name=None):
+    """Deletes a key, or one value of it, through reg.exe. reg prefixes every word of its own with
+    "reg:" (in the language of the locale): a delete it refused, there being nothing to delete, is
+    done; a reg that ended without a word of its own did not get to work, and is run again as in
+    reg_add."""
+    which = ["/v", name] if name else []
+    for attempt in range(1, START_TRIES + 1):
+        code, said = reg("delete", key, *which, "/f")
+        if code == 0 or "reg:" in said:
+            return
+        _reg_tried(f"delete {name or key}", attempt, code, said)
 
 
 def store_settings(values):
@@ -657,7 +677,7 @@ def store_settings(values):
 
 
 def forget_settings():
-    wine("reg", "delete", SETTINGS_KEY, "/f")
+    reg_delete(SETTINGS_KEY)
 
 
 def open_run_settings(app):
