@@ -86,8 +86,9 @@ start_target() {
             sleep 0.05
         done
         [ -e "$work/$name.ready" ] && return 0
-        # Once under load Wine ended a target at its start (exit code 1, nothing on stderr, no
-        # window): a target that is gone without its window is started once more.
+        # Where the layout randomisation cannot be turned off (wine_bed.sh, BED_FIXED), Wine now and
+        # then ends a target at its start (code 1, no window): a target that is gone without its
+        # window is started once more.
         kill -0 "$BED_LAST_PID" 2>/dev/null && break
         wait "$BED_LAST_PID" 2>/dev/null
         echo "$name ended at its start with $?; started again" >>"$work/$name.err"
