@@ -183,17 +183,21 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesIsCountedWhenItWentOutAndTheStopWaitsForI
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
-TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTickSendsTheNextLine) {
+// A line typed in pieces that ended short: cut (the target left the front) or typed whole but not
+// read by the target in time. Either is told apart in its outcome, not counted, and the sending goes on.
+class LineEndedShortTest : public ShoutRunTest, public ::testing::WithParamInterface<LineOutcome> {};
+
+TEST_P(LineEndedShortTest, IsNotCountedAndTheNextTickSendsTheNextLine) {
     Load({u"long line", u"next"});
     platform.typeInPieces = true;
     Start(RunSettings{.StopAfterLines = 1});
     Tick();
     platform.typing = false;
-    const TickOutcome cut = platform.Record(AfterLineTyped(state, run, LineOutcome::Cut, platform.Ports()));  // the target left the front
-    ASSERT_TRUE(cut.notSent);
-    EXPECT_EQ(cut.notSent->line, 1);
-    EXPECT_EQ(cut.notSent->why, LineOutcome::Cut);
-    EXPECT_FALSE(cut.sent);
+    const TickOutcome ended = platform.Record(AfterLineTyped(state, run, GetParam(), platform.Ports()));
+    ASSERT_TRUE(ended.notSent);
+    EXPECT_EQ(ended.notSent->line, 1);
+    EXPECT_EQ(ended.notSent->why, GetParam());
+    EXPECT_FALSE(ended.sent);
     EXPECT_EQ(run.LinesSent(), 0u);
     EXPECT_FALSE(Stopped());
     platform.typeInPieces = false;
@@ -203,24 +207,11 @@ TEST_F(ShoutRunTest, ALineTypedInPiecesThatWasCutShortIsNotCountedAndTheNextTick
     EXPECT_EQ(platform.calls.back(), "stop: lines 1");
 }
 
-TEST_F(ShoutRunTest, ALineTheTargetDidNotReadInTimeIsNotCountedAndTheSendingGoesOn) {
-    Load({u"slow line", u"next"});
-    platform.typeInPieces = true;
-    Start(RunSettings{.StopAfterLines = 1});
-    Tick();
-    platform.typing = false;
-    const TickOutcome late = platform.Record(AfterLineTyped(state, run, LineOutcome::NotTaken, platform.Ports()));
-    ASSERT_TRUE(late.notSent);
-    EXPECT_EQ(late.notSent->line, 1);
-    EXPECT_EQ(late.notSent->why, LineOutcome::NotTaken) << "told apart from a line cut short";
-    EXPECT_FALSE(late.sent);
-    EXPECT_EQ(run.LinesSent(), 0u);
-    EXPECT_FALSE(Stopped());
-    platform.typeInPieces = false;
-    Tick();
-    EXPECT_EQ(platform.Lines(), (Calls{"slow line", "next"}));
-    EXPECT_EQ(run.LinesSent(), 1u);
-}
+INSTANTIATE_TEST_SUITE_P(CutOrNotReadInTime, LineEndedShortTest,
+                         ::testing::Values(LineOutcome::Cut, LineOutcome::NotTaken),
+                         [](const ::testing::TestParamInfo<LineOutcome>& info) {
+                             return std::string(info.param == LineOutcome::Cut ? "Cut" : "NotTaken");
+                         });
 
 TEST_F(ShoutRunTest, ADeliveryThatGivesUpStopsTheRunMidRound_WithoutCountingItsLineOrTypingIntoTheRest) {
     Load({u"long line", u"next"});
