@@ -11,7 +11,8 @@ import sys
 from ulmora_driver import (run_cases, ARTIFACTS, PROBE, SETTINGS_KEY, Target, Ulmora, case, check, dialogs,
                            forget_settings, message_box, probe, reg_add, stop_sending, store_settings, stored_settings,
                            wait_dialog, wait_for, wait_gone, wine, xdo)
-from ulmora_driver import afterwards, arm, drag_magnifier_to, load_through_dialog, press_first_button, write_gbk
+from ulmora_driver import (afterwards, arm, choose_from_system_menu, drag_magnifier_to, load_through_dialog,
+                           press_first_button, write_gbk, writes_refused)
 from background_e2e import edit_centre, stop as background_stop
 
 LINES = ["大家好 hello", "second 第二句"]
@@ -145,18 +146,7 @@ def test_ctrl_enter():
 def open_send_format(app):
     """Opens 发送格式 as a user does, with real keys: Alt+Space opens the system menu on Ulmora's
     window, F takes the item. Returns the dialog once it is in front with the focus in an edit."""
-    for attempt in range(2):
-        app.click("Static", "秒")  # brings the window to the front
-        wait_for("Ulmora in front", lambda: app.refresh().get("foreground"))
-        xdo("mousemove", 5, 5)
-        xdo("key", "alt+space")
-        try:
-            wait_for("the system menu", lambda: (probe("menuopen") or {}).get("open"), timeout=5)
-            break
-        except AssertionError:
-            if attempt == 1:
-                raise
-    xdo("key", "f")
+    choose_from_system_menu(app, "f")
     return wait_dialog(lambda d: d["title"] == "发送格式" and d["front"] and (d["focus"] or {}).get("class") == "Edit",
                        "发送格式 in front with the focus in an edit")
 
@@ -335,16 +325,13 @@ def test_format_changed_while_sending():
 def test_failed_write():
     forget_settings()
     key = r"Software\Ulmora"
-    with afterwards(forget_settings), afterwards(lambda: probe("keyaccess", key, "all")), Ulmora() as app:
+    with afterwards(forget_settings), Ulmora() as app:
         dialog = open_send_format(app)
         xdo("type", "/y ")
         wait_for("the typed keys", lambda: shown(dialog)[0] == "/y ")
-        check(probe("keyaccess", key, "none") == {"set": True}, "the key could not be locked")
-        try:
+        with writes_refused(key):
             xdo("key", "Return")
             box = message_box("发送格式已更改，但无法保存：下次启动时仍是原来的格式。", "Ulmora")
-        finally:
-            check(probe("keyaccess", key, "all") == {"set": True}, "the key could not be opened again")
         wait_gone(dialog)
         xdo("key", "Return")
         wait_gone(box, "the message to close")

@@ -8,7 +8,7 @@ import sys
 from ulmora_driver import (run_cases, ARTIFACTS, Target, Ulmora, case, check, dialogs, forget_settings,
                            load_through_dialog, message_box, open_run_settings, pick, press_first_button, probe,
                            store_settings, stored_settings, wait_for, wait_gone, wait_quiet, wine, write_gbk, xdo)
-from ulmora_driver import afterwards, arm, reg_add, reg_delete
+from ulmora_driver import afterwards, arm, reg_add, reg_delete, writes_refused
 
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "tools"))
@@ -188,13 +188,9 @@ def test_failed_write():
         dialog = open_run_settings(app)
         xdo("type", "2")
         wait_for("the typed value", lambda: shown(read_dialog(dialog))[0][0] == "2")
-        # Nobody may open the key from here on: the write fails as on a locked-down system.
-        check(probe("keyaccess", key, "none") == {"set": True}, "the key could not be locked")
-        try:
+        with writes_refused(key):
             xdo("key", "Return")
             box = message_box("运行设置已更改，但无法保存：下次启动时仍是原来的设置。", "Ulmora")
-        finally:
-            check(probe("keyaccess", key, "all") == {"set": True}, "the key could not be opened again")
         wait_gone(dialog)
         xdo("key", "Return")
         wait_gone(box, "the message to close")
@@ -211,7 +207,6 @@ def test_failed_write():
         got = wait_quiet(app, target)
         check(got == lines[:2], f"the target received {got}")
     finally:
-        probe("keyaccess", key, "all")
         app.close()
         target.close()
         forget_settings()

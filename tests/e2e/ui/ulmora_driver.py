@@ -161,6 +161,30 @@ START_DEBUG = "-all,err+all"
 START_TRIES = 3
 
 
+def start_shown(what, program_args, errors, shown, cwd=None):
+    """Starts a program (WINE and `program_args`) with what Wine says going to the file `errors`,
+    and waits up to 20 s until `shown()` gives something or the process ends. A process that ends
+    with code 1 before that did nothing yet: neither Ulmora (whose own code 1 comes only after a
+    message box that waits for the user) nor a test program (whose own refusals are code 2) ends
+    so by itself, so it is Wine's doing, and the program is started again. Returns the process and
+    what `shown()` gave; when it gave nothing, fails saying whether the process ended, with its code
+    and what Wine said."""
+    for attempt in range(1, START_TRIES + 1):
+        with open(errors, "ab") as err:
+            process = start(*program_args, cwd=cwd, stderr=err, debug=START_DEBUG)
+        with contextlib.suppress(AssertionError):
+            wait_for(what, lambda: shown() or process.poll() is not None, timeout=20)
+        value = shown() or None  # a window it made just before it ended still counts
+        code = process.poll()
+        if value:
+            return process, value
+        if code != 1 or attempt == START_TRIES:
+            raise AssertionError(f"{what} did not come up: the process "
+                                 f"{'is still running' if code is None else f'ended with code {code}'}; "
+                                 f"Wine said {wine_said(errors)!r}")
+        started_again(what, code, wine_said(errors))
+
+
 def wine_said(path):
     """The end of what Wine wrote to the file `path`."""
     try:
@@ -218,26 +242,7 @@ class Ulmora:
         new_window = lambda: next((h for h in probe("windows", CAPTION) or [] if h not in before), None)
         Ulmora.count += 1
         errors = os.path.join(WORK, f"ulmora{Ulmora.count}.err")
-        for attempt in range(1, START_TRIES + 1):
-            with open(errors, "ab") as err:
-                self.process = start(ULMORA, *args, cwd=cwd, stderr=err, debug=START_DEBUG)
-            self.hwnd = None
-            with contextlib.suppress(AssertionError):
-                self.hwnd = wait_for("the main window", lambda: new_window() or self.process.poll() is not None,
-                                     timeout=20)
-            if self.hwnd is True:  # ended; a window it made meanwhile still counts
-                self.hwnd = new_window()
-            code = self.process.poll()
-            # Ulmora ends with code 1 of its own only after a message box that waits for the user
-            # (no main window could be made); ending so at once is Wine's doing, and it is started
-            # again. Any other end at its start is the program's, and fails the case.
-            if self.hwnd or code != 1 or attempt == START_TRIES:
-                break
-            started_again("Ulmora", code, wine_said(errors))
-        if not self.hwnd:
-            raise AssertionError(f"the main window did not come up: the process "
-                                 f"{'is still running' if code is None else f'ended with code {code}'}; "
-                                 f"Wine said {wine_said(errors)!r}")
+        self.process, self.hwnd = start_shown("Ulmora", (ULMORA, *args), errors, new_window, cwd=cwd)
         # What the probe's calls take in place of the caption.
         self.name = f"hwnd:{self.hwnd}"
         self.read = wait_for("the main window", lambda: self._read_if_found(), timeout=20)
@@ -380,23 +385,10 @@ class Target:
         # window leaves a trace of why.
         errors = base + ".err"
         shown = lambda: os.path.exists(ready) and os.path.getsize(ready) > 0
-        for attempt in range(1, START_TRIES + 1):
-            with open(errors, "ab") as err:
-                self.process = start(TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
-                                     "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x),
-                                     str(y), *[str(o) for o in options], stderr=err, debug=START_DEBUG)
-            with contextlib.suppress(AssertionError):
-                wait_for("the target window", lambda: shown() or self.process.poll() is not None, timeout=20)
-            code = self.process.poll()
-            # A target ended by Wine before it made its window (code 1; the target's own refusals
-            # are code 2) did nothing yet, and the same target is started once more.
-            if shown() or code != 1 or attempt == START_TRIES:
-                break
-            started_again(f"the target {title!r}", code, wine_said(errors))
-        if not shown():
-            raise AssertionError(f"the target window ({title!r}) did not come up: the process "
-                                 f"{'is still running' if code is None else f'ended with code {code}'}; "
-                                 f"Wine said {wine_said(errors)!r}")
+        self.process, _ = start_shown(
+            f"the target {title!r}", (TARGET, "--log", winpath(self.log), "--title-file", winpath(base + ".title"),
+                                      "--ready", winpath(ready), "--times", winpath(self.times_file), "--pos", str(x),
+                                      str(y), *[str(o) for o in options]), errors, shown)
         with open(ready, encoding="ascii") as f:
             fields = dict(item.split("=", 1) for item in f.read().split())
         self.hwnd = int(fields["hwnd"])
@@ -668,6 +660,17 @@ def reg_delete(key, name=None):
         if code == 0 or "reg:" in said:
             return
         _reg_tried(f"delete {name or key}", attempt, code, said)
+
+
+@contextlib.contextmanager
+def writes_refused(key):
+    """Nobody may open the registry key `key` (under HKCU) meanwhile: a program's write fails as on
+    a locked-down system. The key is open again afterwards, however the block ends."""
+    check(probe("keyaccess", key, "none") == {"set": True}, "the key could not be locked")
+    try:
+        yield
+    finally:
+        check(probe("keyaccess", key, "all") == {"set": True}, "the key could not be opened again")
 
 
 def store_settings(values):
